@@ -1,0 +1,121 @@
+#include "frame/program.h"
+
+#include <string>
+
+#include "frame/phase_jumps.h"
+#include "frame/phases.h"
+#include "game/program_context.h"
+#include "platform/failure.h"
+#include "play/wait_key.h"
+#include "presentation/exit_screen.h"
+
+namespace kegel {
+namespace {
+
+constexpr int kExitAfterScreen = 0;
+constexpr int kExitAfterFailure = 1;
+
+constexpr OpeningSettings kNormalOpening{12, 0, 14, 4, 2, 1};
+constexpr OpeningSettings kFallbackOpening{2, 40, 7, 7, 7, 7};
+
+std::string Sentence(const Failure& failure) {
+  return std::string(failure.what()) + " (error " + std::to_string(failure.Number()) + ")";
+}
+
+// The error trap.  Its first failure prints the code and waits for a key (F10
+// still asks the quit question there); once it has been entered, any further
+// failure ends the program at once with a one-line report.
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(ProgramContext& context) : context_(context) {}
+
+  bool Active() const { return active_; }
+  void Enter() { active_ = true; }
+
+  int EndAtOnce(const Failure& failure) {
+    Machine& machine = context_.machine;
+    machine.Report(Sentence(failure));
+    try {
+      machine.PrintLine("Fout " + std::to_string(failure.Number()) + ": het programma stopt.");
+    } catch (const Failure&) {
+      // The report on the screen is a courtesy; standard error has it already.
+    }
+    machine.EndProgram();
+    return kExitAfterFailure;
+  }
+
+  int Handle(const Failure& failure) {
+    if (active_) return EndAtOnce(failure);
+    active_ = true;
+    Machine& machine = context_.machine;
+    machine.Report(Sentence(failure));
+    try {
+      machine.PrintNumber(failure.Number());
+      machine.EndLine();
+      WaitKey(context_);
+    } catch (const Failure& later) {
+      return EndAtOnce(later);
+    } catch (const QuitToExitScreen&) {
+      return ExitScreen();
+    }
+    machine.EndProgram();
+    return kExitAfterFailure;
+  }
+
+  int ExitScreen() {
+    try {
+      ShowExitScreen(context_);
+    } catch (const Failure& failure) {
+      return Handle(failure);
+    }
+    context_.machine.EndProgram();
+    return kExitAfterScreen;
+  }
+
+ private:
+  ProgramContext& context_;
+  bool active_ = false;
+};
+
+// Start: the graphics screen for the opening, with the fallback to the
+// two-colour screen when the 640 x 480 screen is missing.
+void SelectOpeningScreen(ProgramContext& context, ErrorTrap& trap) {
+  try {
+    context.machine.SelectScreenMode(12);
+    context.opening = kNormalOpening;
+  } catch (const Failure& failure) {
+    if (failure.Number() != kIllegalFunctionCall) throw;
+    trap.Enter();
+    context.machine.SelectScreenMode(2);
+    context.opening = kFallbackOpening;
+  }
+}
+
+int RunOnce(Machine& machine) {
+  machine.StartProgram();
+  ProgramContext context(machine);
+  ErrorTrap trap(context);
+  try {
+    SelectOpeningScreen(context, trap);
+    RunPhases(context);
+  } catch (const Failure& failure) {
+    return trap.Handle(failure);
+  } catch (const QuitToExitScreen&) {
+    // Falls through to the exit screen.
+  }
+  return trap.ExitScreen();
+}
+
+}  // namespace
+
+int RunProgram(Machine& machine) {
+  for (;;) {
+    try {
+      return RunOnce(machine);
+    } catch (const RestartProgram&) {
+      // A replay: everything starts again from the top with a fresh context.
+    }
+  }
+}
+
+}  // namespace kegel

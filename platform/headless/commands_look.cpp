@@ -1,0 +1,93 @@
+// The looking commands: what the screen, the palette and the speaker hold now.
+#include <cstdio>
+
+#include "platform/cp437.h"
+#include "platform/headless/session.h"
+
+namespace kegel {
+namespace {
+
+VideoFrame Frame(HeadlessSession& session) {
+  VideoFrame frame;
+  session.GetMachine().Screen().Snapshot(frame);
+  return frame;
+}
+
+std::string Screen(HeadlessSession& session, std::string_view) {
+  const VideoFrame frame = Frame(session);
+  for (int row = 0; row < kTextRows; ++row) {
+    std::string line;
+    for (int column = 0; column < kTextColumns; ++column) {
+      line +=
+          static_cast<char>(frame.cells[static_cast<std::size_t>(row * kTextColumns + column)].ch);
+    }
+    session.DataLine(Cp437ToUtf8(line));
+  }
+  return "ok";
+}
+
+std::string Attributes(HeadlessSession& session, std::string_view) {
+  const VideoFrame frame = Frame(session);
+  for (int row = 0; row < kTextRows; ++row) {
+    std::string line;
+    for (int column = 0; column < kTextColumns; ++column) {
+      char hex[3];
+      std::snprintf(hex, sizeof hex, "%02x",
+                    frame.cells[static_cast<std::size_t>(row * kTextColumns + column)].attr);
+      line += hex;
+    }
+    session.DataLine(line);
+  }
+  return "ok";
+}
+
+std::string Cursor(HeadlessSession& session, std::string_view) {
+  const Machine& machine = session.GetMachine();
+  session.DataLine(std::to_string(machine.CursorRow()) + " " +
+                   std::to_string(machine.CursorColumn()));
+  return "ok";
+}
+
+std::string Mode(HeadlessSession& session, std::string_view) {
+  const VideoFrame frame = Frame(session);
+  session.DataLine(std::to_string(frame.mode) + " " + std::to_string(frame.border));
+  return "ok";
+}
+
+std::string Palette(HeadlessSession& session, std::string_view) {
+  const VideoFrame frame = Frame(session);
+  std::string line;
+  for (std::uint8_t value : frame.palette) {
+    if (!line.empty()) line += ' ';
+    line += std::to_string(value);
+  }
+  session.DataLine(line);
+  return "ok";
+}
+
+std::string Tones(HeadlessSession& session, std::string_view) {
+  for (const ToneEntry& entry : session.TakeTones()) {
+    session.DataLine(std::to_string(entry.divisor) + " " + std::to_string(entry.sounding) + " " +
+                     std::to_string(entry.silent));
+  }
+  return "ok";
+}
+
+std::string Time(HeadlessSession& session, std::string_view) {
+  session.DataLine(session.TimeText());
+  return "ok";
+}
+
+}  // namespace
+
+void AddLookCommands(CommandTable& table) {
+  table["screen"] = {false, Screen};
+  table["attrs"] = {false, Attributes};
+  table["cursor"] = {false, Cursor};
+  table["mode"] = {false, Mode};
+  table["palette"] = {false, Palette};
+  table["tones"] = {false, Tones};
+  table["time"] = {false, Time};
+}
+
+}  // namespace kegel

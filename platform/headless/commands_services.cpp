@@ -1,0 +1,135 @@
+// The service commands of --bare: each calls one service of the virtual PC
+// with the arguments given, exactly as the game would.
+#include <cstdio>
+
+#include "platform/cp437.h"
+#include "platform/headless/session.h"
+#include "platform/number_text.h"
+
+namespace kegel {
+namespace {
+
+// Parses exactly `least` to `most` numbers; nothing when the words are not that.
+std::optional<std::vector<double>> Numbers(std::string_view arguments, std::size_t least,
+                                           std::size_t most) {
+  const auto words = SplitWords(arguments);
+  if (words.size() < least || words.size() > most) return std::nullopt;
+  std::vector<double> numbers;
+  for (std::string_view word : words) {
+    const auto number = ParseNumber(word);
+    if (!number) return std::nullopt;
+    numbers.push_back(*number);
+  }
+  return numbers;
+}
+
+std::optional<double> At(const std::vector<double>& numbers, std::size_t index) {
+  if (index >= numbers.size()) return std::nullopt;
+  return numbers[index];
+}
+
+std::string Usage(const char* usage) {
+  return std::string("error usage: ") + usage;
+}
+
+std::string FormatValue(double value) {
+  char buffer[64];
+  if (value == static_cast<double>(static_cast<long long>(value)) && std::abs(value) < 1e15) {
+    std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(value));
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%.9g", value);
+  }
+  return buffer;
+}
+
+// Adds a command that takes `least` to `most` numbers.
+template <typename Call>
+void AddNumeric(CommandTable& table, const char* name, std::size_t least, std::size_t most,
+                const char* usage, Call call) {
+  table[name] = {true, [=](HeadlessSession& session, std::string_view arguments) {
+                   const auto numbers = Numbers(arguments, least, most);
+                   if (!numbers) return Usage(usage);
+                   return call(session.GetMachine(), session, *numbers);
+                 }};
+}
+
+// Adds a command that takes the rest of the line as code page 437 text.
+template <typename Call>
+void AddText(CommandTable& table, const char* name, Call call) {
+  table[name] = {true, [=](HeadlessSession& session, std::string_view arguments) {
+                   const auto text = Utf8ToCp437(arguments);
+                   if (!text) return std::string("error text has no code page 437 form");
+                   return call(session.GetMachine(), session, *text);
+                 }};
+}
+
+}  // namespace
+
+void AddServiceCommands(CommandTable& table) {
+  using Values = const std::vector<double>&;
+  const std::string ok = "ok";
+  AddNumeric(table, "screenmode", 1, 1, "screenmode N",
+             [=](Machine& m, HeadlessSession&, Values v) {
+               m.SelectScreenMode(v[0]);
+               return ok;
+             });
+  AddNumeric(table, "colours", 1, 3, "colours FG [BG [BORDER]]",
+             [=](Machine& m, HeadlessSession&, Values v) {
+               m.SetColours(v[0], At(v, 1), At(v, 2));
+               return ok;
+             });
+  AddNumeric(table, "cls", 0, 0, "cls", [=](Machine& m, HeadlessSession&, Values) {
+    m.ClearScreen();
+    return ok;
+  });
+  AddNumeric(table, "locate", 2, 2, "locate ROW COL", [=](Machine& m, HeadlessSession&, Values v) {
+    m.MoveCursor(v[0], v[1]);
+    return ok;
+  });
+  AddText(table, "print", [=](Machine& m, HeadlessSession&, const std::string& text) {
+    m.Print(text);
+    return ok;
+  });
+  AddText(table, "println", [=](Machine& m, HeadlessSession&, const std::string& text) {
+    m.PrintLine(text);
+    return ok;
+  });
+  AddNumeric(table, "printnum", 1, 1, "printnum N", [=](Machine& m, HeadlessSession&, Values v) {
+    m.PrintNumber(v[0]);
+    return ok;
+  });
+  AddNumeric(table, "blanks", 1, 1, "blanks N", [=](Machine& m, HeadlessSession&, Values v) {
+    m.PrintBlanks(v[0]);
+    return ok;
+  });
+  AddNumeric(table, "endline", 0, 0, "endline", [=](Machine& m, HeadlessSession&, Values) {
+    m.EndLine();
+    return ok;
+  });
+  AddNumeric(table, "readchar", 2, 2, "readchar ROW COL",
+             [=](Machine& m, HeadlessSession& s, Values v) {
+               s.DataLine(std::to_string(m.ReadCharacter(v[0], v[1])));
+               return ok;
+             });
+  AddNumeric(table, "setpalette", 2, 2, "setpalette A V",
+             [=](Machine& m, HeadlessSession&, Values v) {
+               m.SetPalette(v[0], v[1]);
+               return ok;
+             });
+  AddNumeric(table, "numtext", 1, 1, "numtext N", [=](Machine&, HeadlessSession& s, Values v) {
+    s.DataLine("\"" + NumberToText(v[0]) + "\"");
+    return ok;
+  });
+  AddText(table, "val", [=](Machine&, HeadlessSession& s, const std::string& text) {
+    s.DataLine(FormatValue(TextToNumber(text)));
+    return ok;
+  });
+  AddNumeric(table, "random", 0, 0, "random", [=](Machine& m, HeadlessSession& s, Values) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.7f", m.RandomNumber());
+    s.DataLine(buffer);
+    return ok;
+  });
+}
+
+}  // namespace kegel

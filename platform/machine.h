@@ -1,0 +1,105 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/note_macro.h"
+#include "platform/random.h"
+#include "platform/tone_queue.h"
+#include "platform/video.h"
+
+namespace kegel {
+
+// The virtual PC: every service the game calls, with the behaviour the game
+// relies on.  It knows nothing of windows, threads or real time; its host
+// decides what waiting means.  Numbers are passed as the game keeps them and
+// rounded to whole numbers where a service needs them.
+class Machine {
+ public:
+  Machine(Host& host, Adapter adapter, std::filesystem::path gameDirectory);
+
+  Video& Screen() { return video_; }
+  const Video& Screen() const { return video_; }
+  Keyboard& Keys() { return keyboard_; }
+  ToneQueue& Speaker() { return tones_; }
+  Adapter GetAdapter() const { return video_.GetAdapter(); }
+
+  // Called with every entry as it enters the tone queue.
+  void SetToneObserver(std::function<void(const ToneEntry&)> observer) {
+    toneObserver_ = std::move(observer);
+  }
+
+  // What every program start resets: the random numbers and the note macros.
+  void StartProgram();
+
+  // --- screen ---
+  void SelectScreenMode(double mode);
+  void SetColours(std::optional<double> foreground, std::optional<double> background = std::nullopt,
+                  std::optional<double> border = std::nullopt);
+  void ClearScreen() { video_.Clear(); }
+  void MoveCursor(std::optional<double> row, std::optional<double> column);
+  void Print(std::string_view text) { video_.Print(text); }
+  void PrintLine(std::string_view text);
+  void PrintNumber(double value);
+  void PrintBlanks(double count);
+  void EndLine() { video_.EndLine(); }
+  int ReadCharacter(double row, double column) const;
+  int CursorRow() const { return video_.CursorRow(); }
+  int CursorColumn() const { return video_.CursorColumn(); }
+  void SetPalette(double entry, double value);
+
+  // --- keyboard ---
+  // The oldest queued key or "" at once.
+  std::string PollKey() { return keyboard_.Poll(); }
+  // Polls until a key comes, letting the host wait in between.
+  std::string WaitForKeyPress();
+  // Prints "? ", reads a line with echo and editing, and returns its first item.
+  std::string ReadLine();
+
+  // --- sound ---
+  void Tone(double frequency, double clockTicks);
+  void PlayNotes(std::string_view macro);
+  void WaitUntilSilent();
+
+  // --- numbers, clock ---
+  double RandomNumber() { return random_.Next(); }
+  void Reseed(double seed) { random_.Reseed(seed); }
+  double Clock() { return host_.TimeOfDay(); }
+
+  // --- files ---
+  void OpenForReading(std::string_view name) { files_.OpenForReading(name); }
+  void OpenForWriting(std::string_view name) { files_.OpenForWriting(name); }
+  double ReadNumber() { return files_.ReadNumber(); }
+  void WriteNumberLine(double value) { files_.WriteNumberLine(value); }
+  void CloseAllFiles() { files_.CloseAll(); }
+
+  // --- time ---
+  void WaitFrame() { host_.WaitFrame(); }
+
+  // Tells the person running the program why it ends (standard error).
+  void Report(const std::string& sentence) { host_.Report(sentence); }
+
+  // Ends the program: the queued sound plays out, files are closed and the
+  // text screen of the start is back.
+  void EndProgram();
+
+ private:
+  void Queue(const ToneEntry& entry);
+
+  Host& host_;
+  Video video_;
+  Keyboard keyboard_;
+  ToneQueue tones_;
+  NoteMacroState notes_;
+  Random random_;
+  FileService files_;
+  std::function<void(const ToneEntry&)> toneObserver_;
+};
+
+}  // namespace kegel

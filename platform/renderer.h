@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/video_frame.h"
+
+namespace kegel {
+
+// Pixels as a player sees them, 0xFFRRGGBB, row-major.
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+// The colour a 6-bit palette value shows (EGA bit order: bits 0-2 blue, green
+// and red at two thirds, bits 3-5 at one third).
+std::uint32_t PaletteColour(std::uint8_t value);
+
+// Turns a frame into pixels at the screen's own size: text mode 720 x 400 (or
+// 720 x 350 monochrome, 640 x 200 on cga), the graphics modes at their pixel
+// size.  Blinking characters show only when `blinkVisible`.
+void RenderFrame(const VideoFrame& frame, bool blinkVisible, RgbImage& out);
+
+// The colour of the border around the screen.
+std::uint32_t BorderColour(const VideoFrame& frame);
+
+}  // namespace kegel

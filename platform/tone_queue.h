@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace kegel {
+
+// The PC timer's input clock; every sound and time rate derives from it.
+inline constexpr std::uint32_t kTimerHz = 1193182;
+// One music tick is 2048 timer cycles (about 1/582.6 s), 1/32 of a clock tick.
+inline constexpr std::uint32_t kCyclesPerMusicTick = 2048;
+inline constexpr std::uint32_t kCyclesPerClockTick = 65536;
+
+// One queued tone: a pitch (the timer divisor, 0 for silence), the music ticks
+// it sounds and the music ticks of silence after it.
+struct ToneEntry {
+  std::uint16_t divisor = 0;
+  std::uint32_t sounding = 0;
+  std::uint16_t silent = 0;
+  bool operator==(const ToneEntry&) const = default;
+};
+
+// Receives what the consumer played, piece by piece, in order: `ticks` music
+// ticks at `divisor` (0 for silence, also while the queue is idle).
+class PlayedSink {
+ public:
+  virtual ~PlayedSink() = default;
+  virtual void Played(std::uint16_t divisor, std::uint64_t ticks) = 0;
+};
+
+// The speaker's queue: at most 32 waiting entries plus the one playing.  One
+// producer (the game) and one consumer (the audio callback or the headless
+// clock) share it through a lock-free single-producer single-consumer ring.
+class ToneQueue {
+ public:
+  static constexpr std::uint32_t kCapacity = 32;
+
+  // --- producer side ---
+  bool Full() const;
+  // Queues an entry; the caller waits for room first (Full() is false).
+  void Push(const ToneEntry& entry);
+  // Music ticks until an entry leaves the queue (0 when there is room).
+  std::uint64_t TicksUntilRoom() const;
+  // Music ticks until nothing waits and the playing entry has at most `leave`
+  // ticks left.
+  std::uint64_t TicksUntilDrained(std::uint64_t leave) const;
+
+  // --- consumer side ---
+  // What sounds now: the divisor (0 for silence or idle) and how many ticks it
+  // goes on before the next change (0 when idle).
+  struct Segment {
+    std::uint16_t divisor = 0;
+    std::uint64_t ticks = 0;
+  };
+  Segment Current();
+  // Plays `ticks` music ticks: the running entry counts down and the next one
+  // starts at once, without a gap.
+  void Advance(std::uint64_t ticks, PlayedSink* sink = nullptr);
+
+ private:
+  bool StartNext();
+  static std::uint64_t Length(const ToneEntry& entry) {
+    return std::uint64_t{entry.sounding} + entry.silent;
+  }
+
+  std::array<ToneEntry, kCapacity> ring_{};
+  std::atomic<std::uint32_t> head_{0};  // next entry to leave (consumer)
+  std::atomic<std::uint32_t> tail_{0};  // next free slot (producer)
+  // The playing entry, owned by the consumer; the producer reads only the
+  // remaining total.
+  ToneEntry playing_{};
+  std::uint32_t soundingLeft_ = 0;
+  std::uint32_t silentLeft_ = 0;
+  std::atomic<std::uint64_t> playingLeft_{0};
+};
+
+}  // namespace kegel

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace kegel {
+
+enum class Adapter { kVga, kHercules, kCga };
+
+inline constexpr int kTextRows = 25;
+inline constexpr int kTextColumns = 80;
+
+// One character cell: a code page 437 code and its attribute (bits 0-3
+// foreground, 4-6 background, 7 blink).
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 0x07;
+  bool operator==(const Cell&) const = default;
+};
+
+// Everything a display needs to show the screen at one moment; hosts copy it
+// out of the running machine and render it.
+struct VideoFrame {
+  Adapter adapter = Adapter::kVga;
+  int mode = 0;
+  std::array<Cell, kTextRows * kTextColumns> cells{};
+  std::array<std::uint8_t, 16> palette{};
+  int border = 0;                // the border colour number last set
+  std::uint8_t borderValue = 0;  // the 6-bit colour value the border shows
+  int width = 0;                 // pixel modes only
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  // colour numbers, pixel modes only
+  bool cursorShown = false;
+  int cursorRow = 1;
+  int cursorColumn = 1;
+};
+
+}  // namespace kegel

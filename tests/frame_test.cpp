@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/test_support.h"
+
+namespace kegel {
+namespace {
+
+using testing::RunScript;
+
+const std::vector<std::string> kExitPage = {
+    "Kegelrace",
+    "Versie 1.0",
+    "",
+    "Nog meer shareware-spelletjes van Dwarrelkotter zijn te verkrijgen bij:",
+    "",
+    "Dwarrelkotter",
+    "",
+    "www.dwarrelkotter.nl",
+    "",
+    "Verkrijgbaar zijn:",
+    "",
+    "Knikkerkoorts",
+    "Molenmallemoer",
+    "Slootspringer 2",
+    "Klompenkraker",
+    "Tulpentrammelant",
+    "Dijkgravendans",
+    "Hagelslaghapper",
+};
+
+std::string Trimmed(std::string line) {
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+// Runs to the exit page and checks what it shows, then ends it with a key.
+void ExpectExitPage(HeadlessOptions options, const std::string& mode) {
+  const auto result = RunScript("run\nmode\nscreen\nkey f10\nrun\nrun\n", options);
+  ASSERT_EQ(result.lines.size(), 1u + 2 + 26 + 1 + 1 + 1);
+  EXPECT_EQ(result.lines[0].rfind("waiting ", 0), 0u) << result.lines[0];
+  EXPECT_EQ(result.lines[1], mode + " 0");
+  for (std::size_t row = 0; row < 25; ++row) {
+    const std::string expected = row < kExitPage.size() ? kExitPage[row] : "";
+    EXPECT_EQ(Trimmed(result.lines[3 + row]), expected) << "row " << row + 1;
+  }
+  EXPECT_EQ(result.lines[29], "ok");
+  EXPECT_EQ(result.lines[30].rfind("ended ", 0), 0u) << result.lines[30];
+  EXPECT_EQ(result.lines[30].substr(result.lines[30].size() - 2), " 0");
+  EXPECT_EQ(result.lines[31], result.lines[30]);
+}
+
+TEST(Frame, RunsToTheExitPageAndEndsOnAnyKey) {
+  ExpectExitPage({}, "12");
+}
+
+TEST(Frame, WithoutTheColourScreenTheExitPageUsesTheTwoColourScreen) {
+  HeadlessOptions hercules;
+  hercules.adapter = Adapter::kHercules;
+  ExpectExitPage(hercules, "2");
+  HeadlessOptions cga;
+  cga.adapter = Adapter::kCga;
+  ExpectExitPage(cga, "2");
+}
+
+TEST(Frame, NothingRunsBeforeTheFirstRunAndQuitEndsTheSession) {
+  const auto result = RunScript("key a\ntime\nmode\nquit\nrun\n");
+  ASSERT_EQ(result.lines.size(), 5u);
+  EXPECT_EQ(result.lines[0], "ok");
+  EXPECT_EQ(result.lines[1], "0.000");
+  EXPECT_EQ(result.lines[3], "0 0");
+}
+
+TEST(Frame, AKeyQueuedBeforeTheStartEndsTheExitPageAtOnce) {
+  const auto result = RunScript("key a\nrun\n");
+  ASSERT_EQ(result.lines.size(), 2u);
+  EXPECT_EQ(result.lines[1].rfind("ended ", 0), 0u);
+}
+
+TEST(Frame, ProtocolErrorsChangeNothing) {
+  const auto result =
+      RunScript("bogus\nkey a nosuchkey\nrun x\nscreenmode 12\ntype \xE2\x98\x83\nrun 0\nquit\n");
+  ASSERT_EQ(result.lines.size(), 6u);
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(result.lines[i].rfind("error ", 0), 0u) << i;
+  EXPECT_EQ(result.lines[5], "waiting 0.000");
+}
+
+}  // namespace
+}  // namespace kegel

@@ -1,0 +1,69 @@
+#include "tests/support/test_support.h"
+
+#include <sstream>
+
+namespace kegel::testing {
+
+void TestHost::WaitTicks(std::uint64_t count) {
+  ticks += count;
+  if (machine_ != nullptr) machine_->Speaker().Advance(count);
+}
+
+void TestHost::WaitForKey() {
+  if (machine_ == nullptr || machine_->Keys().Empty()) throw NoKey();
+}
+
+std::filesystem::path MakeTemporaryDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "kegel-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a directory");
+  return pattern;
+}
+
+std::filesystem::path ShippedData() {
+  return KEGEL_DATA_DIR_FOR_TESTS;
+}
+
+TestMachine::TestMachine(Adapter adapter)
+    : directory(MakeTemporaryDirectory()), machine(host, adapter, directory) {
+  host.Attach(machine);
+}
+
+TestMachine::~TestMachine() {
+  std::filesystem::remove_all(directory);
+}
+
+void TestMachine::Keys(std::initializer_list<std::string> keys) {
+  for (const std::string& key : keys) machine.Keys().Push(key);
+}
+
+std::string TestMachine::Row(int row) const {
+  std::string text;
+  for (int column = 1; column <= kTextColumns; ++column) {
+    text += static_cast<char>(machine.ReadCharacter(row, column));
+  }
+  return text;
+}
+
+ScriptResult RunScript(const std::string& script, HeadlessOptions options,
+                       const std::vector<std::string>& files) {
+  const std::filesystem::path directory = MakeTemporaryDirectory();
+  for (const std::string& name : files) {
+    std::filesystem::copy_file(ShippedData() / name, directory / name);
+  }
+  options.gameDirectory = directory;
+  std::istringstream in(script);
+  std::ostringstream out;
+  std::ostringstream err;
+  {
+    HeadlessSession session(options, in, out, err);
+    session.Run();
+  }
+  std::filesystem::remove_all(directory);
+  ScriptResult result;
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);) result.lines.push_back(line);
+  result.errors = err.str();
+  return result;
+}
+
+}  // namespace kegel::testing

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/headless/session.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+
+namespace kegel::testing {
+
+// A host for tests that drive the machine directly: time passes only as the
+// waits ask, and a key wait with no key queued is a test error.
+class TestHost final : public Host {
+ public:
+  struct NoKey : std::runtime_error {
+    NoKey() : std::runtime_error("the program waits for a key that the test did not give") {}
+  };
+
+  void Attach(Machine& machine) { machine_ = &machine; }
+  void WaitTicks(std::uint64_t ticks) override;
+  void WaitForKey() override;
+  void WaitFrame() override { ++frames; }
+  double TimeOfDay() override { return 0; }
+  void Report(const std::string& sentence) override { reports.push_back(sentence); }
+
+  std::uint64_t ticks = 0;
+  int frames = 0;
+  std::vector<std::string> reports;
+
+ private:
+  Machine* machine_ = nullptr;
+};
+
+// A machine on a test host in a fresh temporary game directory.
+struct TestMachine {
+  explicit TestMachine(Adapter adapter = Adapter::kVga);
+  ~TestMachine();
+  TestMachine(const TestMachine&) = delete;
+  TestMachine& operator=(const TestMachine&) = delete;
+
+  void Keys(std::initializer_list<std::string> keys);
+  std::string Row(int row) const;  // the 80 characters of a text row
+
+  std::filesystem::path directory;
+  TestHost host;
+  Machine machine;
+};
+
+// A fresh temporary directory, removed by the caller.
+std::filesystem::path MakeTemporaryDirectory();
+
+// Runs a headless session over a whole command script and returns its output
+// lines; the game directory is a fresh temporary one holding `files`.
+struct ScriptResult {
+  std::vector<std::string> lines;
+  std::string errors;
+};
+ScriptResult RunScript(const std::string& script, HeadlessOptions options = {},
+                       const std::vector<std::string>& files = {"MUZIEK", "KLEUR"});
+
+// The shipped data directory of the source tree.
+std::filesystem::path ShippedData();
+
+}  // namespace kegel::testing
