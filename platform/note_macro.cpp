@@ -28,7 +28,7 @@ class NoteReader {
   bool SkipSeparators() {
     while (at_ < text_.size()) {
       const char c = text_[at_];
-      if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != ',' && c != ';') return true;
+      if (c != ' ' && c != '\t' && c != '\n' && c != ',' && c != ';') return true;
       ++at_;
     }
     return false;

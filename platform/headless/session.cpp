@@ -10,6 +10,7 @@
 #include "platform/cp437.h"
 #include "platform/failure.h"
 #include "platform/headless/key_names.h"
+#include "platform/headless/wav_writer.h"
 
 namespace kegel {
 namespace {
@@ -53,8 +54,10 @@ HeadlessSession::HeadlessSession(const HeadlessOptions& options, std::istream& i
       err_(err),
       machine_(*this, options.adapter, options.gameDirectory) {
   machine_.SetToneObserver([this](const ToneEntry& entry) { queuedTones_.push_back(entry); });
+  if (!options_.wavPath.empty()) playedSink_ = &recording_;
   AddLookCommands(commands_);
   AddServiceCommands(commands_);
+  AddSoundCommands(commands_);
   commands_["key"] = {false, [](HeadlessSession& session, std::string_view arguments) {
                         std::vector<std::string> keys;
                         for (std::string_view name : SplitWords(arguments)) {
@@ -89,7 +92,20 @@ int HeadlessSession::Run() {
     // `quit` or the end of the input ends the session wherever the program is.
   }
   out_.flush();
-  return 0;
+  return Finish();
+}
+
+int HeadlessSession::Finish() {
+  if (playedSink_ == nullptr) return 0;
+  // The speaker goes on until what is queued has played, as at the end of a
+  // program, so the recording holds every tone queued.
+  ToneQueue& speaker = machine_.Speaker();
+  speaker.Advance(speaker.TicksUntilDrained(0), playedSink_);
+  SoundTimeline::Playback playback(recording_);
+  const std::string problem = WriteWav(options_.wavPath, playback);
+  if (problem.empty()) return 0;
+  Report(problem);
+  return 1;
 }
 
 void HeadlessSession::ProcessCommandsUntilRun() {

@@ -12,6 +12,7 @@
 
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/sound_timeline.h"
 
 namespace kegel {
 
@@ -75,6 +76,9 @@ class HeadlessSession final : public Host {
   // Executes one command line; true when it was a `run`.
   bool Execute(const std::string& line);
   void Answer(const std::string& status);
+  // The end of the session: the queued sound plays out and the --wav file is
+  // written.  Returns the exit status.
+  int Finish();
 
   HeadlessOptions options_;
   std::istream& in_;
@@ -86,12 +90,14 @@ class HeadlessSession final : public Host {
   std::optional<std::uint64_t> deadline_;
   std::optional<int> exitCode_;
   std::vector<ToneEntry> queuedTones_;
-  PlayedSink* playedSink_ = nullptr;
+  SoundTimeline recording_;
+  PlayedSink* playedSink_ = nullptr;  // the recording, with --wav
 };
 
 // Command groups, each in a file of its own.
 void AddLookCommands(CommandTable& table);
 void AddServiceCommands(CommandTable& table);
+void AddSoundCommands(CommandTable& table);
 
 // Helpers for the command files.
 std::vector<std::string_view> SplitWords(std::string_view text);

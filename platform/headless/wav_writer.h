@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/synth.h"
+
+namespace kegel {
+
+// The rate of the WAV files written by the headless host.
+inline constexpr int kWavSampleRate = 48000;
+
+// Renders everything `source` plays through the synth into a 48000 Hz, 16-bit
+// mono WAV file.  The file is written beside `path` under a temporary name and
+// renamed at the end, so a file of that name is never left half-written.
+// Returns an empty string, or one sentence saying why the file was not written.
+std::string WriteWav(const std::filesystem::path& path, SoundSource& source);
+
+}  // namespace kegel
