@@ -59,13 +59,13 @@ Synth::Synth(int sampleRate, double volume)
   }
   std::vector<double> sum(kTableSize, 0.0);
   tables_.reserve(harmonics_.size() * (kTableSize + 1));
-  std::uint32_t summed = 0;
+  std::uint32_t next = 1;
   for (const std::uint32_t level : harmonics_) {
-    for (std::uint32_t k = summed + 1; k <= level; k += 2) {
+    for (std::uint32_t k = next; k <= level; k += 2) {
       const double weight = 4 / (std::numbers::pi * k);
       for (std::size_t n = 0; n < kTableSize; ++n) sum[n] += weight * sine[(k * n) % kTableSize];
     }
-    summed = level;
+    next = level + 2;
     for (const double value : sum) tables_.push_back(static_cast<float>(value));
     tables_.push_back(static_cast<float>(sum[0]));
   }
@@ -86,12 +86,17 @@ void Synth::RenderSilence(std::span<float> out) {
   if (out.empty()) return;
   std::fill(out.begin(), out.end(), 0.0f);
   gain_ = 0;
-  // Sound after silence starts at the wave's rising zero crossing.
-  phase_ = 0;
+  fromSilence_ = true;
 }
 
 void Synth::RenderTone(std::uint16_t divisor, std::span<float> out, std::size_t untilSilence) {
   const Voice voice = VoiceFor(divisor);
+  if (fromSilence_) {
+    // Sound after silence starts half a sample past the wave's rising zero
+    // crossing, so its first sample is already part of it.
+    phase_ = voice.step / 2;
+    fromSilence_ = false;
+  }
   float gain = gain_;
   for (std::size_t i = 0; i < out.size(); ++i) {
     gain = std::min(gain + rampStep_, 1.0f);

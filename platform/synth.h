@@ -73,6 +73,7 @@ class Synth {
   std::uint64_t tickUnits_ = 0;  // how far the current sample is into its tick
   std::uint32_t phase_ = 0;      // 2^32 per period
   float gain_ = 0;
+  bool fromSilence_ = true;
   std::vector<std::uint32_t> harmonics_;  // the highest harmonic of each table
   std::vector<float> tables_;
 };

@@ -54,15 +54,17 @@ ScriptResult RunScript(const std::string& script, HeadlessOptions options,
   std::istringstream in(script);
   std::ostringstream out;
   std::ostringstream err;
+  int status = 0;
   {
     HeadlessSession session(options, in, out, err);
-    session.Run();
+    status = session.Run();
   }
   std::filesystem::remove_all(directory);
   ScriptResult result;
   std::istringstream lines(out.str());
   for (std::string line; std::getline(lines, line);) result.lines.push_back(line);
   result.errors = err.str();
+  result.status = status;
   return result;
 }
 

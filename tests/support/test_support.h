@@ -57,6 +57,7 @@ std::filesystem::path MakeTemporaryDirectory();
 struct ScriptResult {
   std::vector<std::string> lines;
   std::string errors;
+  int status = 0;  // what the session returned
 };
 ScriptResult RunScript(const std::string& script, HeadlessOptions options = {},
                        const std::vector<std::string>& files = {"MUZIEK", "KLEUR"});
