@@ -1,0 +1,115 @@
+// The cost of the synth per second of sound, and how soon a queued tone
+// leaves the audio callback.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "platform/sdl/audio_device.h"
+#include "platform/sound_timeline.h"
+#include "platform/synth.h"
+
+namespace {
+
+using kegel::SoundTimeline;
+using kegel::Synth;
+
+constexpr int kRate = 48000;
+constexpr std::size_t kBlock = 512;
+// About one second of music ticks.
+constexpr std::uint64_t kSecondOfTicks = 583;
+
+// Renders one second of the timeline per iteration, in device-sized blocks.
+void RenderSeconds(benchmark::State& state, const SoundTimeline& timeline) {
+  Synth synth(kRate, 1.0);
+  std::vector<float> block(kBlock);
+  for (auto _ : state) {
+    SoundTimeline::Playback playback(timeline);
+    for (std::size_t done = 0; done < kRate; done += kBlock) {
+      synth.Render(playback, block);
+      benchmark::DoNotOptimize(block.data());
+    }
+  }
+  state.counters["ms_per_second_of_sound"] =
+      benchmark::Counter(1000.0 * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// One steady tone.
+void BM_SynthSteadyTone(benchmark::State& state) {
+  SoundTimeline timeline;
+  timeline.Played(951, kSecondOfTicks + 10);
+  RenderSeconds(state, timeline);
+}
+BENCHMARK(BM_SynthSteadyTone);
+
+// The opening's sweeps: a new pitch every tick, from low to high.
+void BM_SynthSweep(benchmark::State& state) {
+  SoundTimeline timeline;
+  for (std::uint64_t tick = 0; tick < kSecondOfTicks + 10; ++tick) {
+    timeline.Played(static_cast<std::uint16_t>(30000 - tick * 50), 1);
+  }
+  RenderSeconds(state, timeline);
+}
+BENCHMARK(BM_SynthSweep);
+
+// Short notes with silences between them: a ramp at every note.
+void BM_SynthStaccato(benchmark::State& state) {
+  SoundTimeline timeline;
+  for (std::uint64_t tick = 0; tick < kSecondOfTicks + 10; tick += 8) {
+    timeline.Played(static_cast<std::uint16_t>(1000 + tick), 4);
+    timeline.Played(0, 4);
+  }
+  RenderSeconds(state, timeline);
+}
+BENCHMARK(BM_SynthStaccato);
+
+// Nothing queued.
+void BM_SynthIdle(benchmark::State& state) {
+  RenderSeconds(state, SoundTimeline{});
+}
+BENCHMARK(BM_SynthIdle);
+
+// From queueing a tone on an idle speaker until the callback has rendered its
+// start and returned, on SDL's dummy output (a real audio thread paced by its
+// 512-frame buffer).  The tone is queued at a random point of the callback's
+// period, as the game does.
+void BM_AudioLatency(benchmark::State& state) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  kegel::ToneQueue queue;
+  std::string error;
+  auto device = kegel::AudioDevice::Open(queue, 100, error);
+  if (device == nullptr) {
+    state.SkipWithError(("no audio device: " + error).c_str());
+    return;
+  }
+  std::mt19937 random(1);
+  std::uniform_int_distribution<int> pause(0, 11000);
+  double worst = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
+    state.ResumeTiming();
+    const auto queued = std::chrono::steady_clock::now();
+    queue.Push({1193, 2, 0});
+    while (queue.TicksUntilDrained(0) == 2) {
+    }
+    const std::chrono::duration<double, std::milli> latency =
+        std::chrono::steady_clock::now() - queued;
+    worst = std::max(worst, latency.count());
+    state.PauseTiming();
+    while (queue.TicksUntilDrained(0) > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    state.ResumeTiming();
+  }
+  state.counters["worst_ms"] = worst;
+  state.counters["buffer_frames"] = device->BufferFrames();
+  state.counters["rate"] = device->SampleRate();
+}
+BENCHMARK(BM_AudioLatency)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,56 @@
+#include "platform/sdl/audio_device.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <thread>
+
+namespace kegel {
+namespace {
+
+// SDL's dummy output: a real audio thread that calls the callback at the pace
+// of its buffer, with nothing heard.
+std::unique_ptr<AudioDevice> OpenDummy(ToneQueue& queue, int volume) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::string error;
+  auto device = AudioDevice::Open(queue, volume, error);
+  EXPECT_NE(device, nullptr) << error;
+  return device;
+}
+
+bool PlaysOutWithin(const ToneQueue& queue, std::chrono::seconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (queue.TicksUntilDrained(0) > 0) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+TEST(AudioDevice, TheCallbackConsumesTheQueueAsItPlays) {
+  ToneQueue queue;
+  auto device = OpenDummy(queue, 100);
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(device->SampleRate(), AudioDevice::kPreferredRate);
+  EXPECT_LE(device->BufferFrames(), AudioDevice::kMostFrames);
+  for (int i = 0; i < 33; ++i) queue.Push({static_cast<std::uint16_t>(1000 + i), 2, 1});
+  EXPECT_TRUE(queue.Full());
+  EXPECT_TRUE(PlaysOutWithin(queue, std::chrono::seconds(10)));
+  // Idle, then sound again: the callback picks up what comes later.
+  queue.Push({1193, 4, 0});
+  EXPECT_TRUE(PlaysOutWithin(queue, std::chrono::seconds(10)));
+}
+
+TEST(AudioDevice, ClosesWhilePlayingAndLeavesTheQueueToAnotherConsumer) {
+  ToneQueue queue;
+  for (int i = 0; i < 10; ++i) queue.Push({1193, 32, 0});
+  OpenDummy(queue, 0).reset();
+  const std::uint64_t left = queue.TicksUntilDrained(0);
+  EXPECT_GT(left, 0u);
+  queue.Advance(left);
+  EXPECT_EQ(queue.TicksUntilDrained(0), 0u);
+}
+
+}  // namespace
+}  // namespace kegel
