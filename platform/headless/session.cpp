@@ -57,6 +57,7 @@ HeadlessSession::HeadlessSession(const HeadlessOptions& options, std::istream& i
   if (!options_.wavPath.empty()) playedSink_ = &recording_;
   AddLookCommands(commands_);
   AddServiceCommands(commands_);
+  AddPixelCommands(commands_);
   AddSoundCommands(commands_);
   commands_["key"] = {false, [](HeadlessSession& session, std::string_view arguments) {
                         std::vector<std::string> keys;

@@ -97,6 +97,7 @@ class HeadlessSession final : public Host {
 // Command groups, each in a file of its own.
 void AddLookCommands(CommandTable& table);
 void AddServiceCommands(CommandTable& table);
+void AddPixelCommands(CommandTable& table);
 void AddSoundCommands(CommandTable& table);
 
 // Helpers for the command files.
