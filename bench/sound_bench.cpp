@@ -23,7 +23,8 @@ constexpr std::size_t kBlock = 512;
 // About one second of music ticks.
 constexpr std::uint64_t kSecondOfTicks = 583;
 
-// Renders one second of the timeline per iteration, in device-sized blocks.
+// Renders one second of the timeline per iteration, in device-sized blocks: the
+// time per iteration is the cost of a second of sound.
 void RenderSeconds(benchmark::State& state, const SoundTimeline& timeline) {
   Synth synth(kRate, 1.0);
   std::vector<float> block(kBlock);

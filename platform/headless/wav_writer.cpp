@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -26,14 +27,16 @@ void Put32(std::vector<char>& bytes, std::uint32_t value) {
   Put16(bytes, value >> 16);
 }
 
+void PutTag(std::vector<char>& bytes, std::string_view tag) {
+  for (const char c : tag) bytes.push_back(c);
+}
+
 std::vector<char> Header(std::uint64_t samples) {
   const auto dataBytes = static_cast<std::uint32_t>(samples * 2);
   std::vector<char> bytes;
-  auto tag = [&](const char* text) { bytes.insert(bytes.end(), text, text + 4); };
-  tag("RIFF");
+  PutTag(bytes, "RIFF");
   Put32(bytes, dataBytes + kHeaderBytes - 8);
-  tag("WAVE");
-  tag("fmt ");
+  PutTag(bytes, "WAVEfmt ");
   Put32(bytes, 16);
   Put16(bytes, 1);  // PCM
   Put16(bytes, 1);  // mono
@@ -41,7 +44,7 @@ std::vector<char> Header(std::uint64_t samples) {
   Put32(bytes, kWavSampleRate * 2);
   Put16(bytes, 2);
   Put16(bytes, 16);
-  tag("data");
+  PutTag(bytes, "data");
   Put32(bytes, dataBytes);
   return bytes;
 }
