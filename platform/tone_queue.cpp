@@ -30,7 +30,7 @@ std::uint64_t ToneQueue::TicksUntilRoom() const {
 std::uint64_t ToneQueue::TicksUntilDrained(std::uint64_t leave) const {
   const std::uint32_t head = head_.load(std::memory_order_acquire);
   const std::uint32_t tail = tail_.load(std::memory_order_relaxed);
-  std::uint64_t total = HeadLeft(head);
+  std::uint64_t total = HeadLeft(head) + unheard_.load(std::memory_order_acquire);
   for (std::uint32_t i = head + 1; i - head < tail - head; ++i) total += Length(Slot(i));
   return total > leave ? total - leave : 0;
 }

@@ -49,7 +49,7 @@ class ToneQueue {
   // next one has left the queue (0 when there is room).
   std::uint64_t TicksUntilRoom() const;
   // Music ticks until nothing waits and the playing entry has at most `leave`
-  // ticks left.
+  // ticks left, counting what the consumer has made but is not yet heard.
   std::uint64_t TicksUntilDrained(std::uint64_t leave) const;
 
   // --- consumer side ---
@@ -66,6 +66,10 @@ class ToneQueue {
   // Plays `ticks` music ticks: the running entry counts down and the next one
   // starts at once, without a gap.
   void Advance(std::uint64_t ticks, PlayedSink* sink = nullptr);
+  // A consumer that renders ahead (a sound device filling its buffer) tells
+  // how many of the ticks it has consumed are still to be heard, so a wait for
+  // the sound to end lasts until it has been heard.
+  void SetUnheard(std::uint64_t ticks) { unheard_.store(ticks, std::memory_order_release); }
 
  private:
   // A power of two above kCapacity + 1, so the slot of the playing entry is
@@ -86,6 +90,7 @@ class ToneQueue {
   // The head entry's remaining ticks once the consumer has started it, 0
   // before; written by the consumer only.
   std::atomic<std::uint64_t> playingLeft_{0};
+  std::atomic<std::uint64_t> unheard_{0};
   // Owned by the consumer: the head entry as it counts down.
   bool loaded_ = false;
   ToneEntry playing_{};

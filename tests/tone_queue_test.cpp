@@ -72,6 +72,19 @@ TEST(ToneQueue, HoldsThirtyTwoWaitingBehindThePlayingEntry) {
   EXPECT_TRUE(queue.Full());
 }
 
+TEST(ToneQueue, TheSoundEndsWhenADeviceHasPlayedItsBuffer) {
+  ToneQueue queue;
+  queue.Push({100, 4, 0});
+  queue.Advance(4);
+  queue.SetUnheard(6);
+  EXPECT_EQ(queue.TicksUntilDrained(0), 6u);
+  EXPECT_EQ(queue.TicksUntilDrained(10), 0u);
+  queue.Push({100, 4, 0});
+  EXPECT_EQ(queue.TicksUntilDrained(0), 10u);
+  queue.SetUnheard(0);
+  EXPECT_EQ(queue.TicksUntilDrained(0), 4u);
+}
+
 TEST(ToneQueue, TellsWhatSoundsAfterTheCurrentPiece) {
   ToneQueue queue;
   EXPECT_EQ(queue.Current().ticks, 0u);

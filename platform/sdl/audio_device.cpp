@@ -45,6 +45,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(ToneQueue& queue, int volume, std
 AudioDevice::~AudioDevice() {
   // Closing waits for a callback that is running.
   SDL_CloseAudioDevice(id_);
+  queue_.SetUnheard(0);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -53,6 +54,9 @@ void AudioDevice::Fill(void* device, std::uint8_t* stream, int bytes) {
   const std::span<float> out(reinterpret_cast<float*>(stream),
                              static_cast<std::size_t>(bytes) / sizeof(float));
   self.synth_->Render(self.source_, out);
+  // What this block holds is heard during the next period: until then the
+  // queue counts it as still sounding.
+  self.queue_.SetUnheard(self.source_.TakeAdvanced());
 }
 
 }  // namespace kegel

@@ -34,9 +34,10 @@ class AudioDevice {
   int BufferFrames() const { return frames_; }
 
  private:
-  explicit AudioDevice(ToneQueue& queue) : source_(queue) {}
+  explicit AudioDevice(ToneQueue& queue) : queue_(queue), source_(queue) {}
   static void Fill(void* device, std::uint8_t* stream, int bytes);
 
+  ToneQueue& queue_;
   QueueSource source_;
   std::optional<Synth> synth_;
   std::uint32_t id_ = 0;
