@@ -33,10 +33,10 @@ std::string Trimmed(std::string line) {
   return line;
 }
 
-// Runs to the exit page, a key ending the title, and checks what the page
-// shows, then ends it with a key.
+// Runs to the exit page, one key ending the opening and one the title, and
+// checks what the page shows, then ends it with a key.
 void ExpectExitPage(HeadlessOptions options, const std::string& mode) {
-  const auto result = RunScript("key x\nrun\nmode\nscreen\nkey f10\nrun\nrun\n", options);
+  const auto result = RunScript("key x y\nrun\nmode\nscreen\nkey f10\nrun\nrun\n", options);
   ASSERT_EQ(result.lines.size(), 1u + 1 + 2 + 26 + 1 + 1 + 1);
   EXPECT_EQ(result.lines[1].rfind("waiting ", 0), 0u) << result.lines[1];
   EXPECT_EQ(result.lines[2], mode + " 0");
@@ -58,9 +58,16 @@ TEST(Frame, WithoutTheColourScreenTheExitPageUsesTheTwoColourScreen) {
   HeadlessOptions hercules;
   hercules.adapter = Adapter::kHercules;
   ExpectExitPage(hercules, "2");
+}
+
+TEST(Frame, OnTheNarrowTwoColourScreenTheOpeningFailsAndTheProgramEndsAtOnce) {
   HeadlessOptions cga;
   cga.adapter = Adapter::kCga;
-  ExpectExitPage(cga, "2");
+  const auto result = RunScript("run\n", cga);
+  ASSERT_EQ(result.lines.size(), 1u);
+  EXPECT_EQ(result.lines[0].rfind("ended ", 0), 0u) << result.lines[0];
+  EXPECT_EQ(result.lines[0].substr(result.lines[0].size() - 2), " 1");
+  EXPECT_NE(result.errors.find("(error 5)"), std::string::npos) << result.errors;
 }
 
 TEST(Frame, NothingRunsBeforeTheFirstRunAndQuitEndsTheSession) {
@@ -71,8 +78,8 @@ TEST(Frame, NothingRunsBeforeTheFirstRunAndQuitEndsTheSession) {
   EXPECT_EQ(result.lines[3], "0 0");
 }
 
-TEST(Frame, KeysQueuedBeforeTheStartEndTheTitleAndTheExitPage) {
-  const auto result = RunScript("key a b\nrun\n");
+TEST(Frame, KeysQueuedBeforeTheStartEndTheOpeningTheTitleAndTheExitPage) {
+  const auto result = RunScript("key a b c\nrun\n");
   ASSERT_EQ(result.lines.size(), 2u);
   EXPECT_EQ(result.lines[1].rfind("ended ", 0), 0u);
 }
