@@ -1,6 +1,7 @@
 #include "presentation/title.h"
 
 #include <array>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,15 @@ constexpr int kCentreColumn = 41;
 constexpr int kDiamondRow = 12;
 constexpr int kDiamondColumn = 40;
 constexpr int kDiamondRings = 10;
+
+// A number read from the file as the game keeps it, in single precision; a
+// value beyond that range becomes an infinity, which no tone accepts.
+float Single(double value) {
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  if (value > kLargest) return std::numeric_limits<float>::infinity();
+  if (value < -kLargest) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(value);
+}
 
 // The screen's characters for a picture written in Unicode block characters.
 std::string Cp437(std::string_view picture) {
@@ -119,8 +129,7 @@ void ReadTune(ProgramContext& context) {
   Machine& machine = context.machine;
   machine.OpenForReading(kTuneFile);
   for (int k = 1; k <= kTuneLength; ++k) {
-    context.presentation.TuneTable[static_cast<std::size_t>(k)] =
-        static_cast<float>(machine.ReadNumber());
+    context.presentation.TuneTable[static_cast<std::size_t>(k)] = Single(machine.ReadNumber());
     TuneTone(context, k, 0, 1);
   }
   machine.CloseAllFiles();

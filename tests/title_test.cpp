@@ -235,6 +235,8 @@ TEST(TitleTuneFile, BadFilesFailWhereTheirFaultIsMet) {
   empty.replace(empty.find(" 300 \r\n"), 7, "\r\n");
   std::string low = tune;
   low.replace(low.find(" 400 "), 5, " 36 ");
+  std::string huge = tune;
+  huge.replace(huge.find(" 500 "), 5, " 1e39 ");
   std::string high = tune;
   high.replace(high.find(" 800 "), 5, " 32740 ");
   const Case cases[] = {
@@ -242,6 +244,7 @@ TEST(TitleTuneFile, BadFilesFailWhereTheirFaultIsMet) {
       {"short", tune.substr(0, tune.rfind(" 1200 ")), 62, "MUZIEK: input past end", 5},
       {"empty item", empty, 5, "MUZIEK: entry 2: tone of 0 Hz", 5},
       {"too low", low, 5, "MUZIEK: entry 4: tone of 36 Hz", 5},
+      {"beyond every number", huge, 5, "MUZIEK: entry 6: tone of", 5},
       {"too high for the warble", high, 5, "MUZIEK: entry 12: tone of 32780 Hz", 15},
   };
   for (const Case& c : cases) {
