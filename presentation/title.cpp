@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::string_view kTuneFile = "MUZIEK";
 constexpr int kTuneLength = 20;
-// The warble after each melody note plays the second half of the tune, 40 Hz
+// The warble after each melody note plays entries 9 to 20 of the tune, 40 Hz
 // higher.
 constexpr int kWarbleFirst = 9;
 constexpr float kWarbleRaise = 40;
