@@ -83,11 +83,12 @@ void BM_AudioLatency(benchmark::State& state) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   kegel::ToneQueue queue;
   std::string error;
-  auto device = kegel::AudioDevice::Open(queue, 100, error);
+  auto device = kegel::AudioDevice::Open(100, error);
   if (device == nullptr) {
     state.SkipWithError(("no audio device: " + error).c_str());
     return;
   }
+  device->Start(queue);
   std::mt19937 random(1);
   std::uniform_int_distribution<int> pause(0, 11000);
   double worst = 0;

@@ -11,11 +11,12 @@ namespace {
 
 // SDL's dummy output: a real audio thread that calls the callback at the pace
 // of its buffer, with nothing heard.
-std::unique_ptr<AudioDevice> OpenDummy(ToneQueue& queue, int volume) {
+std::unique_ptr<AudioDevice> StartDummy(ToneQueue& queue, int volume) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   std::string error;
-  auto device = AudioDevice::Open(queue, volume, error);
+  auto device = AudioDevice::Open(volume, error);
   EXPECT_NE(device, nullptr) << error;
+  if (device != nullptr) device->Start(queue);
   return device;
 }
 
@@ -30,7 +31,7 @@ bool PlaysOutWithin(const ToneQueue& queue, std::chrono::seconds limit) {
 
 TEST(AudioDevice, TheCallbackConsumesTheQueueAsItPlays) {
   ToneQueue queue;
-  auto device = OpenDummy(queue, 100);
+  auto device = StartDummy(queue, 100);
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(device->SampleRate(), AudioDevice::kPreferredRate);
   EXPECT_LE(device->BufferFrames(), AudioDevice::kMostFrames);
@@ -45,7 +46,9 @@ TEST(AudioDevice, TheCallbackConsumesTheQueueAsItPlays) {
 TEST(AudioDevice, ClosesWhilePlayingAndLeavesTheQueueToAnotherConsumer) {
   ToneQueue queue;
   for (int i = 0; i < 10; ++i) queue.Push({1193, 32, 0});
-  OpenDummy(queue, 0).reset();
+  auto device = StartDummy(queue, 0);
+  ASSERT_NE(device, nullptr);
+  device->Stop();
   const std::uint64_t left = queue.TicksUntilDrained(0);
   EXPECT_GT(left, 0u);
   queue.Advance(left);

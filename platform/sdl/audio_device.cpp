@@ -7,12 +7,12 @@
 
 namespace kegel {
 
-std::unique_ptr<AudioDevice> AudioDevice::Open(ToneQueue& queue, int volume, std::string& error) {
+std::unique_ptr<AudioDevice> AudioDevice::Open(int volume, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return nullptr;
   }
-  std::unique_ptr<AudioDevice> device(new AudioDevice(queue));
+  std::unique_ptr<AudioDevice> device(new AudioDevice());
   SDL_AudioSpec wanted{};
   wanted.freq = kPreferredRate;
   wanted.format = AUDIO_F32SYS;
@@ -26,37 +26,48 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(ToneQueue& queue, int volume, std
   device->id_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &given, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (device->id_ == 0) {
     error = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
+    return nullptr;  // the destructor gives the audio subsystem back
   }
   try {
     device->synth_.emplace(given.freq, volume / 100.0);
   } catch (const std::invalid_argument& unsupported) {
     error = unsupported.what();
-    return nullptr;  // the destructor closes the device
+    return nullptr;
   }
   device->frames_ = given.samples;
-  // The device opens paused; the callback starts only now that the synth is
-  // there.
-  SDL_PauseAudioDevice(device->id_, 0);
   return device;
 }
 
 AudioDevice::~AudioDevice() {
-  // Closing waits for a callback that is running.
-  SDL_CloseAudioDevice(id_);
-  queue_.SetUnheard(0);
+  Stop();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void AudioDevice::Start(ToneQueue& queue) {
+  // The device is paused until now, so the callback sees the source only once
+  // it is there.
+  queue_ = &queue;
+  source_.emplace(queue);
+  SDL_PauseAudioDevice(id_, 0);
+}
+
+void AudioDevice::Stop() {
+  if (id_ == 0) return;
+  // Closing waits for a callback that is running.
+  SDL_CloseAudioDevice(id_);
+  id_ = 0;
+  if (queue_ != nullptr) queue_->SetUnheard(0);
+}
+
 void AudioDevice::Fill(void* device, std::uint8_t* stream, int bytes) {
+  // SDL calls it only while the device is not paused, that is after Start.
   auto& self = *static_cast<AudioDevice*>(device);
   const std::span<float> out(reinterpret_cast<float*>(stream),
                              static_cast<std::size_t>(bytes) / sizeof(float));
-  self.synth_->Render(self.source_, out);
+  self.synth_->Render(*self.source_, out);
   // What this block holds is heard during the next period: until then the
   // queue counts it as still sounding.
-  self.queue_.SetUnheard(self.source_.TakeAdvanced());
+  self.queue_->SetUnheard(self.source_->TakeAdvanced());
 }
 
 }  // namespace kegel
