@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <random>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -18,7 +19,7 @@ namespace {
 using kegel::SoundTimeline;
 using kegel::Synth;
 
-constexpr int kRate = 48000;
+constexpr std::size_t kRate = 48000;
 constexpr std::size_t kBlock = 512;
 // About one second of music ticks.
 constexpr std::uint64_t kSecondOfTicks = 583;
@@ -31,13 +32,11 @@ void RenderSeconds(benchmark::State& state, const SoundTimeline& timeline) {
   for (auto _ : state) {
     SoundTimeline::Playback playback(timeline);
     for (std::size_t done = 0; done < kRate; done += kBlock) {
-      synth.Render(playback, block);
+      synth.Render(playback, std::span(block).first(std::min(kBlock, kRate - done)));
       benchmark::DoNotOptimize(block.data());
     }
   }
-  state.counters["ms_per_second_of_sound"] =
-      benchmark::Counter(1000.0 * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetLabel("one iteration is one second of sound");
 }
 
 // One steady tone.
