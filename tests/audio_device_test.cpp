@@ -29,7 +29,7 @@ bool PlaysOutWithin(const ToneQueue& queue, std::chrono::seconds limit) {
   return true;
 }
 
-TEST(AudioDevice, TheCallbackConsumesTheQueueAsItPlays) {
+TEST(AudioDeviceThreads, TheCallbackConsumesTheQueueAsItPlays) {
   ToneQueue queue;
   auto device = StartDummy(queue, 100);
   ASSERT_NE(device, nullptr);
@@ -43,7 +43,7 @@ TEST(AudioDevice, TheCallbackConsumesTheQueueAsItPlays) {
   EXPECT_TRUE(PlaysOutWithin(queue, std::chrono::seconds(10)));
 }
 
-TEST(AudioDevice, ClosesWhilePlayingAndLeavesTheQueueToAnotherConsumer) {
+TEST(AudioDeviceThreads, ClosesWhilePlayingAndLeavesTheQueueToAnotherConsumer) {
   ToneQueue queue;
   for (int i = 0; i < 10; ++i) queue.Push({1193, 32, 0});
   auto device = StartDummy(queue, 0);

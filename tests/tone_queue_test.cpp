@@ -116,7 +116,7 @@ TEST(ToneQueue, TellsWhatSoundsAfterTheCurrentPiece) {
 
 // The producer and the consumer on threads of their own, as with the audio
 // device: every entry arrives once, in order, and the counts stay consistent.
-TEST(ToneQueue, ProducerAndConsumerOnTwoThreads) {
+TEST(ToneQueueThreads, ProducerAndConsumerOnTwoThreads) {
   constexpr int kEntries = 20000;
   ToneQueue queue;
   Recorder recorder;
