@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/board_geometry.h"
+#include "game/game_state.h"
 #include "platform/machine.h"
 #include "settings/colour_scheme.h"
 
@@ -27,6 +29,8 @@ struct ProgramContext {
   OpeningSettings opening;
   int DisplayKind = 0;
   ColourScheme colours;
+  GameState game;
+  BoardGeometry board;
   std::string LastKey;
 };
 

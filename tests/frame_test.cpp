@@ -33,20 +33,25 @@ std::string Trimmed(std::string line) {
   return line;
 }
 
-// Runs to the exit page and checks what it shows, then ends it with a key.
-void ExpectExitPage(HeadlessOptions options, const std::string& mode) {
-  const auto result = RunScript("run\nmode\nscreen\nkey f10\nrun\nrun\n", options);
-  ASSERT_EQ(result.lines.size(), 1u + 2 + 26 + 1 + 1 + 1);
-  EXPECT_EQ(result.lines[0].rfind("waiting ", 0), 0u) << result.lines[0];
-  EXPECT_EQ(result.lines[1], mode + " 0");
+void ExpectExitPageLines(const std::vector<std::string>& lines, std::size_t at) {
   for (std::size_t row = 0; row < 25; ++row) {
     const std::string expected = row < kExitPage.size() ? kExitPage[row] : "";
-    EXPECT_EQ(Trimmed(result.lines[3 + row]), expected) << "row " << row + 1;
+    EXPECT_EQ(Trimmed(lines[at + row]), expected) << "row " << row + 1;
   }
-  EXPECT_EQ(result.lines[29], "ok");
-  EXPECT_EQ(result.lines[30].rfind("ended ", 0), 0u) << result.lines[30];
-  EXPECT_EQ(result.lines[30].substr(result.lines[30].size() - 2), " 0");
-  EXPECT_EQ(result.lines[31], result.lines[30]);
+}
+
+// Stops at the first question, checks what the exit page shows, then ends it
+// with a key.
+void ExpectExitPage(HeadlessOptions options, const std::string& mode) {
+  const auto result = RunScript("run\nkey f10 j\nrun\nmode\nscreen\nkey x\nrun\nrun\n", options);
+  ASSERT_EQ(result.lines.size(), 3u + 2 + 26 + 1 + 1 + 1);
+  EXPECT_EQ(result.lines[2].rfind("waiting ", 0), 0u) << result.lines[2];
+  EXPECT_EQ(result.lines[3], mode + " 0");
+  ExpectExitPageLines(result.lines, 5);
+  EXPECT_EQ(result.lines[31], "ok");
+  EXPECT_EQ(result.lines[32].rfind("ended ", 0), 0u) << result.lines[32];
+  EXPECT_EQ(result.lines[32].substr(result.lines[32].size() - 2), " 0");
+  EXPECT_EQ(result.lines[33], result.lines[32]);
 }
 
 TEST(Frame, RunsToTheExitPageAndEndsOnAnyKey) {
@@ -70,10 +75,30 @@ TEST(Frame, NothingRunsBeforeTheFirstRunAndQuitEndsTheSession) {
   EXPECT_EQ(result.lines[3], "0 0");
 }
 
-TEST(Frame, AKeyQueuedBeforeTheStartEndsTheExitPageAtOnce) {
-  const auto result = RunScript("key a\nrun\n");
+TEST(Frame, KeysQueuedBeforeTheStartAreTakenByTheFirstWaits) {
+  const auto result = RunScript("key f10 j a\nrun\n");
   ASSERT_EQ(result.lines.size(), 2u);
   EXPECT_EQ(result.lines[1].rfind("ended ", 0), 0u);
+}
+
+TEST(Frame, AMissingColourFileShows53AndEndsAfterAKey) {
+  const auto result = RunScript("run\nscreen\ncursor\nkey x\nrun\n", {}, {"MUZIEK"});
+  ASSERT_EQ(result.lines.size(), 1u + 26 + 2 + 1 + 1);
+  EXPECT_EQ(result.lines[0].rfind("waiting ", 0), 0u);
+  EXPECT_EQ(result.lines[1], " 53" + std::string(77, ' '));
+  EXPECT_EQ(Trimmed(result.lines[2]), "");
+  EXPECT_EQ(result.lines[27], "2 1");
+  EXPECT_EQ(result.lines[30].rfind("ended ", 0), 0u);
+  EXPECT_EQ(result.lines[30].substr(result.lines[30].size() - 2), " 1");
+  EXPECT_NE(result.errors.find("KLEUR"), std::string::npos) << result.errors;
+}
+
+TEST(Frame, F10AtTheFailureKeyWaitAsksToStopAndJShowsTheExitPage) {
+  const auto result = RunScript("run\nkey f10\nrun\nscreen\nkey j\nrun\nscreen\n", {}, {"MUZIEK"});
+  ASSERT_EQ(result.lines.size(), 1u + 2 + 26 + 2 + 26);
+  EXPECT_EQ(Trimmed(result.lines[3 + 22]), "Stoppen Ja / Nee ?");
+  EXPECT_EQ(result.lines[30].rfind("waiting ", 0), 0u);
+  ExpectExitPageLines(result.lines, 31);
 }
 
 TEST(Frame, ProtocolErrorsChangeNothing) {
