@@ -10,7 +10,7 @@ void RunPhases(ProgramContext& context) {
   // from the screen it ran on.
   context.DisplayKind = context.opening.GraphicsMode == 12 ? 1 : 2;
   RunPlayerSetup(context);
-  StartTurn(context);
+  PlayGame(context);
 }
 
 }  // namespace kegel

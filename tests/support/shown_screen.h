@@ -23,8 +23,12 @@ struct ShownScreen {
   std::string Trimmed(int row) const;
 };
 
-// Reads the 25 data lines of `screen` from `screenAt` and the 25 of `attrs`
-// from `attrsAt`.
+// Reads the characters from the 25 data lines of `screen` at `at`.
+void ParseCharacters(const std::vector<std::string>& lines, std::size_t at, ShownScreen& shown);
+// Reads the attributes from the 25 data lines of `attrs` at `at`.
+void ParseAttributes(const std::vector<std::string>& lines, std::size_t at, ShownScreen& shown);
+
+// Both, from the answers of `screen` at `screenAt` and `attrs` at `attrsAt`.
 ShownScreen ParseScreen(const std::vector<std::string>& lines, std::size_t screenAt,
                         std::size_t attrsAt);
 
