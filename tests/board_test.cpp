@@ -73,10 +73,11 @@ std::string ExpectedRow(int row, int players, const std::vector<Name>& names) {
 }
 
 // Sets up a game through the control protocol and returns the screen at the
-// first throw prompt.
+// first throw prompt.  The first two keys end the opening and the title; the
+// player count question ignores them.
 ShownScreen BoardAfterSetup(const std::vector<std::string>& names, HeadlessOptions options = {},
                             const std::vector<std::string>& files = {"MUZIEK", "KLEUR"}) {
-  std::string script = "run\nkey " + std::to_string(names.size()) + "\nrun\n";
+  std::string script = "key x y\nrun\nkey " + std::to_string(names.size()) + "\nrun\n";
   for (const std::string& name : names) script += "type " + name + "\nkey enter\nrun\n";
   script += "screen\nattrs\n";
   const auto result = testing::RunScript(script, options, files);
@@ -150,7 +151,7 @@ TEST(Board, WithTwoPlayersTheRightHandHomeBlocksKeepTheirMarks) {
 TEST(Board, TheMonochromeSchemeNeedsNoColourFileAndRecoloursNothing) {
   HeadlessOptions hercules;
   hercules.adapter = Adapter::kHercules;
-  const ShownScreen shown = BoardAfterSetup({"Anna", "Bob", "Clara", "Dirk"}, hercules, {});
+  const ShownScreen shown = BoardAfterSetup({"Anna", "Bob", "Clara", "Dirk"}, hercules, {"MUZIEK"});
   // Black on grey, and the pawns normal, blinking underlined, reverse and
   // blinking reverse.
   const std::uint8_t pawnColours[5] = {0, 0x07, 0x81, 0x70, 0xF0};

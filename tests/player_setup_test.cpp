@@ -9,8 +9,10 @@ namespace kegel {
 namespace {
 
 TEST(PlayerSetup, TheCountIsAskedUntilItIs2To4AndF10AsksToStop) {
+  // The first two keys end the opening and the title, or are answers that
+  // repeat the question.
   const auto result = testing::RunScript(
-      "run\nscreen\nattrs\nkey 5\nrun\nscreen\nattrs\nkey 1 f10\nrun\nscreen\nattrs\n"
+      "key x y\nrun\nscreen\nattrs\nkey 5\nrun\nscreen\nattrs\nkey 1 f10\nrun\nscreen\nattrs\n"
       "key n 3\nrun\nscreen\nattrs\n");
   std::vector<testing::ShownScreen> shown;
   for (std::size_t at = 0; at < result.lines.size(); ++at) {
