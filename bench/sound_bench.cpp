@@ -74,10 +74,12 @@ void BM_SynthIdle(benchmark::State& state) {
 }
 BENCHMARK(BM_SynthIdle);
 
-// From queueing a tone on an idle speaker until the callback has rendered its
-// start and returned, on SDL's dummy output (a real audio thread paced by its
-// 512-frame buffer).  The tone is queued at a random point of the callback's
-// period, as the game does.
+// From queueing tones on an idle speaker until the callback has rendered the
+// start of the first one and returned, on SDL's dummy output (a real audio
+// thread paced by its 512-frame buffer).  The tones are queued at a random
+// point of the callback's period, as the game does.  A full queue of one-tick
+// tones shows the moment: it has room again as soon as the callback has
+// played the first tick.
 void BM_AudioLatency(benchmark::State& state) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   kegel::ToneQueue queue;
@@ -96,8 +98,8 @@ void BM_AudioLatency(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
     state.ResumeTiming();
     const auto queued = std::chrono::steady_clock::now();
-    queue.Push({1193, 2, 0});
-    while (queue.TicksUntilDrained(0) == 2) {
+    for (std::uint32_t i = 0; i <= kegel::ToneQueue::kCapacity; ++i) queue.Push({1193, 1, 0});
+    while (queue.Full()) {
     }
     const std::chrono::duration<double, std::milli> latency =
         std::chrono::steady_clock::now() - queued;
@@ -111,6 +113,6 @@ void BM_AudioLatency(benchmark::State& state) {
   state.counters["buffer_frames"] = device->BufferFrames();
   state.counters["rate"] = device->SampleRate();
 }
-BENCHMARK(BM_AudioLatency)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AudioLatency)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

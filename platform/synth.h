@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "platform/tone_queue.h"
@@ -29,16 +28,10 @@ class QueueSource final : public SoundSource {
   explicit QueueSource(ToneQueue& queue) : queue_(queue) {}
   ToneQueue::Segment Current() override { return queue_.Current(); }
   std::uint16_t Following() override { return queue_.Following(); }
-  void Advance(std::uint64_t ticks) override {
-    queue_.Advance(ticks);
-    advanced_ += ticks;
-  }
-  // The ticks consumed since the last call.
-  std::uint64_t TakeAdvanced() { return std::exchange(advanced_, 0); }
+  void Advance(std::uint64_t ticks) override { queue_.Advance(ticks); }
 
  private:
   ToneQueue& queue_;
-  std::uint64_t advanced_ = 0;
 };
 
 // Turns the speaker's pieces into samples: a square wave of 1193182 / divisor

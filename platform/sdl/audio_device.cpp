@@ -64,10 +64,8 @@ void AudioDevice::Fill(void* device, std::uint8_t* stream, int bytes) {
   auto& self = *static_cast<AudioDevice*>(device);
   const std::span<float> out(reinterpret_cast<float*>(stream),
                              static_cast<std::size_t>(bytes) / sizeof(float));
+  self.source_->BeginBlock();
   self.synth_->Render(*self.source_, out);
-  // What this block holds is heard during the next period: until then the
-  // queue counts it as still sounding.
-  self.queue_->SetUnheard(self.source_->TakeAdvanced());
 }
 
 }  // namespace kegel

@@ -41,11 +41,35 @@ class AudioDevice {
   int BufferFrames() const { return frames_; }
 
  private:
+  // The queue as the callback reads it.  What a block consumes is in the
+  // device's buffer, heard during the next period: the queue counts it as
+  // still sounding until the next block begins.
+  class BufferedSource final : public SoundSource {
+   public:
+    explicit BufferedSource(ToneQueue& queue) : queue_(queue) {}
+    void BeginBlock() {
+      consumed_ = 0;
+      queue_.SetUnheard(0);
+    }
+    ToneQueue::Segment Current() override { return queue_.Current(); }
+    std::uint16_t Following() override { return queue_.Following(); }
+    void Advance(std::uint64_t ticks) override {
+      // Counted before the queue lets go of them, so a wait never misses them.
+      consumed_ += ticks;
+      queue_.SetUnheard(consumed_);
+      queue_.Advance(ticks);
+    }
+
+   private:
+    ToneQueue& queue_;
+    std::uint64_t consumed_ = 0;
+  };
+
   AudioDevice() = default;
   static void Fill(void* device, std::uint8_t* stream, int bytes);
 
   ToneQueue* queue_ = nullptr;
-  std::optional<QueueSource> source_;
+  std::optional<BufferedSource> source_;
   std::optional<Synth> synth_;
   std::uint32_t id_ = 0;
   int frames_ = 0;
