@@ -1,0 +1,209 @@
+// The window host's threads, run for real: these tests are labelled `threads`
+// and also run under ThreadSanitizer.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <thread>
+
+#include "platform/sdl/real_time.h"
+#include "platform/sdl/real_time_host.h"
+#include "platform/sdl/timed_tone_consumer.h"
+#include "platform/sdl/window_app.h"
+#include "tests/support/test_support.h"
+
+namespace kegel {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kPatience = 20s;
+
+// Polls `condition` until it holds or the patience runs out.
+template <typename Condition>
+bool Eventually(Condition condition) {
+  const auto deadline = Clock::now() + kPatience;
+  while (!condition()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
+}
+
+bool ShowsTheExitPage(const Video& video) {
+  VideoFrame frame;
+  video.Snapshot(frame);
+  auto row = [&](int number) {
+    std::string text;
+    for (int column = 0; column < kTextColumns; ++column) {
+      text += static_cast<char>(
+          frame.cells[static_cast<std::size_t>((number - 1) * kTextColumns + column)].ch);
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  };
+  return frame.mode == 12 && row(1) == "Kegelrace" && row(18) == "Hagelslaghapper";
+}
+
+void Push(SDL_Event event) {
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+// The windowed program with SDL's invisible drivers in a fresh game directory.
+class WindowThreads : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    directory_ = testing::MakeTemporaryDirectory();
+    for (const char* name : {"MUZIEK", "KLEUR"}) {
+      std::filesystem::copy_file(testing::ShippedData() / name, directory_ / name);
+    }
+    WindowOptions options;
+    options.windowed = true;
+    app_ = std::make_unique<WindowApp>(options, directory_);
+  }
+  void TearDown() override {
+    app_.reset();
+    std::filesystem::remove_all(directory_);
+  }
+
+  // Runs the program while `player` acts on another thread; returns the exit
+  // status.  A player that gives up closes the window, so nothing hangs.
+  template <typename Player>
+  int RunWith(Player player) {
+    auto acted = std::async(std::launch::async, [&] {
+      if (player()) return true;
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+      return false;
+    });
+    const int status = app_->Run();
+    EXPECT_TRUE(acted.get()) << "the program did not get where the test expected";
+    return status;
+  }
+
+  std::filesystem::path directory_;
+  std::unique_ptr<WindowApp> app_;
+};
+
+TEST_F(WindowThreads, ATypedKeyAtTheExitPageEndsTheProgram) {
+  const int status = RunWith([&] {
+    if (!Eventually([&] { return ShowsTheExitPage(app_->Screen()) && app_->FramesShown() > 0; })) {
+      return false;
+    }
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.text[0] = 'x';
+    Push(text);
+    return true;
+  });
+  EXPECT_EQ(status, 0);
+  // The end of the program takes the screen back to text mode.
+  EXPECT_EQ(app_->Screen().Mode(), 0);
+}
+
+TEST_F(WindowThreads, AnF10PressIsAKeyToo) {
+  const int status = RunWith([&] {
+    if (!Eventually([&] { return ShowsTheExitPage(app_->Screen()); })) return false;
+    SDL_Event press{};
+    press.type = SDL_KEYDOWN;
+    press.key.keysym.scancode = SDL_SCANCODE_F10;
+    Push(press);
+    return true;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(app_->Screen().Mode(), 0);
+}
+
+TEST_F(WindowThreads, ClosingTheWindowWhileTheProgramWaitsForAKeyEndsItCleanly) {
+  const int status = RunWith([&] {
+    if (!Eventually([&] { return ShowsTheExitPage(app_->Screen()); })) return false;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    return true;
+  });
+  EXPECT_EQ(status, 0);
+  // The program was stopped in its wait: it never got to end by itself.
+  EXPECT_EQ(app_->Screen().Mode(), 12);
+}
+
+// A key wait of the real-time host, on a thread of its own.
+class RealTimeHostThreads : public ::testing::Test {
+ protected:
+  RealTimeHostThreads() : machine_(host_, Adapter::kVga, ".") { host_.Attach(machine_); }
+
+  RealTimeHost host_;
+  Machine machine_;
+};
+
+TEST_F(RealTimeHostThreads, AKeyWaitSleepsUntilAKeyIsPushed) {
+  std::atomic<bool> returned{false};
+  std::thread program([&] {
+    EXPECT_EQ(machine_.WaitForKeyPress(), "a");
+    returned = true;
+  });
+  std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(returned);
+  host_.PushKey("a");
+  program.join();
+  EXPECT_TRUE(returned);
+}
+
+TEST_F(RealTimeHostThreads, ClosingWakesEveryWaitAndKeepsThemFromSleeping) {
+  std::thread program([&] { EXPECT_THROW(machine_.WaitForKeyPress(), WindowClosed); });
+  std::this_thread::sleep_for(20ms);
+  host_.Close();
+  program.join();
+  EXPECT_THROW(host_.WaitTicks(1'000'000), WindowClosed);
+  EXPECT_THROW(host_.WaitFrame(), WindowClosed);
+  EXPECT_THROW(host_.WaitForKey(), WindowClosed);
+}
+
+TEST_F(RealTimeHostThreads, TheScreenIsAnnouncedOnceForEachChangeBeforeAWait) {
+  int announced = 0;
+  host_.OnScreenChange([&] { ++announced; });
+  machine_.Print("a");
+  host_.WaitTicks(1);
+  host_.WaitFrame();
+  EXPECT_EQ(announced, 1);
+  machine_.Print("b");
+  host_.WaitFrame();
+  EXPECT_EQ(announced, 2);
+}
+
+TEST(ToneConsumerThreads, PlaysTheQueueInRealTimeAndThenSleeps) {
+  ToneQueue queue;
+  TimedToneConsumer consumer;
+  consumer.Start(queue);
+  constexpr std::uint64_t kTicks = 60;  // about 0.1 s
+  const Clock::time_point start = Clock::now();
+  queue.Push({1193, kTicks / 2, 0});
+  queue.Push({0, 0, kTicks / 2});
+  consumer.Queued();
+  EXPECT_TRUE(Eventually([&] { return queue.TicksUntilDrained(0) == 0; }));
+  // The tones cannot have played faster than they sound.
+  EXPECT_GE(MusicTicksIn(Clock::now() - start), kTicks);
+  // An idle consumer wakes again for the next entry.
+  queue.Push({1193, 5, 0});
+  consumer.Queued();
+  EXPECT_TRUE(Eventually([&] { return queue.TicksUntilDrained(0) == 0; }));
+  consumer.Stop();
+}
+
+TEST(ToneConsumerThreads, StopsAtOnceInTheMiddleOfALongTone) {
+  ToneQueue queue;
+  TimedToneConsumer consumer;
+  consumer.Start(queue);
+  queue.Push({1193, 10'000'000, 0});  // hours
+  consumer.Queued();
+  consumer.Stop();
+  EXPECT_GT(queue.TicksUntilDrained(0), 0u);
+}
+
+}  // namespace
+}  // namespace kegel
