@@ -10,6 +10,7 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/note_macro.h"
+#include "platform/pixel_drawing.h"
 #include "platform/random.h"
 #include "platform/tone_queue.h"
 #include "platform/video.h"
@@ -53,6 +54,27 @@ class Machine {
   int CursorRow() const { return video_.CursorRow(); }
   int CursorColumn() const { return video_.CursorColumn(); }
   void SetPalette(double entry, double value);
+
+  // --- pixel drawing (graphics screens only: failure 5 on the text screen) ---
+  // Coordinates, radii and colours are whole numbers from -32768 to 32767
+  // (colours from 0), else failure 5; colours are reduced by the screen's
+  // mask.  Off-screen parts are clipped.  Each service stores its point as the
+  // last point, on the screen or not.
+  void Dot(double x, double y, double colour);
+  void Line(double x1, double y1, double x2, double y2, double colour);
+  // The outline of an ellipse; without an aspect the screen's round one.
+  void Ellipse(double x, double y, double radius, double colour,
+               std::optional<double> aspect = std::nullopt);
+  // Fills from the last point moved by (dx, dy), up to pixels of the border
+  // colour, which is the paint colour unless given.
+  void Fill(double dx, double dy, double paint, std::optional<double> border = std::nullopt);
+  // Runs a drawing-macro string from the last point.
+  void Draw(std::string_view macro);
+  // The capacity an image value needs for the rectangle on the current screen.
+  std::size_t ImageCapacity(double x1, double y1, double x2, double y2) const;
+  void Capture(double x1, double y1, double x2, double y2, PixelImage& image);
+  void Paste(double x, double y, const PixelImage& image, PasteAction action);
+  Point LastPoint() const;
 
   // --- keyboard ---
   // The oldest queued key or "" at once.

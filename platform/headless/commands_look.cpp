@@ -2,7 +2,9 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
+#include "platform/headless/png_writer.h"
 #include "platform/headless/session.h"
+#include "platform/renderer.h"
 
 namespace kegel {
 namespace {
@@ -78,6 +80,21 @@ std::string Time(HeadlessSession& session, std::string_view) {
   return "ok";
 }
 
+// The display as a player sees it now, blinking characters in their visible
+// phase, at the screen's own pixel size.
+std::string Png(HeadlessSession& session, std::string_view arguments) {
+  const auto start = arguments.find_first_not_of(" \t");
+  const auto end = arguments.find_last_not_of(" \t");
+  if (start == std::string_view::npos) return "error usage: png FILE";
+  RgbImage image;
+  RenderFrame(Frame(session), true, image);
+  std::string reason;
+  if (!WritePng(image, std::string(arguments.substr(start, end - start + 1)), reason)) {
+    return "error " + reason;
+  }
+  return "ok";
+}
+
 }  // namespace
 
 void AddLookCommands(CommandTable& table) {
@@ -88,6 +105,7 @@ void AddLookCommands(CommandTable& table) {
   table["palette"] = {false, Palette};
   table["tones"] = {false, Tones};
   table["time"] = {false, Time};
+  table["png"] = {false, Png};
 }
 
 }  // namespace kegel

@@ -55,6 +55,7 @@ HeadlessSession::HeadlessSession(const HeadlessOptions& options, std::istream& i
   machine_.SetToneObserver([this](const ToneEntry& entry) { queuedTones_.push_back(entry); });
   AddLookCommands(commands_);
   AddServiceCommands(commands_);
+  AddPixelCommands(commands_);
   commands_["key"] = {false, [](HeadlessSession& session, std::string_view arguments) {
                         std::vector<std::string> keys;
                         for (std::string_view name : SplitWords(arguments)) {

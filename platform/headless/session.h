@@ -92,6 +92,7 @@ class HeadlessSession final : public Host {
 // Command groups, each in a file of its own.
 void AddLookCommands(CommandTable& table);
 void AddServiceCommands(CommandTable& table);
+void AddPixelCommands(CommandTable& table);
 
 // Helpers for the command files.
 std::vector<std::string_view> SplitWords(std::string_view text);

@@ -1,0 +1,117 @@
+// The drawing commands of --bare: each calls one pixel service of the virtual
+// PC with the arguments given.  The session keeps one image value, which
+// `capture` fills and `paste` draws.
+#include <memory>
+
+#include "platform/cp437.h"
+#include "platform/headless/session.h"
+
+namespace kegel {
+namespace {
+
+struct Arguments {
+  std::vector<double> numbers;
+  std::string_view word;  // the last word, when the command ends with one
+};
+
+// `least` to `most` numbers, followed by one word when `withWord`; nothing
+// when the arguments are not that.
+std::optional<Arguments> Parse(std::string_view text, std::size_t least, std::size_t most,
+                               bool withWord = false) {
+  auto words = SplitWords(text);
+  Arguments arguments;
+  if (withWord) {
+    if (words.empty()) return std::nullopt;
+    arguments.word = words.back();
+    words.pop_back();
+  }
+  if (words.size() < least || words.size() > most) return std::nullopt;
+  for (std::string_view word : words) {
+    const auto number = ParseNumber(word);
+    if (!number) return std::nullopt;
+    arguments.numbers.push_back(*number);
+  }
+  return arguments;
+}
+
+std::optional<double> Optional(const std::vector<double>& numbers, std::size_t index) {
+  if (index >= numbers.size()) return std::nullopt;
+  return numbers[index];
+}
+
+std::optional<PasteAction> ActionFromName(std::string_view name) {
+  if (name == "xor") return PasteAction::kXor;
+  if (name == "or") return PasteAction::kOr;
+  if (name == "and") return PasteAction::kAnd;
+  if (name == "replace") return PasteAction::kReplace;
+  if (name == "inverted") return PasteAction::kInvertedReplace;
+  return std::nullopt;
+}
+
+// Adds a command whose arguments `Parse` reads.
+template <typename Call>
+void Add(CommandTable& table, const char* name, const char* usage, std::size_t least,
+         std::size_t most, bool withWord, Call call) {
+  table[name] = {true, [=](HeadlessSession& session, std::string_view text) {
+                   const auto arguments = Parse(text, least, most, withWord);
+                   if (!arguments) return std::string("error usage: ") + usage;
+                   return call(session, *arguments);
+                 }};
+}
+
+}  // namespace
+
+void AddPixelCommands(CommandTable& table) {
+  const std::string ok = "ok";
+  const auto image = std::make_shared<PixelImage>();
+  Add(table, "dot", "dot X Y C", 3, 3, false, [=](HeadlessSession& s, const Arguments& a) {
+    s.GetMachine().Dot(a.numbers[0], a.numbers[1], a.numbers[2]);
+    return ok;
+  });
+  Add(table, "line", "line X1 Y1 X2 Y2 C", 5, 5, false,
+      [=](HeadlessSession& s, const Arguments& a) {
+        const auto& v = a.numbers;
+        s.GetMachine().Line(v[0], v[1], v[2], v[3], v[4]);
+        return ok;
+      });
+  Add(table, "ellipse", "ellipse X Y R C [ASPECT]", 4, 5, false,
+      [=](HeadlessSession& s, const Arguments& a) {
+        const auto& v = a.numbers;
+        s.GetMachine().Ellipse(v[0], v[1], v[2], v[3], Optional(v, 4));
+        return ok;
+      });
+  Add(table, "fill", "fill C [BORDER]", 1, 2, false, [=](HeadlessSession& s, const Arguments& a) {
+    s.GetMachine().Fill(0, 0, a.numbers[0], Optional(a.numbers, 1));
+    return ok;
+  });
+  table["draw"] = {true, [=](HeadlessSession& session, std::string_view text) {
+                     const auto macro = Utf8ToCp437(text);
+                     if (!macro) return std::string("error text has no code page 437 form");
+                     session.GetMachine().Draw(*macro);
+                     return ok;
+                   }};
+  Add(table, "capture", "capture X1 Y1 X2 Y2", 4, 4, false,
+      [=](HeadlessSession& s, const Arguments& a) {
+        const auto& v = a.numbers;
+        Machine& machine = s.GetMachine();
+        // The slot is sized for the rectangle, as the game sizes its image.
+        PixelImage captured(machine.ImageCapacity(v[0], v[1], v[2], v[3]));
+        machine.Capture(v[0], v[1], v[2], v[3], captured);
+        *image = std::move(captured);
+        return ok;
+      });
+  Add(table, "paste", "paste X Y xor|or|and|replace|inverted", 2, 2, true,
+      [=](HeadlessSession& s, const Arguments& a) {
+        const auto action = ActionFromName(a.word);
+        if (!action) return std::string("error usage: paste X Y xor|or|and|replace|inverted");
+        s.GetMachine().Paste(a.numbers[0], a.numbers[1], *image, *action);
+        return ok;
+      });
+  Add(table, "lastpoint", "lastpoint", 0, 0, false, [=](HeadlessSession& s, const Arguments&) {
+    const Point point = s.GetMachine().LastPoint();
+    s.DataLine(std::to_string(point.x) + " " + std::to_string(point.y));
+    return ok;
+  });
+}
+
+}  // namespace kegel
