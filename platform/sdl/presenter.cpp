@@ -7,19 +7,20 @@
 namespace kegel {
 namespace {
 
-// Blinking characters show for 32 frames of the 70 Hz text display and hide
-// for 32.
-constexpr std::int64_t kBlinkFrames = 32;
+// The blink phases of the 70 Hz text display, 32 frames each, counted
+// exactly so that the wake-up for a flip never comes early.
 constexpr std::int64_t kDisplayHz = 70;
-constexpr std::int64_t kNanosPerBlink = kBlinkFrames * 1'000'000'000 / kDisplayHz;
+constexpr std::int64_t kBlinkFrames = 32;
+constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 
 void Check(int result, const char* what) {
   if (result != 0) throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
 
+// Only the text screen blinks: its blinking characters and its cursor.
 bool SomethingBlinks(const VideoFrame& frame) {
-  if (frame.cursorShown) return true;
   if (frame.mode != 0) return false;
+  if (frame.cursorShown) return true;
   return std::any_of(frame.cells.begin(), frame.cells.end(),
                      [](const Cell& cell) { return (cell.attr & 0x80) != 0; });
 }
@@ -47,19 +48,22 @@ void Presenter::Reset() {
   haveFrame_ = false;
 }
 
-std::int64_t Presenter::BlinkPhase(Clock::time_point when) const {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(when - start_).count() /
-         kNanosPerBlink;
+double Presenter::Seconds(Clock::time_point when) const {
+  return std::chrono::duration<double>(when - start_).count();
 }
 
 int Presenter::MillisecondsToNextBlink() const {
   if (!blinks_) return -1;
   const Clock::time_point now = Clock::now();
-  const Clock::time_point flip =
-      start_ + std::chrono::nanoseconds((BlinkPhase(now) + 1) * kNanosPerBlink);
-  // Rounded up, so the wake-up comes after the flip, not just before it.
-  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(flip - now);
-  return static_cast<int>(std::max<std::int64_t>(wait.count(), 1));
+  const std::int64_t nanos =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(now - start_).count();
+  const std::int64_t phase = nanos * kDisplayHz / (kBlinkFrames * kNanosPerSecond);
+  const std::int64_t flip =
+      ((phase + 1) * kBlinkFrames * kNanosPerSecond + kDisplayHz - 1) / kDisplayHz;
+  // Rounded up and a millisecond late, so the flip has surely happened.
+  const auto wait =
+      std::chrono::ceil<std::chrono::milliseconds>(std::chrono::nanoseconds(flip) - (now - start_));
+  return static_cast<int>(wait.count()) + 1;
 }
 
 void Presenter::Update(const Video& video, bool redraw) {
@@ -73,7 +77,7 @@ void Presenter::Update(const Video& video, bool redraw) {
     blinks_ = SomethingBlinks(frame_);
     render = true;
   }
-  const bool visible = !blinks_ || BlinkPhase(Clock::now()) % 2 == 0;
+  const bool visible = !blinks_ || BlinkVisible(Seconds(Clock::now()));
   if (visible != blinkVisible_) render = true;
   blinkVisible_ = visible;
   if (render) {

@@ -38,7 +38,7 @@ class Presenter {
  private:
   using Clock = std::chrono::steady_clock;
 
-  std::int64_t BlinkPhase(Clock::time_point when) const;
+  double Seconds(Clock::time_point when) const;
   void Upload();
   void Draw();
   SDL_Texture* Texture(SDL_Texture*& texture, int width, int height, int access,
