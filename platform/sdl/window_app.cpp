@@ -45,6 +45,12 @@ std::unique_ptr<ToneConsumer> MakeToneConsumer(const WindowOptions&) {
 }  // namespace
 
 WindowApp::Sdl::Sdl() {
+  // The screen is drawn in software and handed to the window as it is: a few
+  // megabytes of pixels instead of a graphics driver's hundred (the
+  // environment's SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION still
+  // take precedence).
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowUnavailable(SdlError());
   try {
     RequireVisibleDisplay();
