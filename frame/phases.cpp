@@ -1,11 +1,13 @@
 #include "frame/phases.h"
 
+#include "presentation/opening.h"
+#include "presentation/title.h"
+
 namespace kegel {
 
 void RunPhases(ProgramContext& context) {
-  // The opening is not built yet; it would end by recording the display kind
-  // from the screen it ran on.
-  context.DisplayKind = context.opening.GraphicsMode == 12 ? 1 : 2;
+  RunOpening(context);
+  ShowTitle(context);
 }
 
 }  // namespace kegel

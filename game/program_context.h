@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/machine.h"
+#include "presentation/presentation_state.h"
 #include "settings/colour_scheme.h"
 
 namespace kegel {
@@ -26,6 +27,7 @@ struct ProgramContext {
   Machine& machine;
   OpeningSettings opening;
   int DisplayKind = 0;
+  PresentationState presentation;
   ColourScheme colours;
   std::string LastKey;
 };

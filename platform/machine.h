@@ -56,10 +56,12 @@ class Machine {
   void SetPalette(double entry, double value);
 
   // --- pixel drawing (graphics screens only: failure 5 on the text screen) ---
-  // Coordinates, radii and colours are whole numbers from -32768 to 32767
-  // (colours from 0), else failure 5; colours are reduced by the screen's
-  // mask.  Off-screen parts are clipped.  Each service stores its point as the
-  // last point, on the screen or not.
+  // Coordinates are whole numbers from -32768 to 32767, radii and colours from
+  // 0 to 32767, else failure 5; colours are reduced by the screen's mask.
+  // Off-screen parts are clipped.  Each service stores its point as the last
+  // point, on the screen or not: a dot or line its end, an ellipse its centre,
+  // a fill its start, a capture its second corner, a paste its corner, a
+  // drawing macro the pen after every move.
   void Dot(double x, double y, double colour);
   void Line(double x1, double y1, double x2, double y2, double colour);
   // The outline of an ellipse; without an aspect the screen's round one.

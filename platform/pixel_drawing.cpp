@@ -60,6 +60,23 @@ void PlotLine(PixelScreen& screen, Point from, Point to, std::uint8_t colour) {
   }
 }
 
+// Combines every pixel of `image` (reduced by the mask) with the screen pixel
+// under it; the image lies wholly on the screen.
+template <typename Combine>
+void CombineImage(PixelScreen& screen, Point at, const PixelImage& image, Combine combine) {
+  // Locals, because the byte stores below could otherwise alias the sizes.
+  const std::uint8_t mask = screen.mask;
+  const int width = image.width;
+  const int height = image.height;
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* in = &image.pixels[static_cast<std::size_t>(y * width)];
+    std::uint8_t* out = &screen.At(at.x, at.y + y);
+    for (int x = 0; x < width; ++x) {
+      out[x] = combine(out[x], static_cast<std::uint8_t>(in[x] & mask));
+    }
+  }
+}
+
 }  // namespace
 
 void DrawDot(PixelScreen& screen, Point at, int colour) {
@@ -143,12 +160,15 @@ void FillRegion(PixelScreen& screen, Point start, int paint, int border) {
   const std::uint8_t edge = Masked(screen, border);
   screen.lastPoint = start;
   if (!screen.Contains(start.x, start.y) || screen.At(start.x, start.y) == edge) return;
-  // Marks the pixels already painted, so that a paint colour other than the
-  // border colour cannot send the fill round in circles.
-  std::vector<std::uint8_t> painted(screen.pixels.size(), 0);
+  const int width = screen.width;
+  const int height = screen.height;
+  std::uint8_t* pixels = screen.pixels.data();
+  // Painted pixels take the border colour when the paint is the border colour;
+  // otherwise they are marked, so that the fill cannot go round in circles.
+  std::vector<std::uint8_t> painted(ink == edge ? 0 : screen.pixels.size(), 0);
   auto open = [&](int x, int y) {
-    const auto index = static_cast<std::size_t>(y * screen.width + x);
-    return painted[index] == 0 && screen.pixels[index] != edge;
+    const auto index = static_cast<std::size_t>(y * width + x);
+    return pixels[index] != edge && (painted.empty() || painted[index] == 0);
   };
   // Each seed is one open pixel; it grows into the whole open run of its row,
   // which is painted, and every open run just above and below it gets a seed.
@@ -160,13 +180,12 @@ void FillRegion(PixelScreen& screen, Point start, int paint, int border) {
     int left = seed.x;
     int right = seed.x;
     while (left > 0 && open(left - 1, seed.y)) --left;
-    while (right < screen.width - 1 && open(right + 1, seed.y)) ++right;
-    for (int x = left; x <= right; ++x) {
-      screen.At(x, seed.y) = ink;
-      painted[static_cast<std::size_t>(seed.y * screen.width + x)] = 1;
-    }
+    while (right < width - 1 && open(right + 1, seed.y)) ++right;
+    const auto row = static_cast<std::size_t>(seed.y * width);
+    std::fill(pixels + row + left, pixels + row + right + 1, ink);
+    if (!painted.empty()) std::fill(&painted[row + left], &painted[row + right] + 1, 1);
     for (const int y : {seed.y - 1, seed.y + 1}) {
-      if (y < 0 || y >= screen.height) continue;
+      if (y < 0 || y >= height) continue;
       bool inRun = false;
       for (int x = left; x <= right; ++x) {
         const bool isOpen = open(x, y);
@@ -210,29 +229,31 @@ void PasteImage(PixelScreen& screen, Point at, const PixelImage& image, PasteAct
     throw Failure(kIllegalFunctionCall,
                   "the image pasted at " + PointText(at) + " does not fit on the screen");
   }
-  const std::uint8_t mask = screen.mask;
-  for (int y = 0; y < image.height; ++y) {
-    const std::uint8_t* in = &image.pixels[static_cast<std::size_t>(y * image.width)];
-    std::uint8_t* out = &screen.At(at.x, at.y + y);
-    for (int x = 0; x < image.width; ++x) {
-      const auto pixel = static_cast<std::uint8_t>(in[x] & mask);
-      switch (action) {
-        case PasteAction::kXor:
-          out[x] ^= pixel;
-          break;
-        case PasteAction::kOr:
-          out[x] |= pixel;
-          break;
-        case PasteAction::kAnd:
-          out[x] &= pixel;
-          break;
-        case PasteAction::kReplace:
-          out[x] = pixel;
-          break;
-        case PasteAction::kInvertedReplace:
-          out[x] = static_cast<std::uint8_t>(~pixel & mask);
-          break;
-      }
+  switch (action) {
+    case PasteAction::kXor:
+      CombineImage(screen, at, image, [](std::uint8_t under, std::uint8_t pixel) {
+        return static_cast<std::uint8_t>(under ^ pixel);
+      });
+      break;
+    case PasteAction::kOr:
+      CombineImage(screen, at, image, [](std::uint8_t under, std::uint8_t pixel) {
+        return static_cast<std::uint8_t>(under | pixel);
+      });
+      break;
+    case PasteAction::kAnd:
+      CombineImage(screen, at, image, [](std::uint8_t under, std::uint8_t pixel) {
+        return static_cast<std::uint8_t>(under & pixel);
+      });
+      break;
+    case PasteAction::kReplace:
+      CombineImage(screen, at, image, [](std::uint8_t, std::uint8_t pixel) { return pixel; });
+      break;
+    case PasteAction::kInvertedReplace: {
+      const std::uint8_t mask = screen.mask;
+      CombineImage(screen, at, image, [mask](std::uint8_t, std::uint8_t pixel) {
+        return static_cast<std::uint8_t>(~pixel & mask);
+      });
+      break;
     }
   }
   screen.lastPoint = at;

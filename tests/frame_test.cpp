@@ -33,20 +33,21 @@ std::string Trimmed(std::string line) {
   return line;
 }
 
-// Runs to the exit page and checks what it shows, then ends it with a key.
+// Runs to the exit page, one key ending the opening and one the title, and
+// checks what the page shows, then ends it with a key.
 void ExpectExitPage(HeadlessOptions options, const std::string& mode) {
-  const auto result = RunScript("run\nmode\nscreen\nkey f10\nrun\nrun\n", options);
-  ASSERT_EQ(result.lines.size(), 1u + 2 + 26 + 1 + 1 + 1);
-  EXPECT_EQ(result.lines[0].rfind("waiting ", 0), 0u) << result.lines[0];
-  EXPECT_EQ(result.lines[1], mode + " 0");
+  const auto result = RunScript("key x y\nrun\nmode\nscreen\nkey f10\nrun\nrun\n", options);
+  ASSERT_EQ(result.lines.size(), 1u + 1 + 2 + 26 + 1 + 1 + 1);
+  EXPECT_EQ(result.lines[1].rfind("waiting ", 0), 0u) << result.lines[1];
+  EXPECT_EQ(result.lines[2], mode + " 0");
   for (std::size_t row = 0; row < 25; ++row) {
     const std::string expected = row < kExitPage.size() ? kExitPage[row] : "";
-    EXPECT_EQ(Trimmed(result.lines[3 + row]), expected) << "row " << row + 1;
+    EXPECT_EQ(Trimmed(result.lines[4 + row]), expected) << "row " << row + 1;
   }
-  EXPECT_EQ(result.lines[29], "ok");
-  EXPECT_EQ(result.lines[30].rfind("ended ", 0), 0u) << result.lines[30];
-  EXPECT_EQ(result.lines[30].substr(result.lines[30].size() - 2), " 0");
-  EXPECT_EQ(result.lines[31], result.lines[30]);
+  EXPECT_EQ(result.lines[30], "ok");
+  EXPECT_EQ(result.lines[31].rfind("ended ", 0), 0u) << result.lines[31];
+  EXPECT_EQ(result.lines[31].substr(result.lines[31].size() - 2), " 0");
+  EXPECT_EQ(result.lines[32], result.lines[31]);
 }
 
 TEST(Frame, RunsToTheExitPageAndEndsOnAnyKey) {
@@ -57,9 +58,16 @@ TEST(Frame, WithoutTheColourScreenTheExitPageUsesTheTwoColourScreen) {
   HeadlessOptions hercules;
   hercules.adapter = Adapter::kHercules;
   ExpectExitPage(hercules, "2");
+}
+
+TEST(Frame, OnTheNarrowTwoColourScreenTheOpeningFailsAndTheProgramEndsAtOnce) {
   HeadlessOptions cga;
   cga.adapter = Adapter::kCga;
-  ExpectExitPage(cga, "2");
+  const auto result = RunScript("run\n", cga);
+  ASSERT_EQ(result.lines.size(), 1u);
+  EXPECT_EQ(result.lines[0].rfind("ended ", 0), 0u) << result.lines[0];
+  EXPECT_EQ(result.lines[0].substr(result.lines[0].size() - 2), " 1");
+  EXPECT_NE(result.errors.find("(error 5)"), std::string::npos) << result.errors;
 }
 
 TEST(Frame, NothingRunsBeforeTheFirstRunAndQuitEndsTheSession) {
@@ -70,8 +78,8 @@ TEST(Frame, NothingRunsBeforeTheFirstRunAndQuitEndsTheSession) {
   EXPECT_EQ(result.lines[3], "0 0");
 }
 
-TEST(Frame, AKeyQueuedBeforeTheStartEndsTheExitPageAtOnce) {
-  const auto result = RunScript("key a\nrun\n");
+TEST(Frame, KeysQueuedBeforeTheStartEndTheOpeningTheTitleAndTheExitPage) {
+  const auto result = RunScript("key a b c\nrun\n");
   ASSERT_EQ(result.lines.size(), 2u);
   EXPECT_EQ(result.lines[1].rfind("ended ", 0), 0u);
 }
@@ -81,7 +89,7 @@ TEST(Frame, ProtocolErrorsChangeNothing) {
       RunScript("bogus\nkey a nosuchkey\nrun x\nscreenmode 12\ntype \xE2\x98\x83\nrun 0\nquit\n");
   ASSERT_EQ(result.lines.size(), 6u);
   for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(result.lines[i].rfind("error ", 0), 0u) << i;
-  EXPECT_EQ(result.lines[5], "waiting 0.000");
+  EXPECT_EQ(result.lines[5], "running 0.000");
 }
 
 }  // namespace

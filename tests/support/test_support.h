@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,12 +23,18 @@ class TestHost final : public Host {
   void Attach(Machine& machine) { machine_ = &machine; }
   void WaitTicks(std::uint64_t ticks) override;
   void WaitForKey() override;
-  void WaitFrame() override { ++frames; }
+  void WaitFrame() override {
+    ++frames;
+    if (onFrame) onFrame(frames);
+  }
   double TimeOfDay() override { return 0; }
   void Report(const std::string& sentence) override { reports.push_back(sentence); }
 
   std::uint64_t ticks = 0;
   int frames = 0;
+  // Called at every display frame with the number of frames so far, so a test
+  // can press a key while an animation runs.
+  std::function<void(int)> onFrame;
   std::vector<std::string> reports;
 
  private:
