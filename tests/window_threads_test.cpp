@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <thread>
@@ -21,6 +22,11 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kPatience = 20s;
+// The program's clock runs this many times as fast, so its timed opening and
+// title pass in a moment.
+constexpr int kSpeedup = 100;
+// One key ends the opening and one the title, typed ahead.
+constexpr const char* kKeysToTheExitPage[] = {"x", "y"};
 
 // Polls `condition` until it holds or the patience runs out.
 template <typename Condition>
@@ -51,6 +57,13 @@ void Push(SDL_Event event) {
   ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
 
+void Type(const char* text) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  std::snprintf(event.text.text, sizeof event.text.text, "%s", text);
+  Push(event);
+}
+
 // The windowed program with SDL's invisible drivers in a fresh game directory.
 class WindowThreads : public ::testing::Test {
  protected:
@@ -63,7 +76,8 @@ class WindowThreads : public ::testing::Test {
     }
     WindowOptions options;
     options.windowed = true;
-    app_ = std::make_unique<WindowApp>(options, directory_);
+    app_ = std::make_unique<WindowApp>(options, directory_, kSpeedup);
+    for (const char* key : kKeysToTheExitPage) Type(key);
   }
   void TearDown() override {
     app_.reset();
@@ -95,10 +109,7 @@ TEST_F(WindowThreads, ATypedKeyAtTheExitPageEndsTheProgram) {
     if (!Eventually([&] { return ShowsTheExitPage(app_->Screen()) && app_->FramesShown() > 0; })) {
       return false;
     }
-    SDL_Event text{};
-    text.type = SDL_TEXTINPUT;
-    text.text.text[0] = 'x';
-    Push(text);
+    Type("z");
     return true;
   });
   EXPECT_EQ(status, 0);
@@ -132,7 +143,8 @@ TEST_F(WindowThreads, ClosingTheWindowWhileTheProgramWaitsForAKeyEndsItCleanly) 
   EXPECT_EQ(app_->Screen().Mode(), 12);
 }
 
-// A key wait of the real-time host, on a thread of its own.
+// A machine on the real-time host, its waits called on a program thread of
+// its own.
 class RealTimeHostThreads : public ::testing::Test {
  protected:
   RealTimeHostThreads() : machine_(host_, Adapter::kVga, ".") { host_.Attach(machine_); }
@@ -154,14 +166,34 @@ TEST_F(RealTimeHostThreads, AKeyWaitSleepsUntilAKeyIsPushed) {
   EXPECT_TRUE(returned);
 }
 
-TEST_F(RealTimeHostThreads, ClosingWakesEveryWaitAndKeepsThemFromSleeping) {
-  std::thread program([&] { EXPECT_THROW(machine_.WaitForKeyPress(), WindowClosed); });
-  std::this_thread::sleep_for(20ms);
-  host_.Close();
-  program.join();
-  EXPECT_THROW(host_.WaitTicks(1'000'000), WindowClosed);
-  EXPECT_THROW(host_.WaitFrame(), WindowClosed);
-  EXPECT_THROW(host_.WaitForKey(), WindowClosed);
+TEST(RealTimeHostClosingThreads, ClosingWakesTheProgramFromItsWaitAndKeepsItFromSleeping) {
+  struct Case {
+    const char* wait;
+    void (*enter)(Machine&);
+  };
+  const Case cases[] = {{"a key", [](Machine& machine) { machine.WaitForKeyPress(); }},
+                        {"room in a full tone queue (nothing plays it)",
+                         [](Machine& machine) {
+                           for (std::uint32_t i = 0; i <= ToneQueue::kCapacity + 1; ++i)
+                             machine.Tone(440, 1000);
+                         }},
+                        {"a long sound to end", [](Machine& machine) {
+                           machine.Tone(440, 100'000);
+                           machine.WaitUntilSilent();
+                         }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wait);
+    RealTimeHost host;
+    Machine machine(host, Adapter::kVga, ".");
+    host.Attach(machine);
+    std::thread program([&] { EXPECT_THROW(c.enter(machine), WindowClosed); });
+    std::this_thread::sleep_for(20ms);
+    host.Close();
+    program.join();
+    EXPECT_THROW(host.WaitTicks(1'000'000), WindowClosed);
+    EXPECT_THROW(host.WaitFrame(), WindowClosed);
+    EXPECT_THROW(host.WaitForKey(), WindowClosed);
+  }
 }
 
 TEST_F(RealTimeHostThreads, TheScreenIsAnnouncedOnceForEachChangeBeforeAWait) {

@@ -16,6 +16,12 @@ std::uint64_t MusicTicksIn(std::chrono::nanoseconds elapsed);
 // nanosecond, so MusicTicksIn of it is exactly `ticks`).
 std::chrono::nanoseconds DurationOfMusicTicks(std::uint64_t ticks);
 
+// The real time in which `duration` of the program's time passes when its
+// clock runs `speedup` times as fast as real time (rounded up).
+inline std::chrono::nanoseconds RealTimeOf(std::chrono::nanoseconds duration, int speedup) {
+  return (duration + std::chrono::nanoseconds(speedup - 1)) / speedup;
+}
+
 // The time of day from seconds since local midnight (with their fraction), in
 // whole clock ticks of 65536 timer cycles: the clock the program reads.
 double ClockTicksOfDay(double secondsSinceMidnight);

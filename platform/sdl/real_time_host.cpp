@@ -12,7 +12,7 @@ constexpr std::int64_t kFramesPerSecond = 60;
 
 }  // namespace
 
-RealTimeHost::RealTimeHost() : start_(Clock::now()) {}
+RealTimeHost::RealTimeHost(int speedup) : speedup_(speedup), start_(Clock::now()) {}
 
 void RealTimeHost::PushKey(std::string key) {
   {
@@ -51,7 +51,8 @@ void RealTimeHost::SleepUntil(Clock::time_point deadline) {
 
 void RealTimeHost::WaitTicks(std::uint64_t ticks) {
   AnnounceScreen();
-  SleepUntil(Clock::now() + DurationOfMusicTicks(std::max<std::uint64_t>(ticks, 1)));
+  SleepUntil(Clock::now() +
+             RealTimeOf(DurationOfMusicTicks(std::max<std::uint64_t>(ticks, 1)), speedup_));
 }
 
 void RealTimeHost::WaitForKey() {
@@ -63,10 +64,13 @@ void RealTimeHost::WaitForKey() {
 
 void RealTimeHost::WaitFrame() {
   AnnounceScreen();
+  constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
   const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start_);
-  const std::int64_t nextFrame = elapsed.count() * kFramesPerSecond / 1'000'000'000 + 1;
-  SleepUntil(start_ + std::chrono::nanoseconds((nextFrame * 1'000'000'000 + kFramesPerSecond - 1) /
-                                               kFramesPerSecond));
+  const std::int64_t nextFrame =
+      elapsed.count() * speedup_ * kFramesPerSecond / kNanosPerSecond + 1;
+  const std::chrono::nanoseconds boundary((nextFrame * kNanosPerSecond + kFramesPerSecond - 1) /
+                                          kFramesPerSecond);
+  SleepUntil(start_ + RealTimeOf(boundary, speedup_));
 }
 
 double RealTimeHost::TimeOfDay() {

@@ -20,9 +20,11 @@ struct WindowClosed {};
 // The host of the windowed program: real time, real waiting.  The program's
 // thread sleeps in its waits (on a condition variable, so a key wait costs no
 // CPU) and is woken by keys pushed from the window's thread or by Close().
+// Its clock can run `speedup` times as fast as real time, so that tests can
+// play through the program's timed phases in a moment.
 class RealTimeHost final : public Host {
  public:
-  RealTimeHost();
+  explicit RealTimeHost(int speedup = 1);
 
   // The machine whose keyboard and screen this host serves; set once, before
   // the program starts.
@@ -54,6 +56,7 @@ class RealTimeHost final : public Host {
   Machine* machine_ = nullptr;
   std::function<void()> screenChanged_;
   std::uint64_t shownGeneration_ = 0;
+  const int speedup_;
   const Clock::time_point start_;
   std::mutex mutex_;
   std::condition_variable wake_;

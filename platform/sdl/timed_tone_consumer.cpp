@@ -55,9 +55,10 @@ bool TimedToneConsumer::PlayBusyStretch(std::unique_lock<std::mutex>& lock) {
   for (;;) {
     const ToneQueue::Segment segment = queue_->Current();
     if (segment.ticks == 0) return true;
-    const Clock::time_point end = start + DurationOfMusicTicks(played + segment.ticks);
+    const Clock::time_point end =
+        start + RealTimeOf(DurationOfMusicTicks(played + segment.ticks), speedup_);
     if (wake_.wait_until(lock, end, [this] { return stopping_; })) return false;
-    const std::uint64_t now = MusicTicksIn(Clock::now() - start);
+    const std::uint64_t now = MusicTicksIn((Clock::now() - start) * speedup_);
     // Ticks beyond the end of the queue pass as silence; the next entry then
     // starts a new stretch when it comes.
     queue_->Advance(now - played);

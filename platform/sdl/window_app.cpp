@@ -38,8 +38,8 @@ WindowSize StartingWindowSize() {
   return WindowedSize(usable.w * 9 / 10, usable.h * 9 / 10);
 }
 
-std::unique_ptr<ToneConsumer> MakeToneConsumer(const WindowOptions&) {
-  return std::make_unique<TimedToneConsumer>();
+std::unique_ptr<ToneConsumer> MakeToneConsumer(const WindowOptions&, int speedup) {
+  return std::make_unique<TimedToneConsumer>(speedup);
 }
 
 }  // namespace
@@ -64,8 +64,11 @@ WindowApp::Sdl::~Sdl() {
   SDL_Quit();
 }
 
-WindowApp::WindowApp(const WindowOptions& options, const std::filesystem::path& gameDirectory)
-    : machine_(host_, options.adapter, gameDirectory), tones_(MakeToneConsumer(options)) {
+WindowApp::WindowApp(const WindowOptions& options, const std::filesystem::path& gameDirectory,
+                     int speedup)
+    : host_(speedup),
+      machine_(host_, options.adapter, gameDirectory),
+      tones_(MakeToneConsumer(options, speedup)) {
   const WindowSize size = StartingWindowSize();
   std::uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (!options.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -26,8 +26,10 @@ struct WindowUnavailable : std::runtime_error {
 // thread of its own; the tone queue's consumer.
 class WindowApp {
  public:
-  // Opens the window (throws WindowUnavailable).
-  WindowApp(const WindowOptions& options, const std::filesystem::path& gameDirectory);
+  // Opens the window (throws WindowUnavailable).  The program's clock runs
+  // `speedup` times as fast as real time (tests play through it that way).
+  WindowApp(const WindowOptions& options, const std::filesystem::path& gameDirectory,
+            int speedup = 1);
   ~WindowApp();
   WindowApp(const WindowApp&) = delete;
   WindowApp& operator=(const WindowApp&) = delete;

@@ -34,28 +34,35 @@ fail() {
   exit 1
 }
 
+# The keys that lead to the exit page: one ends the opening, one the title.
+# They are typed ahead; the program takes them when it looks.
+keys=(x y)
+
 # The page as the headless program draws it.
-printf 'run\npng headless.png\nquit\n' | "$kegelrace" --headless >headless.out
-[ "$(sed -n 2p headless.out)" = ok ] || fail "headless png: $(cat headless.out)"
+printf 'key %s\nrun\npng headless.png\nquit\n' "${keys[*]}" | "$kegelrace" --headless \
+  >headless.out
+[ "$(sed -n 3p headless.out)" = ok ] || fail "headless png: $(cat headless.out)"
 
 SDL_AUDIODRIVER=dummy "$kegelrace" --windowed 2>window.err &
 program=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kegelrace$' | head -n 1) ||
   fail "no window appeared"
 
-# The first picture may come a moment after the window.
+xdotool windowfocus --sync "$window" key "${keys[@]}"
+
+# The opening and the title take their time (about half a minute).
 matched=
-for _ in $(seq 50); do
+for _ in $(seq 180); do
   import -window "$window" shot.png
   if "$compare" shot.png headless.png >compare.out; then
     matched=yes
     break
   fi
-  sleep 0.1
+  sleep 0.5
 done
 [ -n "$matched" ] || fail "the window does not show the exit page: $(cat compare.out)"
 
-xdotool windowfocus --sync "$window" key space
+xdotool key space
 for _ in $(seq 100); do
   kill -0 "$program" 2>/dev/null || break
   sleep 0.1
