@@ -130,6 +130,13 @@ TEST_F(WindowThreads, AnF10PressIsAKeyToo) {
   EXPECT_EQ(app_->Screen().Mode(), 0);
 }
 
+TEST_F(WindowThreads, AFailureEndsTheProgramWithItsStatus) {
+  // The title cannot read its tune: the error trap shows 53 and ends at the
+  // next key, the second one typed ahead.
+  std::filesystem::remove(directory_ / "MUZIEK");
+  EXPECT_EQ(RunWith([] { return true; }), 1);
+}
+
 TEST_F(WindowThreads, ClosingTheWindowWhileTheProgramWaitsForAKeyEndsItCleanly) {
   const int status = RunWith([&] {
     if (!Eventually([&] { return ShowsTheExitPage(app_->Screen()); })) return false;
