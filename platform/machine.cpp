@@ -1,6 +1,8 @@
 #include "platform/machine.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/failure.h"
 #include "platform/line_items.h"
@@ -13,9 +15,16 @@ constexpr double kLongestTone = 67108864.0;  // clock ticks
 constexpr std::size_t kLongestLine = 255;
 constexpr std::uint64_t kForegroundLeave = 10;
 
+// A whole-number argument; values beyond the range of int saturate, so a
+// service's range check sees them as out of range.
+int WholeInt(double value) {
+  return static_cast<int>(std::clamp<long>(RoundToWhole(value), std::numeric_limits<int>::min(),
+                                           std::numeric_limits<int>::max()));
+}
+
 std::optional<int> Whole(std::optional<double> value) {
   if (!value) return std::nullopt;
-  return static_cast<int>(RoundToWhole(*value));
+  return WholeInt(*value);
 }
 
 }  // namespace
@@ -29,7 +38,7 @@ void Machine::StartProgram() {
 }
 
 void Machine::SelectScreenMode(double mode) {
-  video_.SelectMode(static_cast<int>(RoundToWhole(mode)));
+  video_.SelectMode(WholeInt(mode));
 }
 
 void Machine::SetColours(std::optional<double> foreground, std::optional<double> background,
@@ -51,16 +60,15 @@ void Machine::PrintNumber(double value) {
 }
 
 void Machine::PrintBlanks(double count) {
-  video_.PrintBlanks(static_cast<int>(std::max(0L, RoundToWhole(count))));
+  video_.PrintBlanks(std::max(0, WholeInt(count)));
 }
 
 int Machine::ReadCharacter(double row, double column) const {
-  return video_.ReadCharacter(static_cast<int>(RoundToWhole(row)),
-                              static_cast<int>(RoundToWhole(column)));
+  return video_.ReadCharacter(WholeInt(row), WholeInt(column));
 }
 
 void Machine::SetPalette(double entry, double value) {
-  video_.SetPalette(static_cast<int>(RoundToWhole(entry)), static_cast<int>(RoundToWhole(value)));
+  video_.SetPalette(WholeInt(entry), WholeInt(value));
 }
 
 std::string Machine::WaitForKeyPress() {

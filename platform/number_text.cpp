@@ -114,6 +114,12 @@ double WholePart(double value) {
 }
 
 long RoundToWhole(double value) {
+  // Beyond this the value is no meaningful whole number for any service; it
+  // saturates instead of overflowing the conversion.
+  constexpr double kLimit = 1e15;
+  if (std::isnan(value)) return 0;
+  if (value > kLimit) return static_cast<long>(kLimit);
+  if (value < -kLimit) return -static_cast<long>(kLimit);
   const double down = std::floor(value);
   const double fraction = value - down;
   long whole = static_cast<long>(down);

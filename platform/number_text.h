@@ -23,7 +23,7 @@ std::string LowerCase(std::string_view text);
 double WholePart(double value);
 
 // The nearest whole number, halves to the even neighbour (how services take
-// whole-number arguments).
+// whole-number arguments); values beyond 10^15 saturate there, NaN gives 0.
 long RoundToWhole(double value);
 
 }  // namespace kegel

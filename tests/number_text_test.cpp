@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace kegel {
 namespace {
 
@@ -45,7 +47,16 @@ TEST(NumberText, WholePartAndRounding) {
     double value;
     long whole;
   };
-  const Case cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {2.6, 3}, {-1.5, -2}, {-2.5, -2}, {7, 7}};
+  const Case cases[] = {{0.5, 0},
+                        {1.5, 2},
+                        {2.5, 2},
+                        {2.6, 3},
+                        {-1.5, -2},
+                        {-2.5, -2},
+                        {7, 7},
+                        {1e300, 1000000000000000},
+                        {-1e300, -1000000000000000},
+                        {std::numeric_limits<double>::quiet_NaN(), 0}};
   for (const Case& c : cases) EXPECT_EQ(RoundToWhole(c.value), c.whole) << c.value;
 }
 
