@@ -1,5 +1,7 @@
 #include "frame/phases.h"
 
+#include "play/player_setup.h"
+#include "play/turn_loop.h"
 #include "presentation/opening.h"
 #include "presentation/title.h"
 
@@ -8,6 +10,8 @@ namespace kegel {
 void RunPhases(ProgramContext& context) {
   RunOpening(context);
   ShowTitle(context);
+  RunPlayerSetup(context);
+  PlayGame(context);
 }
 
 }  // namespace kegel

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/board_geometry.h"
+#include "game/game_state.h"
 #include "platform/machine.h"
 #include "presentation/presentation_state.h"
 #include "settings/colour_scheme.h"
@@ -29,6 +31,8 @@ struct ProgramContext {
   int DisplayKind = 0;
   PresentationState presentation;
   ColourScheme colours;
+  GameState game;
+  BoardGeometry board;
   std::string LastKey;
 };
 

@@ -4,6 +4,8 @@
 
 namespace kegel {
 
+struct ProgramContext;
+
 // The colour roles of the playing screen, colour numbers of the text screen
 // (foreground 0-31, 16-31 blinking; background 0-7).  All start at 0.
 struct ColourScheme {
@@ -17,7 +19,24 @@ struct ColourScheme {
   int DiceBackground = 0;
   std::array<int, 5> PawnForeground{};  // players 1-4 (index 0 unused)
   std::array<int, 5> PawnBackground{};
-  std::array<int, 6> PaletteValue{};  // adjustable colours 1-5 (index 0 unused)
+  // The five adjustable palette values (index 0 unused), kept as the colour
+  // file gives them; the palette takes their low six bits.
+  std::array<double, 6> PaletteValue{};
 };
+
+inline constexpr int kColourDisplay = 1;
+inline constexpr int kMonochromeDisplay = 2;
+inline constexpr int kMonochromeScheme = 2;
+
+// The colour file of the game directory.
+inline constexpr const char* kColourFile = "KLEUR";
+
+// Sets the roles for the display kind: the colour scheme, which also loads
+// palette values 1-4 from the colour file and sets their palette entries, or
+// the monochrome scheme, which touches no file.  Other kinds set nothing.
+void ApplyColourScheme(ProgramContext& context);
+
+// Writes palette values 1-5 to the colour file, one number line each.
+void SaveColourFile(ProgramContext& context);
 
 }  // namespace kegel

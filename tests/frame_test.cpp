@@ -33,21 +33,26 @@ std::string Trimmed(std::string line) {
   return line;
 }
 
-// Runs to the exit page, one key ending the opening and one the title, and
-// checks what the page shows, then ends it with a key.
-void ExpectExitPage(HeadlessOptions options, const std::string& mode) {
-  const auto result = RunScript("key x y\nrun\nmode\nscreen\nkey f10\nrun\nrun\n", options);
-  ASSERT_EQ(result.lines.size(), 1u + 1 + 2 + 26 + 1 + 1 + 1);
-  EXPECT_EQ(result.lines[1].rfind("waiting ", 0), 0u) << result.lines[1];
-  EXPECT_EQ(result.lines[2], mode + " 0");
+void ExpectExitPageLines(const std::vector<std::string>& lines, std::size_t at) {
   for (std::size_t row = 0; row < 25; ++row) {
     const std::string expected = row < kExitPage.size() ? kExitPage[row] : "";
-    EXPECT_EQ(Trimmed(result.lines[4 + row]), expected) << "row " << row + 1;
+    EXPECT_EQ(Trimmed(lines[at + row]), expected) << "row " << row + 1;
   }
-  EXPECT_EQ(result.lines[30], "ok");
-  EXPECT_EQ(result.lines[31].rfind("ended ", 0), 0u) << result.lines[31];
-  EXPECT_EQ(result.lines[31].substr(result.lines[31].size() - 2), " 0");
-  EXPECT_EQ(result.lines[32], result.lines[31]);
+}
+
+// One key ends the opening and one the title; stops at the first question,
+// checks what the exit page shows, then ends it with a key.
+void ExpectExitPage(HeadlessOptions options, const std::string& mode) {
+  const auto result =
+      RunScript("key x y\nrun\nkey f10 j\nrun\nmode\nscreen\nkey x\nrun\nrun\n", options);
+  ASSERT_EQ(result.lines.size(), 4u + 2 + 26 + 1 + 1 + 1);
+  EXPECT_EQ(result.lines[3].rfind("waiting ", 0), 0u) << result.lines[3];
+  EXPECT_EQ(result.lines[4], mode + " 0");
+  ExpectExitPageLines(result.lines, 6);
+  EXPECT_EQ(result.lines[32], "ok");
+  EXPECT_EQ(result.lines[33].rfind("ended ", 0), 0u) << result.lines[33];
+  EXPECT_EQ(result.lines[33].substr(result.lines[33].size() - 2), " 0");
+  EXPECT_EQ(result.lines[34], result.lines[33]);
 }
 
 TEST(Frame, RunsToTheExitPageAndEndsOnAnyKey) {
@@ -78,10 +83,32 @@ TEST(Frame, NothingRunsBeforeTheFirstRunAndQuitEndsTheSession) {
   EXPECT_EQ(result.lines[3], "0 0");
 }
 
-TEST(Frame, KeysQueuedBeforeTheStartEndTheOpeningTheTitleAndTheExitPage) {
-  const auto result = RunScript("key a b c\nrun\n");
+TEST(Frame, KeysQueuedBeforeTheStartAreTakenByTheFirstWaits) {
+  const auto result = RunScript("key x y f10 j a\nrun\n");
   ASSERT_EQ(result.lines.size(), 2u);
   EXPECT_EQ(result.lines[1].rfind("ended ", 0), 0u);
+}
+
+TEST(Frame, AMissingColourFileShows53AndEndsAfterAKey) {
+  const auto result =
+      RunScript("key x y\nrun\nscreen\ncursor\nkey x\nrun\n", {}, {"MUZIEK"});
+  ASSERT_EQ(result.lines.size(), 2u + 26 + 2 + 1 + 1);
+  EXPECT_EQ(result.lines[1].rfind("waiting ", 0), 0u);
+  EXPECT_EQ(result.lines[2], " 53" + std::string(77, ' '));
+  EXPECT_EQ(Trimmed(result.lines[3]), "");
+  EXPECT_EQ(result.lines[28], "2 1");
+  EXPECT_EQ(result.lines[31].rfind("ended ", 0), 0u);
+  EXPECT_EQ(result.lines[31].substr(result.lines[31].size() - 2), " 1");
+  EXPECT_NE(result.errors.find("KLEUR"), std::string::npos) << result.errors;
+}
+
+TEST(Frame, F10AtTheFailureKeyWaitAsksToStopAndJShowsTheExitPage) {
+  const auto result =
+      RunScript("key x y\nrun\nkey f10\nrun\nscreen\nkey j\nrun\nscreen\n", {}, {"MUZIEK"});
+  ASSERT_EQ(result.lines.size(), 2u + 2 + 26 + 2 + 26);
+  EXPECT_EQ(Trimmed(result.lines[4 + 22]), "Stoppen Ja / Nee ?");
+  EXPECT_EQ(result.lines[31].rfind("waiting ", 0), 0u);
+  ExpectExitPageLines(result.lines, 32);
 }
 
 TEST(Frame, ProtocolErrorsChangeNothing) {

@@ -28,15 +28,18 @@ std::string Screen(HeadlessSession& session, std::string_view) {
   return "ok";
 }
 
+constexpr char kHexDigits[] = "0123456789abcdef";
+
 std::string Attributes(HeadlessSession& session, std::string_view) {
   const VideoFrame frame = Frame(session);
   for (int row = 0; row < kTextRows; ++row) {
     std::string line;
+    line.reserve(2 * kTextColumns);
     for (int column = 0; column < kTextColumns; ++column) {
-      char hex[3];
-      std::snprintf(hex, sizeof hex, "%02x",
-                    frame.cells[static_cast<std::size_t>(row * kTextColumns + column)].attr);
-      line += hex;
+      const std::uint8_t attr =
+          frame.cells[static_cast<std::size_t>(row * kTextColumns + column)].attr;
+      line += kHexDigits[attr >> 4];
+      line += kHexDigits[attr & 15];
     }
     session.DataLine(line);
   }

@@ -1,0 +1,30 @@
+#include "play/win.h"
+
+#include "frame/phase_jumps.h"
+#include "game/board.h"
+#include "game/pawns.h"
+#include "play/wait_key.h"
+
+namespace kegel {
+
+void PlayWin(ProgramContext& context) {
+  Machine& machine = context.machine;
+  machine.SetColours(15, context.colours.TextBackground);
+  machine.MoveCursor(20, 1);
+  machine.PrintLine("JE HEBT GEWONNEN!!!");
+  UseTextColours(context);
+  DrawPawns(context);
+  // No octave of its own: it plays in the octave the finishing tune left.
+  machine.PlayNotes("L18eagfcbdgfagcbegcefgcebdgfacb");
+  for (;;) {
+    WaitKey(context);
+    machine.MoveCursor(21, 1);
+    machine.PrintLine("Nog een keer J/N");
+    WaitKey(context);
+    const std::string& answer = context.LastKey;
+    if (answer == "J" || answer == "j") throw RestartProgram{};
+    if (answer == "N" || answer == "n") return;
+  }
+}
+
+}  // namespace kegel
