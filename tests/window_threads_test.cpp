@@ -25,8 +25,6 @@ constexpr auto kPatience = 20s;
 // The program's clock runs this many times as fast, so its timed opening and
 // title pass in a moment.
 constexpr int kSpeedup = 100;
-// One key ends the opening and one the title, typed ahead.
-constexpr const char* kKeysToTheExitPage[] = {"x", "y"};
 
 // Polls `condition` until it holds or the patience runs out.
 template <typename Condition>
@@ -64,6 +62,22 @@ void Type(const char* text) {
   Push(event);
 }
 
+void Press(SDL_Scancode scancode) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.scancode = scancode;
+  Push(event);
+}
+
+// The keys that lead to the exit page, typed ahead: one ends the opening, one
+// the title, and F10 and "j" at the first question of the setup quit.
+void TypeTheWayToTheExitPage() {
+  Type("x");
+  Type("y");
+  Press(SDL_SCANCODE_F10);
+  Type("j");
+}
+
 // The windowed program with SDL's invisible drivers in a fresh game directory.
 class WindowThreads : public ::testing::Test {
  protected:
@@ -77,7 +91,7 @@ class WindowThreads : public ::testing::Test {
     WindowOptions options;
     options.windowed = true;
     app_ = std::make_unique<WindowApp>(options, directory_, kSpeedup);
-    for (const char* key : kKeysToTheExitPage) Type(key);
+    TypeTheWayToTheExitPage();
   }
   void TearDown() override {
     app_.reset();
@@ -120,10 +134,7 @@ TEST_F(WindowThreads, ATypedKeyAtTheExitPageEndsTheProgram) {
 TEST_F(WindowThreads, AnF10PressIsAKeyToo) {
   const int status = RunWith([&] {
     if (!Eventually([&] { return ShowsTheExitPage(app_->Screen()); })) return false;
-    SDL_Event press{};
-    press.type = SDL_KEYDOWN;
-    press.key.keysym.scancode = SDL_SCANCODE_F10;
-    Push(press);
+    Press(SDL_SCANCODE_F10);
     return true;
   });
   EXPECT_EQ(status, 0);
@@ -132,7 +143,7 @@ TEST_F(WindowThreads, AnF10PressIsAKeyToo) {
 
 TEST_F(WindowThreads, AFailureEndsTheProgramWithItsStatus) {
   // The title cannot read its tune: the error trap shows 53 and ends at the
-  // next key, the second one typed ahead.
+  // next key, the second one typed ahead (the ones after it stay unread).
   std::filesystem::remove(directory_ / "MUZIEK");
   EXPECT_EQ(RunWith([] { return true; }), 1);
 }

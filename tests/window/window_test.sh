@@ -34,12 +34,14 @@ fail() {
   exit 1
 }
 
-# The keys that lead to the exit page: one ends the opening, one the title.
-# They are typed ahead; the program takes them when it looks.
-keys=(x y)
+# The keys that lead to the exit page, typed ahead (the program takes them
+# when it looks): one ends the opening, one the title, and F10 and "j" at the
+# first question of the setup quit.  Named for the headless host and for X.
+headless_keys=(x y f10 j)
+x_keys=(x y F10 j)
 
 # The page as the headless program draws it.
-printf 'key %s\nrun\npng headless.png\nquit\n' "${keys[*]}" | "$kegelrace" --headless \
+printf 'key %s\nrun\npng headless.png\nquit\n' "${headless_keys[*]}" | "$kegelrace" --headless \
   >headless.out
 [ "$(sed -n 3p headless.out)" = ok ] || fail "headless png: $(cat headless.out)"
 
@@ -48,7 +50,7 @@ program=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kegelrace$' | head -n 1) ||
   fail "no window appeared"
 
-xdotool windowfocus --sync "$window" key "${keys[@]}"
+xdotool windowfocus --sync "$window" key "${x_keys[@]}"
 
 # The opening and the title take their time (about half a minute).
 matched=
