@@ -9,6 +9,7 @@
 #include "frame/options.h"
 #include "platform/game_directory.h"
 #include "platform/headless/session.h"
+#include "platform/sdl/window_host.h"
 
 namespace {
 
@@ -51,6 +52,10 @@ int main(int argc, char** argv) {
     kegel::HeadlessSession session(headless, std::cin, std::cout, std::cerr);
     return session.Run();
   }
-  std::cerr << "kegelrace: the window is not available in this build; use --headless\n";
-  return 2;
+  kegel::WindowOptions window;
+  window.windowed = options.windowed;
+  window.adapter = options.adapter;
+  window.mute = options.mute;
+  window.volume = options.volume;
+  return kegel::RunWindowed(window, gameDirectory);
 }

@@ -17,4 +17,10 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKEGEL_SANITIZE=address,undef
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE window
 
+echo "== TSan build and the tests of the window host's threads"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DKEGEL_SANITIZE=thread -DKEGEL_BENCH=OFF \
+  >/dev/null
+cmake --build build-tsan -j"$jobs" --target kegel_tests
+ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L threads
+
 echo "All tests passed."

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+
+#include "platform/video_frame.h"
+
+namespace kegel {
+
+struct WindowOptions {
+  bool windowed = false;  // a resizable window instead of full screen
+  Adapter adapter = Adapter::kVga;
+  bool mute = false;
+  int volume = 100;  // percent
+};
+
+// Runs the program in a window with real time and sound, from its start until
+// it ends or the window is closed, and returns the exit status: the program's
+// own, 0 when the window was closed, 2 when no window could be opened (said in
+// one sentence on standard error).
+int RunWindowed(const WindowOptions& options, const std::filesystem::path& gameDirectory);
+
+}  // namespace kegel

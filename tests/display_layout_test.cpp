@@ -1,0 +1,98 @@
+#include "platform/sdl/display_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace kegel {
+namespace {
+
+TEST(DisplayLayout, ThePictureIsFourByThreeInsideItsBorderInsideTheWindow) {
+  struct Case {
+    int windowWidth;
+    int windowHeight;
+    int sourceWidth;
+    int sourceHeight;
+  };
+  const Case cases[] = {
+      {1920, 1080, 720, 400}, {1920, 1080, 640, 480}, {1366, 768, 640, 480},
+      {1280, 1024, 720, 350}, {800, 1200, 640, 200},  {3840, 2160, 720, 348},
+      {1344, 1024, 640, 480}, {2000, 500, 720, 400},  {333, 251, 640, 480},
+  };
+  for (const Case& c : cases) {
+    const DisplayLayout layout =
+        LayOutDisplay(c.windowWidth, c.windowHeight, c.sourceWidth, c.sourceHeight);
+    SCOPED_TRACE(std::to_string(c.windowWidth) + "x" + std::to_string(c.windowHeight) + " " +
+                 std::to_string(c.sourceWidth) + "x" + std::to_string(c.sourceHeight));
+    const Rect& picture = layout.picture;
+    const Rect& border = layout.border;
+    EXPECT_LE(std::abs(picture.width * 3 - picture.height * 4), 3);
+    EXPECT_GE(border.x, 0);
+    EXPECT_GE(border.y, 0);
+    EXPECT_LE(border.x + border.width, c.windowWidth);
+    EXPECT_LE(border.y + border.height, c.windowHeight);
+    // The border is as wide on all four sides, and the whole is centred.
+    EXPECT_EQ(picture.x - border.x, picture.y - border.y);
+    EXPECT_EQ(border.x + border.width - picture.x - picture.width, picture.x - border.x);
+    EXPECT_LE(std::abs(border.x - (c.windowWidth - border.x - border.width)), 1);
+    EXPECT_LE(std::abs(border.y - (c.windowHeight - border.y - border.height)), 1);
+    // The whole-factor step never overshoots the picture.
+    EXPECT_LE(layout.prescaleX * c.sourceWidth, std::max(picture.width, c.sourceWidth));
+    EXPECT_LE(layout.prescaleY * c.sourceHeight, std::max(picture.height, c.sourceHeight));
+    EXPECT_GT(layout.prescaleX * c.sourceWidth * 2, picture.width);
+    EXPECT_GT(layout.prescaleY * c.sourceHeight * 2, picture.height);
+  }
+}
+
+TEST(DisplayLayout, TheSquarePixelScreenTakesAWholeFactorWhenItNearlyFills) {
+  struct Case {
+    int windowWidth;
+    int windowHeight;
+    Rect picture;
+  };
+  const Case cases[] = {
+      // 2 x 640 x 480 with its border fits exactly.
+      {1344, 1024, {32, 32, 1280, 960}},
+      // Full HD: twice the size is more than 5/6 of what fits.
+      {1920, 1080, {320, 60, 1280, 960}},
+      // 768 rows: once the size is too small, so it is scaled to fit.
+      {1366, 768, {203, 24, 960, 720}},
+      {672, 512, {16, 16, 640, 480}},
+  };
+  for (const Case& c : cases) {
+    const DisplayLayout layout = LayOutDisplay(c.windowWidth, c.windowHeight, 640, 480);
+    EXPECT_EQ(layout.picture, c.picture) << c.windowWidth << "x" << c.windowHeight;
+  }
+  EXPECT_TRUE(LayOutDisplay(1344, 1024, 640, 480).IntegerScaled(640, 480));
+  EXPECT_FALSE(LayOutDisplay(1366, 768, 640, 480).IntegerScaled(640, 480));
+  // Text mode is never square at 4:3: it gets the whole-factor step and the
+  // smooth rest.
+  const DisplayLayout text = LayOutDisplay(1920, 1080, 720, 400);
+  EXPECT_FALSE(text.IntegerScaled(720, 400));
+  EXPECT_EQ(text.prescaleX, 1);
+  EXPECT_EQ(text.prescaleY, 2);
+}
+
+TEST(DisplayLayout, TheStartingWindowShowsTheScreenAtAWholeFactor) {
+  struct Case {
+    int availableWidth;
+    int availableHeight;
+    int width;
+    int height;
+  };
+  const Case cases[] = {
+      {1440, 1080, 1344, 1024},  // 90% of 1600 x 1200
+      {1728, 972, 672, 512},     // 90% of full HD: twice would not fit
+      {600, 400, 672, 512},      // never smaller than once
+      {3456, 1944, 2016, 1536},  // 90% of 4K
+  };
+  for (const Case& c : cases) {
+    const WindowSize size = WindowedSize(c.availableWidth, c.availableHeight);
+    EXPECT_EQ(size.width, c.width) << c.availableWidth << "x" << c.availableHeight;
+    EXPECT_EQ(size.height, c.height) << c.availableWidth << "x" << c.availableHeight;
+    EXPECT_TRUE(LayOutDisplay(size.width, size.height, 640, 480).IntegerScaled(640, 480));
+  }
+}
+
+}  // namespace
+}  // namespace kegel

@@ -1,0 +1,259 @@
+// The window host's threads, run for real: these tests are labelled `threads`
+// and also run under ThreadSanitizer.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <thread>
+
+#include "platform/sdl/real_time.h"
+#include "platform/sdl/real_time_host.h"
+#include "platform/sdl/timed_tone_consumer.h"
+#include "platform/sdl/window_app.h"
+#include "tests/support/test_support.h"
+
+namespace kegel {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kPatience = 20s;
+// The program's clock runs this many times as fast, so its timed opening and
+// title pass in a moment.
+constexpr int kSpeedup = 100;
+
+// Polls `condition` until it holds or the patience runs out.
+template <typename Condition>
+bool Eventually(Condition condition) {
+  const auto deadline = Clock::now() + kPatience;
+  while (!condition()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
+}
+
+bool ShowsTheExitPage(const Video& video) {
+  VideoFrame frame;
+  video.Snapshot(frame);
+  auto row = [&](int number) {
+    std::string text;
+    for (int column = 0; column < kTextColumns; ++column) {
+      text += static_cast<char>(
+          frame.cells[static_cast<std::size_t>((number - 1) * kTextColumns + column)].ch);
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  };
+  return frame.mode == 12 && row(1) == "Kegelrace" && row(18) == "Hagelslaghapper";
+}
+
+void Push(SDL_Event event) {
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+void Type(const char* text) {
+  SDL_Event event{};
+  event.type = SDL_TEXTINPUT;
+  std::snprintf(event.text.text, sizeof event.text.text, "%s", text);
+  Push(event);
+}
+
+void Press(SDL_Scancode scancode) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.scancode = scancode;
+  Push(event);
+}
+
+// The keys that lead to the exit page, typed ahead: one ends the opening, one
+// the title, and F10 and "j" at the first question of the setup quit.
+void TypeTheWayToTheExitPage() {
+  Type("x");
+  Type("y");
+  Press(SDL_SCANCODE_F10);
+  Type("j");
+}
+
+// The windowed program with SDL's invisible drivers in a fresh game directory.
+class WindowThreads : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    directory_ = testing::MakeTemporaryDirectory();
+    for (const char* name : {"MUZIEK", "KLEUR"}) {
+      std::filesystem::copy_file(testing::ShippedData() / name, directory_ / name);
+    }
+    WindowOptions options;
+    options.windowed = true;
+    app_ = std::make_unique<WindowApp>(options, directory_, kSpeedup);
+    TypeTheWayToTheExitPage();
+  }
+  void TearDown() override {
+    app_.reset();
+    std::filesystem::remove_all(directory_);
+  }
+
+  // Runs the program while `player` acts on another thread; returns the exit
+  // status.  A player that gives up closes the window, so nothing hangs.
+  template <typename Player>
+  int RunWith(Player player) {
+    auto acted = std::async(std::launch::async, [&] {
+      if (player()) return true;
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+      return false;
+    });
+    const int status = app_->Run();
+    EXPECT_TRUE(acted.get()) << "the program did not get where the test expected";
+    return status;
+  }
+
+  std::filesystem::path directory_;
+  std::unique_ptr<WindowApp> app_;
+};
+
+TEST_F(WindowThreads, ATypedKeyAtTheExitPageEndsTheProgram) {
+  const int status = RunWith([&] {
+    if (!Eventually([&] { return ShowsTheExitPage(app_->Screen()) && app_->FramesShown() > 0; })) {
+      return false;
+    }
+    Type("z");
+    return true;
+  });
+  EXPECT_EQ(status, 0);
+  // The end of the program takes the screen back to text mode.
+  EXPECT_EQ(app_->Screen().Mode(), 0);
+}
+
+TEST_F(WindowThreads, AnF10PressIsAKeyToo) {
+  const int status = RunWith([&] {
+    if (!Eventually([&] { return ShowsTheExitPage(app_->Screen()); })) return false;
+    Press(SDL_SCANCODE_F10);
+    return true;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(app_->Screen().Mode(), 0);
+}
+
+TEST_F(WindowThreads, AFailureEndsTheProgramWithItsStatus) {
+  // The title cannot read its tune: the error trap shows 53 and ends at the
+  // next key, the second one typed ahead (the ones after it stay unread).
+  std::filesystem::remove(directory_ / "MUZIEK");
+  EXPECT_EQ(RunWith([] { return true; }), 1);
+}
+
+TEST_F(WindowThreads, ClosingTheWindowWhileTheProgramWaitsForAKeyEndsItCleanly) {
+  const int status = RunWith([&] {
+    if (!Eventually([&] { return ShowsTheExitPage(app_->Screen()); })) return false;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    return true;
+  });
+  EXPECT_EQ(status, 0);
+  // The program was stopped in its wait: it never got to end by itself.
+  EXPECT_EQ(app_->Screen().Mode(), 12);
+}
+
+// A machine on the real-time host, its waits called on a program thread of
+// its own.
+class RealTimeHostThreads : public ::testing::Test {
+ protected:
+  RealTimeHostThreads() : machine_(host_, Adapter::kVga, ".") { host_.Attach(machine_); }
+
+  RealTimeHost host_;
+  Machine machine_;
+};
+
+TEST_F(RealTimeHostThreads, AKeyWaitSleepsUntilAKeyIsPushed) {
+  std::atomic<bool> returned{false};
+  std::thread program([&] {
+    EXPECT_EQ(machine_.WaitForKeyPress(), "a");
+    returned = true;
+  });
+  std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(returned);
+  host_.PushKey("a");
+  program.join();
+  EXPECT_TRUE(returned);
+}
+
+TEST(RealTimeHostClosingThreads, ClosingWakesTheProgramFromItsWaitAndKeepsItFromSleeping) {
+  struct Case {
+    const char* wait;
+    void (*enter)(Machine&);
+  };
+  const Case cases[] = {{"a key", [](Machine& machine) { machine.WaitForKeyPress(); }},
+                        {"room in a full tone queue (nothing plays it)",
+                         [](Machine& machine) {
+                           for (std::uint32_t i = 0; i <= ToneQueue::kCapacity + 1; ++i)
+                             machine.Tone(440, 1000);
+                         }},
+                        {"a long sound to end", [](Machine& machine) {
+                           machine.Tone(440, 100'000);
+                           machine.WaitUntilSilent();
+                         }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wait);
+    RealTimeHost host;
+    Machine machine(host, Adapter::kVga, ".");
+    host.Attach(machine);
+    std::thread program([&] { EXPECT_THROW(c.enter(machine), WindowClosed); });
+    std::this_thread::sleep_for(20ms);
+    host.Close();
+    program.join();
+    EXPECT_THROW(host.WaitTicks(1'000'000), WindowClosed);
+    EXPECT_THROW(host.WaitFrame(), WindowClosed);
+    EXPECT_THROW(host.WaitForKey(), WindowClosed);
+  }
+}
+
+TEST_F(RealTimeHostThreads, TheScreenIsAnnouncedOnceForEachChangeBeforeAWait) {
+  int announced = 0;
+  host_.OnScreenChange([&] { ++announced; });
+  machine_.Print("a");
+  host_.WaitTicks(1);
+  host_.WaitFrame();
+  EXPECT_EQ(announced, 1);
+  machine_.Print("b");
+  host_.WaitFrame();
+  EXPECT_EQ(announced, 2);
+}
+
+TEST(ToneConsumerThreads, PlaysTheQueueInRealTimeAndThenSleeps) {
+  ToneQueue queue;
+  TimedToneConsumer consumer;
+  consumer.Start(queue);
+  constexpr std::uint64_t kTicks = 60;  // about 0.1 s
+  const Clock::time_point start = Clock::now();
+  queue.Push({1193, kTicks / 2, 0});
+  queue.Push({0, 0, kTicks / 2});
+  consumer.Queued();
+  EXPECT_TRUE(Eventually([&] { return queue.TicksUntilDrained(0) == 0; }));
+  // The tones cannot have played faster than they sound.
+  EXPECT_GE(MusicTicksIn(Clock::now() - start), kTicks);
+  // An idle consumer wakes again for the next entry.
+  queue.Push({1193, 5, 0});
+  consumer.Queued();
+  EXPECT_TRUE(Eventually([&] { return queue.TicksUntilDrained(0) == 0; }));
+  consumer.Stop();
+}
+
+TEST(ToneConsumerThreads, StopsAtOnceInTheMiddleOfALongTone) {
+  ToneQueue queue;
+  TimedToneConsumer consumer;
+  consumer.Start(queue);
+  queue.Push({1193, 10'000'000, 0});  // hours
+  consumer.Queued();
+  consumer.Stop();
+  EXPECT_GT(queue.TicksUntilDrained(0), 0u);
+}
+
+}  // namespace
+}  // namespace kegel
