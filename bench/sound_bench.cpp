@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <span>
 #include <thread>
 #include <vector>
 
+#include "platform/machine.h"
 #include "platform/sdl/audio_device.h"
+#include "platform/sdl/real_time_host.h"
 #include "platform/sound_timeline.h"
 #include "platform/synth.h"
 
@@ -114,5 +117,48 @@ void BM_AudioLatency(benchmark::State& state) {
   state.counters["rate"] = device->SampleRate();
 }
 BENCHMARK(BM_AudioLatency)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// How long before the end of its sound a foreground note macro returns, in
+// the window's real time with the audio device (SDL's dummy output): the end
+// is the moment the device has been handed the note's last samples and the
+// queue counts nothing more as sounding.  The game relies on the return coming
+// a little early (about 10 ticks, 17 ms), so it can queue what follows without
+// a gap.
+void BM_ForegroundReturn(benchmark::State& state) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  kegel::RealTimeHost host;
+  kegel::Machine machine(host, kegel::Adapter::kVga, std::filesystem::temp_directory_path());
+  host.Attach(machine);
+  std::string error;
+  auto device = kegel::AudioDevice::Open(100, error);
+  if (device == nullptr) {
+    state.SkipWithError(("no audio device: " + error).c_str());
+    return;
+  }
+  device->Start(machine.Speaker());
+  std::mt19937 random(1);
+  std::uniform_int_distribution<int> pause(0, 11000);
+  double most = 0;
+  double least = 1e9;
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
+    state.ResumeTiming();
+    machine.PlayNotes("MLL16C");
+    const auto returned = std::chrono::steady_clock::now();
+    while (machine.Speaker().TicksUntilDrained(0) > 0) {
+    }
+    const std::chrono::duration<double, std::milli> early =
+        std::chrono::steady_clock::now() - returned;
+    most = std::max(most, early.count());
+    least = std::min(least, early.count());
+    total += early.count();
+  }
+  state.counters["mean_ms_before_end"] = total / static_cast<double>(state.iterations());
+  state.counters["most_ms_before_end"] = most;
+  state.counters["least_ms_before_end"] = least;
+}
+BENCHMARK(BM_ForegroundReturn)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

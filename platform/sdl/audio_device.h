@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/sdl/tone_consumer.h"
 #include "platform/synth.h"
 #include "platform/tone_queue.h"
 
@@ -15,7 +16,7 @@ namespace kegel {
 // samples from the synth, and the synth consumes the queue as it renders, so
 // the queue is read at every callback; the callback never locks and never
 // allocates.
-class AudioDevice {
+class AudioDevice final : public ToneConsumer {
  public:
   static constexpr int kPreferredRate = 48000;
   static constexpr int kMostFrames = 512;
@@ -25,17 +26,17 @@ class AudioDevice {
   // (0-100).  Without a device: nothing, and `error` says why.
   static std::unique_ptr<AudioDevice> Open(int volume, std::string& error);
 
-  ~AudioDevice();
+  ~AudioDevice() override;
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
 
   // Begins consuming `queue`, which must stay until Stop returns.
-  void Start(ToneQueue& queue);
+  void Start(ToneQueue& queue) override;
   // Nothing to do: the callback looks at the queue at every block.
-  void Queued() {}
+  void Queued() override {}
   // Closes the device: no callback runs once this returns, and the queue is
   // not touched afterwards.
-  void Stop();
+  void Stop() override;
 
   int SampleRate() const { return synth_->SampleRate(); }
   int BufferFrames() const { return frames_; }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/program.h"
+#include "platform/sdl/audio_device.h"
 #include "platform/sdl/display_layout.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/timed_tone_consumer.h"
@@ -38,7 +39,16 @@ WindowSize StartingWindowSize() {
   return WindowedSize(usable.w * 9 / 10, usable.h * 9 / 10);
 }
 
-std::unique_ptr<ToneConsumer> MakeToneConsumer(const WindowOptions&, int speedup) {
+// The sound device plays the queue, unless the sound is off or the clock runs
+// faster than real time (the tests); without a device the queue is played
+// silently, so the game keeps its pace.
+std::unique_ptr<ToneConsumer> MakeToneConsumer(const WindowOptions& options, int speedup,
+                                               Host& host) {
+  if (!options.mute && speedup == 1) {
+    std::string error;
+    if (auto device = AudioDevice::Open(options.volume, error)) return device;
+    host.Report("no sound (" + error + "); the game plays on without it");
+  }
   return std::make_unique<TimedToneConsumer>(speedup);
 }
 
@@ -68,7 +78,7 @@ WindowApp::WindowApp(const WindowOptions& options, const std::filesystem::path& 
                      int speedup)
     : host_(speedup),
       machine_(host_, options.adapter, gameDirectory),
-      tones_(MakeToneConsumer(options, speedup)) {
+      tones_(MakeToneConsumer(options, speedup, host_)) {
   const WindowSize size = StartingWindowSize();
   std::uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (!options.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
