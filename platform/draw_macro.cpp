@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/failure.h"
+#include "platform/macro_text.h"
 #include "platform/pixel_drawing.h"
 
 namespace kegel {
@@ -40,41 +40,22 @@ std::optional<Direction> MoveDirection(char command) {
 
 class DrawReader {
  public:
-  DrawReader(std::string_view text, PixelScreen& screen) : text_(text), screen_(screen) {}
+  DrawReader(std::string_view text, PixelScreen& screen)
+      : text_(text, "drawing macro"), screen_(screen) {}
 
   void Run() {
-    while (SkipSeparators()) Command(Upper(text_[at_++]));
+    while (const auto command = text_.NextCommand()) Command(*command);
   }
 
  private:
-  [[noreturn]] void Malformed(const std::string& why) const {
-    throw Failure(kIllegalFunctionCall, "drawing macro \"" + std::string(text_) + "\": " + why);
-  }
+  [[noreturn]] void Malformed(const std::string& why) const { text_.Malformed(why); }
 
-  static char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-  bool SkipSeparators() {
-    while (at_ < text_.size()) {
-      const char c = text_[at_];
-      if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != ',' && c != ';') return true;
-      ++at_;
-    }
-    return false;
-  }
-
-  // A run of digits, blanks before it skipped; nothing when there are no digits.
+  // A number after a command; numbers beyond the drawing range are refused.
   std::optional<int> Number() {
-    std::size_t at = at_;
-    while (at < text_.size() && text_[at] == ' ') ++at;
-    if (at >= text_.size() || text_[at] < '0' || text_[at] > '9') return std::nullopt;
-    int value = 0;
-    while (at < text_.size() && text_[at] >= '0' && text_[at] <= '9') {
-      value = value * 10 + (text_[at] - '0');
-      if (value > kLargestCoordinate) Malformed("number too large");
-      ++at;
-    }
-    at_ = at;
-    return value;
+    const auto value = text_.Number();
+    if (!value) return std::nullopt;
+    if (*value > kLargestCoordinate) Malformed("number too large");
+    return static_cast<int>(*value);
   }
 
   void Command(char command) {
@@ -116,9 +97,8 @@ class DrawReader {
     blind_ = false;
   }
 
-  std::string_view text_;
+  MacroText text_;
   PixelScreen& screen_;
-  std::size_t at_ = 0;
   bool blind_ = false;
 };
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/failure.h"
+#include "platform/macro_text.h"
 
 namespace kegel {
 namespace {
@@ -12,44 +12,17 @@ class NoteReader {
  public:
   NoteReader(std::string_view text, NoteMacroState& state,
              const std::function<void(const ToneEntry&)>& queue)
-      : text_(text), state_(state), queue_(queue) {}
+      : text_(text, "note macro"), state_(state), queue_(queue) {}
 
   void Run() {
-    while (SkipSeparators()) Command(Upper(text_[at_++]));
+    while (const auto command = text_.NextCommand()) Command(*command);
   }
 
  private:
-  [[noreturn]] void Malformed(const std::string& why) const {
-    throw Failure(kIllegalFunctionCall, "note macro \"" + std::string(text_) + "\": " + why);
-  }
-
-  static char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-  bool SkipSeparators() {
-    while (at_ < text_.size()) {
-      const char c = text_[at_];
-      if (c != ' ' && c != '\t' && c != '\n' && c != ',' && c != ';') return true;
-      ++at_;
-    }
-    return false;
-  }
-
-  // A run of digits, blanks before it skipped; nothing when there are no digits.
-  std::optional<long> Number() {
-    std::size_t at = at_;
-    while (at < text_.size() && text_[at] == ' ') ++at;
-    if (at >= text_.size() || text_[at] < '0' || text_[at] > '9') return std::nullopt;
-    long value = 0;
-    while (at < text_.size() && text_[at] >= '0' && text_[at] <= '9') {
-      if (value < 1000000) value = value * 10 + (text_[at] - '0');
-      ++at;
-    }
-    at_ = at;
-    return value;
-  }
+  [[noreturn]] void Malformed(const std::string& why) const { text_.Malformed(why); }
 
   long RequiredNumber(char command, long lowest, long highest) {
-    const auto value = Number();
+    const auto value = text_.Number();
     if (!value) Malformed(std::string("missing number after ") + command);
     if (*value < lowest || *value > highest) {
       Malformed(std::string(1, command) + std::to_string(*value) + " is out of range");
@@ -61,8 +34,8 @@ class NoteReader {
   std::uint32_t TimeWithDots(long length) {
     std::uint32_t time = state_.wholeTicks / static_cast<std::uint32_t>(length);
     std::uint32_t added = time;
-    while (at_ < text_.size() && text_[at_] == '.') {
-      ++at_;
+    while (text_.Peek() == '.') {
+      text_.Take();
       added /= 2;
       time += added;
     }
@@ -70,7 +43,7 @@ class NoteReader {
   }
 
   long NoteLength() {
-    const auto length = Number();
+    const auto length = text_.Number();
     if (!length) return state_.length;
     if (*length < 1 || *length > 64) Malformed("note length " + std::to_string(*length));
     return *length;
@@ -79,14 +52,15 @@ class NoteReader {
   void Note(char letter) {
     static constexpr int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
     int semitone = kSemitone[letter - 'A'];
-    if (at_ < text_.size() && (text_[at_] == '#' || text_[at_] == '+')) {
+    const char accidental = text_.Peek();
+    if (accidental == '#' || accidental == '+') {
       if (letter == 'E' || letter == 'B') Malformed(std::string(1, letter) + " sharp");
       ++semitone;
-      ++at_;
-    } else if (at_ < text_.size() && text_[at_] == '-') {
+      text_.Take();
+    } else if (accidental == '-') {
       if (letter == 'F' || letter == 'C') Malformed(std::string(1, letter) + " flat");
       --semitone;
-      ++at_;
+      text_.Take();
     }
     const std::uint32_t time = TimeWithDots(NoteLength());
     std::uint32_t silent = 0;
@@ -130,8 +104,7 @@ class NoteReader {
   }
 
   void Mode() {
-    const char mode = at_ < text_.size() ? Upper(text_[at_]) : '\0';
-    switch (mode) {
+    switch (text_.Peek()) {
       case 'N':
         state_.articulation = Articulation::kNormal;
         break;
@@ -150,13 +123,12 @@ class NoteReader {
       default:
         Malformed("unknown M command");
     }
-    ++at_;
+    text_.Take();
   }
 
-  std::string_view text_;
+  MacroText text_;
   NoteMacroState& state_;
   const std::function<void(const ToneEntry&)>& queue_;
-  std::size_t at_ = 0;
 };
 
 }  // namespace
