@@ -3,44 +3,34 @@
 // video driver (so the hand-over to a real display is not counted).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <stdexcept>
+#include <string>
 
 #include "platform/sdl/presenter.h"
+#include "tests/support/sdl_window.h"
 
 namespace {
 
-struct Window {
-  Window(int width, int height) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(SDL_GetError());
-    window = SDL_CreateWindow("bench", 0, 0, width, height, 0);
-    renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-    if (renderer == nullptr) throw std::runtime_error(SDL_GetError());
-  }
-  ~Window() {
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-  }
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-};
-
-// Arguments: window width and height, screen mode.
-void BM_PresentChangedScreen(benchmark::State& state) {
-  Window window(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  kegel::Video video(kegel::Adapter::kVga);
-  if (state.range(2) != 0) video.SelectMode(static_cast<int>(state.range(2)));
+// Fills the screen with text in mode `mode` (0 or 12).
+void FillScreen(kegel::Video& video, int mode) {
+  if (mode != 0) video.SelectMode(mode);
   for (int row = 1; row < 25; ++row) {
     video.MoveCursor(row, 1);
     video.Print("Nog meer shareware-spelletjes van Dwarrelkotter zijn te verkrijgen bij:");
   }
-  kegel::Presenter presenter(window.renderer);
-  int entry = 0;
+}
+
+// Arguments: window width and height, screen mode.  Every text changes colour.
+void BM_PresentChangedScreen(benchmark::State& state) {
+  kegel::testing::SoftwareWindow window(static_cast<int>(state.range(0)),
+                                        static_cast<int>(state.range(1)));
+  kegel::Video video(kegel::Adapter::kVga);
+  FillScreen(video, static_cast<int>(state.range(2)));
+  kegel::Presenter presenter(window.Renderer());
+  int value = 0;
   for (auto _ : state) {
-    video.SetPalette(1, ++entry % 64);
+    ++value;
+    video.SetPalette(7, value % 64);   // the text of the text screen
+    video.SetPalette(15, value % 64);  // the text of the 640 x 480 screen
     presenter.Update(video, false);
   }
 }
@@ -50,6 +40,26 @@ BENCHMARK(BM_PresentChangedScreen)
     ->Args({1920, 1080, 12})  // full HD: twice 640 x 480 inside the border
     ->Args({1920, 1080, 0})   // full HD text screen: whole factors, then smooth
     ->Args({2560, 1440, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// One character changes, as when a name is typed or the cursor blinks.
+void BM_PresentOneChangedCharacter(benchmark::State& state) {
+  kegel::testing::SoftwareWindow window(static_cast<int>(state.range(0)),
+                                        static_cast<int>(state.range(1)));
+  kegel::Video video(kegel::Adapter::kVga);
+  FillScreen(video, 0);
+  kegel::Presenter presenter(window.Renderer());
+  int letter = 0;
+  for (auto _ : state) {
+    video.MoveCursor(12, 40);
+    video.Print(std::string(1, static_cast<char>('a' + ++letter % 26)));
+    presenter.Update(video, false);
+  }
+}
+BENCHMARK(BM_PresentOneChangedCharacter)
+    ->ArgNames({"width", "height"})
+    ->Args({1920, 1080})
+    ->Args({2560, 1440})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -36,11 +36,6 @@ TEST(DisplayLayout, ThePictureIsFourByThreeInsideItsBorderInsideTheWindow) {
     EXPECT_EQ(border.x + border.width - picture.x - picture.width, picture.x - border.x);
     EXPECT_LE(std::abs(border.x - (c.windowWidth - border.x - border.width)), 1);
     EXPECT_LE(std::abs(border.y - (c.windowHeight - border.y - border.height)), 1);
-    // The whole-factor step never overshoots the picture.
-    EXPECT_LE(layout.prescaleX * c.sourceWidth, std::max(picture.width, c.sourceWidth));
-    EXPECT_LE(layout.prescaleY * c.sourceHeight, std::max(picture.height, c.sourceHeight));
-    EXPECT_GT(layout.prescaleX * c.sourceWidth * 2, picture.width);
-    EXPECT_GT(layout.prescaleY * c.sourceHeight * 2, picture.height);
   }
 }
 
@@ -63,14 +58,11 @@ TEST(DisplayLayout, TheSquarePixelScreenTakesAWholeFactorWhenItNearlyFills) {
     const DisplayLayout layout = LayOutDisplay(c.windowWidth, c.windowHeight, 640, 480);
     EXPECT_EQ(layout.picture, c.picture) << c.windowWidth << "x" << c.windowHeight;
   }
-  EXPECT_TRUE(LayOutDisplay(1344, 1024, 640, 480).IntegerScaled(640, 480));
-  EXPECT_FALSE(LayOutDisplay(1366, 768, 640, 480).IntegerScaled(640, 480));
-  // Text mode is never square at 4:3: it gets the whole-factor step and the
-  // smooth rest.
-  const DisplayLayout text = LayOutDisplay(1920, 1080, 720, 400);
-  EXPECT_FALSE(text.IntegerScaled(720, 400));
-  EXPECT_EQ(text.prescaleX, 1);
-  EXPECT_EQ(text.prescaleY, 2);
+  EXPECT_EQ(LayOutDisplay(1344, 1024, 640, 480).WholeFactor(640, 480), 2);
+  EXPECT_EQ(LayOutDisplay(1920, 1080, 640, 480).WholeFactor(640, 480), 2);
+  EXPECT_EQ(LayOutDisplay(1366, 768, 640, 480).WholeFactor(640, 480), 0);
+  // Text mode's pixels are not square at 4:3.
+  EXPECT_EQ(LayOutDisplay(1920, 1080, 720, 400).WholeFactor(720, 400), 0);
 }
 
 TEST(DisplayLayout, TheStartingWindowShowsTheScreenAtAWholeFactor) {
@@ -90,7 +82,8 @@ TEST(DisplayLayout, TheStartingWindowShowsTheScreenAtAWholeFactor) {
     const WindowSize size = WindowedSize(c.availableWidth, c.availableHeight);
     EXPECT_EQ(size.width, c.width) << c.availableWidth << "x" << c.availableHeight;
     EXPECT_EQ(size.height, c.height) << c.availableWidth << "x" << c.availableHeight;
-    EXPECT_TRUE(LayOutDisplay(size.width, size.height, 640, 480).IntegerScaled(640, 480));
+    EXPECT_EQ(LayOutDisplay(size.width, size.height, 640, 480).WholeFactor(640, 480),
+              size.width / 672);
   }
 }
 

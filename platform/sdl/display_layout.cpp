@@ -46,10 +46,6 @@ DisplayLayout LayOutDisplay(int windowWidth, int windowHeight, int sourceWidth, 
   const int border = BorderWidth(height);
   layout.border = {layout.picture.x - border, layout.picture.y - border, width + 2 * border,
                    height + 2 * border};
-  if (sourceWidth > 0 && sourceHeight > 0) {
-    layout.prescaleX = std::max(1, width / sourceWidth);
-    layout.prescaleY = std::max(1, height / sourceHeight);
-  }
   return layout;
 }
 

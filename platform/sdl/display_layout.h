@@ -12,18 +12,19 @@ struct Rect {
 
 // Where the screen goes in the window.  The picture is always shown at 4:3,
 // as on the monitor the game was made for, framed by a border of 1/30 of its
-// height on every side; the rest of the window is black.  Pixels are scaled
-// sharply: first by whole factors with nearest-neighbour (`prescaleX` and
-// `prescaleY` times), then, where that does not already give the picture's
-// size, smoothly to it.
+// height on every side; the rest of the window is black.
 struct DisplayLayout {
   Rect picture;
   Rect border;
-  int prescaleX = 1;
-  int prescaleY = 1;
-  // True when the whole-factor scaling alone gives the picture.
-  bool IntegerScaled(int sourceWidth, int sourceHeight) const {
-    return prescaleX * sourceWidth == picture.width && prescaleY * sourceHeight == picture.height;
+  // The whole factor by which a `sourceWidth` x `sourceHeight` screen is
+  // enlarged to give the picture exactly, or 0 when it is not a whole multiple.
+  int WholeFactor(int sourceWidth, int sourceHeight) const {
+    if (sourceWidth <= 0 || sourceHeight <= 0) return 0;
+    const int factor = picture.width / sourceWidth;
+    return factor > 0 && factor * sourceWidth == picture.width &&
+                   factor * sourceHeight == picture.height
+               ? factor
+               : 0;
   }
 };
 

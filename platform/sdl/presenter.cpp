@@ -1,6 +1,7 @@
 #include "platform/sdl/presenter.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +13,7 @@ namespace {
 constexpr std::int64_t kDisplayHz = 70;
 constexpr std::int64_t kBlinkFrames = 32;
 constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
+constexpr std::uint32_t kBlack = 0xFF000000;
 
 void Check(int result, const char* what) {
   if (result != 0) throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
@@ -29,9 +31,24 @@ SDL_Rect ToSdl(const Rect& rect) {
   return {rect.x, rect.y, rect.width, rect.height};
 }
 
-void DestroyTexture(SDL_Texture*& texture) {
-  if (texture != nullptr) SDL_DestroyTexture(texture);
-  texture = nullptr;
+// Fills `outer` except `inner` (which lies within it) with `colour`: the
+// window is covered once, black frame, border and picture, and not cleared
+// first, which at full screen saves a pass over every pixel.
+void FillAround(SDL_Renderer* renderer, const Rect& outer, const Rect& inner,
+                std::uint32_t colour) {
+  Check(SDL_SetRenderDrawColor(renderer, static_cast<std::uint8_t>(colour >> 16),
+                               static_cast<std::uint8_t>(colour >> 8),
+                               static_cast<std::uint8_t>(colour), SDL_ALPHA_OPAQUE),
+        "SDL_SetRenderDrawColor");
+  const int innerRight = inner.x + inner.width;
+  const int innerBottom = inner.y + inner.height;
+  const SDL_Rect strips[] = {
+      {outer.x, outer.y, outer.width, inner.y - outer.y},
+      {outer.x, innerBottom, outer.width, outer.y + outer.height - innerBottom},
+      {outer.x, inner.y, inner.x - outer.x, inner.height},
+      {innerRight, inner.y, outer.x + outer.width - innerRight, inner.height},
+  };
+  Check(SDL_RenderFillRects(renderer, strips, 4), "SDL_RenderFillRects");
 }
 
 }  // namespace
@@ -43,9 +60,30 @@ Presenter::~Presenter() {
 }
 
 void Presenter::Reset() {
-  DestroyTexture(source_);
-  DestroyTexture(scaled_);
+  if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+  picture_ = nullptr;
   haveFrame_ = false;
+}
+
+void Presenter::NoteChangedRows() {
+  if (image_.width != previous_.width || image_.height != previous_.height) {
+    stale_ = {0, image_.height};
+    return;
+  }
+  const auto width = static_cast<std::size_t>(image_.width);
+  auto differs = [&](int row) {
+    const std::size_t at = static_cast<std::size_t>(row) * width;
+    return std::memcmp(image_.pixels.data() + at, previous_.pixels.data() + at,
+                       width * sizeof(std::uint32_t)) != 0;
+  };
+  int first = 0;
+  while (first < image_.height && !differs(first)) ++first;
+  if (first == image_.height) return;
+  int end = image_.height;
+  while (!differs(end - 1)) --end;
+  stale_ = stale_.first < stale_.end
+               ? SharpScaler::Rows{std::min(stale_.first, first), std::max(stale_.end, end)}
+               : SharpScaler::Rows{first, end};
 }
 
 double Presenter::Seconds(Clock::time_point when) const {
@@ -81,34 +119,48 @@ void Presenter::Update(const Video& video, bool redraw) {
   if (visible != blinkVisible_) render = true;
   blinkVisible_ = visible;
   if (render) {
+    std::swap(image_, previous_);
     RenderFrame(frame_, blinkVisible_, image_);
-    Upload();
     haveFrame_ = true;
+    NoteChangedRows();
   }
   if (render || redraw) Draw();
 }
 
-SDL_Texture* Presenter::Texture(SDL_Texture*& texture, int width, int height, int access,
-                                SDL_ScaleMode scaling) {
-  if (texture != nullptr) {
+SDL_Texture* Presenter::PictureTexture(int width, int height) {
+  if (picture_ != nullptr) {
     int oldWidth = 0;
     int oldHeight = 0;
-    Check(SDL_QueryTexture(texture, nullptr, nullptr, &oldWidth, &oldHeight), "SDL_QueryTexture");
-    if (oldWidth == width && oldHeight == height) return texture;
-    DestroyTexture(texture);
+    Check(SDL_QueryTexture(picture_, nullptr, nullptr, &oldWidth, &oldHeight), "SDL_QueryTexture");
+    if (oldWidth == width && oldHeight == height) return picture_;
+    SDL_DestroyTexture(picture_);
   }
-  texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, access, width, height);
-  if (texture == nullptr) Check(-1, "SDL_CreateTexture");
-  Check(SDL_SetTextureScaleMode(texture, scaling), "SDL_SetTextureScaleMode");
-  return texture;
+  stale_ = {0, image_.height};
+  // The pixels are opaque (0xFFRRGGBB): copied without blending, which in
+  // software is several times as fast.
+  picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                               width, height);
+  if (picture_ == nullptr) Check(-1, "SDL_CreateTexture");
+  Check(SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE), "SDL_SetTextureBlendMode");
+  return picture_;
 }
 
-void Presenter::Upload() {
-  SDL_Texture* source = Texture(source_, image_.width, image_.height, SDL_TEXTUREACCESS_STREAMING,
-                                SDL_ScaleModeNearest);
-  Check(SDL_UpdateTexture(source, nullptr, image_.pixels.data(),
-                          image_.width * static_cast<int>(sizeof(std::uint32_t))),
-        "SDL_UpdateTexture");
+void Presenter::ScaleStaleRows(int width, int height) {
+  if (!scaler_.PreparedFor(image_.width, image_.height, width, height)) {
+    scaler_.Prepare(image_.width, image_.height, width, height);
+    stale_ = {0, image_.height};
+  }
+  SDL_Texture* texture = PictureTexture(width, height);
+  const SharpScaler::Rows rows = scaler_.RowsShowing(stale_);
+  stale_ = {};
+  if (rows.first >= rows.end) return;
+  const SDL_Rect area{0, rows.first, width, rows.end - rows.first};
+  void* pixels = nullptr;
+  int pitch = 0;
+  Check(SDL_LockTexture(texture, &area, &pixels, &pitch), "SDL_LockTexture");
+  scaler_.Scale(image_.pixels.data(), static_cast<std::uint32_t*>(pixels),
+                pitch / static_cast<int>(sizeof(std::uint32_t)), rows);
+  SDL_UnlockTexture(texture);
 }
 
 void Presenter::Draw() {
@@ -118,28 +170,15 @@ void Presenter::Draw() {
         "SDL_GetRendererOutputSize");
   const DisplayLayout layout =
       LayOutDisplay(windowWidth, windowHeight, image_.width, image_.height);
-  SDL_Texture* shown = source_;
-  if (!layout.IntegerScaled(image_.width, image_.height) &&
-      SDL_RenderTargetSupported(renderer_) == SDL_TRUE) {
-    // Nearest-neighbour to whole multiples first, then smoothly the last bit
-    // of the way: sharp pixels of even size at any window size.
-    shown = Texture(scaled_, image_.width * layout.prescaleX, image_.height * layout.prescaleY,
-                    SDL_TEXTUREACCESS_TARGET, SDL_ScaleModeLinear);
-    Check(SDL_SetRenderTarget(renderer_, shown), "SDL_SetRenderTarget");
-    Check(SDL_RenderCopy(renderer_, source_, nullptr, nullptr), "SDL_RenderCopy");
+  const Rect& picture = layout.picture;
+  const bool visible = picture.width > 0 && picture.height > 0;
+  if (visible) ScaleStaleRows(picture.width, picture.height);
+  FillAround(renderer_, Rect{0, 0, windowWidth, windowHeight}, layout.border, kBlack);
+  FillAround(renderer_, layout.border, picture, BorderColour(frame_));
+  if (visible) {
+    const SDL_Rect target = ToSdl(picture);
+    Check(SDL_RenderCopy(renderer_, picture_, nullptr, &target), "SDL_RenderCopy");
   }
-  Check(SDL_SetRenderTarget(renderer_, nullptr), "SDL_SetRenderTarget");
-  Check(SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE), "SDL_SetRenderDrawColor");
-  Check(SDL_RenderClear(renderer_), "SDL_RenderClear");
-  const std::uint32_t border = BorderColour(frame_);
-  Check(SDL_SetRenderDrawColor(renderer_, static_cast<std::uint8_t>(border >> 16),
-                               static_cast<std::uint8_t>(border >> 8),
-                               static_cast<std::uint8_t>(border), SDL_ALPHA_OPAQUE),
-        "SDL_SetRenderDrawColor");
-  const SDL_Rect borderRect = ToSdl(layout.border);
-  Check(SDL_RenderFillRect(renderer_, &borderRect), "SDL_RenderFillRect");
-  const SDL_Rect picture = ToSdl(layout.picture);
-  Check(SDL_RenderCopy(renderer_, shown, nullptr, &picture), "SDL_RenderCopy");
   SDL_RenderPresent(renderer_);
   ++framesShown_;
 }

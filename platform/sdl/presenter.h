@@ -7,15 +7,17 @@
 
 #include "platform/renderer.h"
 #include "platform/sdl/display_layout.h"
+#include "platform/sdl/sharp_scaler.h"
 #include "platform/video.h"
 #include "platform/video_frame.h"
 
 namespace kegel {
 
 // Shows the machine's screen in the window: it copies the screen out of the
-// machine only when it changed, renders it to pixels only when it or its blink
-// phase changed, and draws it at 4:3 inside its border (display_layout.h).
-// Used on the window's thread only.
+// machine only when it changed, renders and scales it only when it, its blink
+// phase or the window's size changed, and draws it at 4:3 inside its border
+// (display_layout.h), scaled sharply (sharp_scaler.h).  Used on the window's
+// thread only.
 class Presenter {
  public:
   explicit Presenter(SDL_Renderer* renderer);
@@ -39,21 +41,28 @@ class Presenter {
   using Clock = std::chrono::steady_clock;
 
   double Seconds(Clock::time_point when) const;
-  void Upload();
+  // Notes the rows of the new picture that differ from the last one.
+  void NoteChangedRows();
   void Draw();
-  SDL_Texture* Texture(SDL_Texture*& texture, int width, int height, int access,
-                       SDL_ScaleMode scaling);
+  // Brings the picture texture up to date with the screen.
+  void ScaleStaleRows(int width, int height);
+  // The picture texture at `width` x `height`, made anew when the size changed.
+  SDL_Texture* PictureTexture(int width, int height);
 
   SDL_Renderer* renderer_;
   const Clock::time_point start_;
   VideoFrame frame_;
   RgbImage image_;
+  RgbImage previous_;
   bool haveFrame_ = false;
   std::uint64_t generation_ = 0;
   bool blinks_ = false;
   bool blinkVisible_ = true;
-  SDL_Texture* source_ = nullptr;  // the screen at its own size
-  SDL_Texture* scaled_ = nullptr;  // the screen at whole multiples of its size
+  SharpScaler scaler_;
+  SDL_Texture* picture_ = nullptr;  // the screen scaled to the picture's size
+  // The rows of `image_` that `picture_` does not show yet: only they are
+  // scaled again, so a blinking cursor or a typed letter costs a few rows.
+  SharpScaler::Rows stale_;
   std::uint64_t framesShown_ = 0;
 };
 

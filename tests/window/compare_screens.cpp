@@ -62,12 +62,11 @@ int main(int argc, char** argv) {
   const kegel::Rect& picture = layout.picture;
   std::printf("window %dx%d, screen %dx%d shown at %d,%d as %dx%d\n", window->width, window->height,
               screen->width, screen->height, picture.x, picture.y, picture.width, picture.height);
-  if (!layout.IntegerScaled(screen->width, screen->height) ||
-      layout.prescaleX != layout.prescaleY) {
+  const int factor = layout.WholeFactor(screen->width, screen->height);
+  if (factor == 0) {
     std::printf("the screen is not shown at a whole factor in this window\n");
     return 1;
   }
-  const int factor = layout.prescaleX;
   long differing = 0;
   for (int y = 0; y < screen->height; ++y) {
     for (int x = 0; x < screen->width; ++x) {
