@@ -90,8 +90,7 @@ TEST(Frame, KeysQueuedBeforeTheStartAreTakenByTheFirstWaits) {
 }
 
 TEST(Frame, AMissingColourFileShows53AndEndsAfterAKey) {
-  const auto result =
-      RunScript("key x y\nrun\nscreen\ncursor\nkey x\nrun\n", {}, {"MUZIEK"});
+  const auto result = RunScript("key x y\nrun\nscreen\ncursor\nkey x\nrun\n", {}, {"MUZIEK"});
   ASSERT_EQ(result.lines.size(), 2u + 26 + 2 + 1 + 1);
   EXPECT_EQ(result.lines[1].rfind("waiting ", 0), 0u);
   EXPECT_EQ(result.lines[2], " 53" + std::string(77, ' '));
