@@ -87,6 +87,13 @@ TEST_F(FilesTest, WriteNumberLineBytes) {
             1);
 }
 
+TEST_F(FilesTest, ASaveIntoAVanishedDirectoryFails) {
+  FileService gone(directory_ / "gone");
+  gone.OpenForWriting("KLEUR");
+  gone.WriteNumberLine(1);
+  EXPECT_EQ(FailureOf([&] { gone.CloseAll(); }), 75);
+}
+
 TEST_F(FilesTest, ASaveIntoAnUnwritableDirectoryFailsAndKeepsTheOldFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
   Write("KLEUR", " 1 \r\n");
