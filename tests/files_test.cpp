@@ -11,6 +11,8 @@
 namespace kegel {
 namespace {
 
+using testing::FailureOf;
+
 class FilesTest : public ::testing::Test {
  protected:
   FilesTest() : directory_(testing::MakeTemporaryDirectory()), files_(directory_) {}
@@ -24,14 +26,6 @@ class FilesTest : public ::testing::Test {
     std::ostringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();
-  }
-  int FailureOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const Failure& failure) {
-      return failure.Number();
-    }
-    return 0;
   }
 
   std::filesystem::path directory_;

@@ -6,6 +6,7 @@
 
 #include "platform/failure.h"
 #include "tests/support/pixel_pictures.h"
+#include "tests/support/test_support.h"
 
 namespace kegel {
 namespace {
@@ -26,14 +27,7 @@ std::vector<std::string> Crop(const PixelScreen& big, int left, int top, const P
   return cropped;
 }
 
-int FailureOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Failure& failure) {
-    return failure.Number();
-  }
-  return 0;
-}
+using testing::FailureOf;
 
 TEST(PixelLine, DrawsBothEndsAndTheSamePixelsFromEitherEnd) {
   struct Case {

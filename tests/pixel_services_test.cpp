@@ -12,14 +12,7 @@ namespace {
 using testing::RunScript;
 using testing::TestMachine;
 
-int FailureOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Failure& failure) {
-    return failure.Number();
-  }
-  return 0;
-}
+using testing::FailureOf;
 
 std::uint8_t PixelAt(const Machine& machine, int x, int y) {
   return machine.Screen().ReadPixels([&](const PixelScreen& screen) { return screen.At(x, y); });

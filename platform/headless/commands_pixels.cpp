@@ -18,25 +18,19 @@ struct Arguments {
 // when the arguments are not that.
 std::optional<Arguments> Parse(std::string_view text, std::size_t least, std::size_t most,
                                bool withWord = false) {
-  auto words = SplitWords(text);
   Arguments arguments;
   if (withWord) {
-    if (words.empty()) return std::nullopt;
-    arguments.word = words.back();
-    words.pop_back();
+    const std::size_t end = text.find_last_not_of(" \t");
+    if (end == std::string_view::npos) return std::nullopt;
+    const std::size_t start = text.find_last_of(" \t", end);
+    const std::size_t wordStart = start == std::string_view::npos ? 0 : start + 1;
+    arguments.word = text.substr(wordStart, end + 1 - wordStart);
+    text = text.substr(0, wordStart);
   }
-  if (words.size() < least || words.size() > most) return std::nullopt;
-  for (std::string_view word : words) {
-    const auto number = ParseNumber(word);
-    if (!number) return std::nullopt;
-    arguments.numbers.push_back(*number);
-  }
+  auto numbers = ParseNumbers(text, least, most);
+  if (!numbers) return std::nullopt;
+  arguments.numbers = std::move(*numbers);
   return arguments;
-}
-
-std::optional<double> Optional(const std::vector<double>& numbers, std::size_t index) {
-  if (index >= numbers.size()) return std::nullopt;
-  return numbers[index];
 }
 
 std::optional<PasteAction> ActionFromName(std::string_view name) {
@@ -77,11 +71,11 @@ void AddPixelCommands(CommandTable& table) {
   Add(table, "ellipse", "ellipse X Y R C [ASPECT]", 4, 5, false,
       [=](HeadlessSession& s, const Arguments& a) {
         const auto& v = a.numbers;
-        s.GetMachine().Ellipse(v[0], v[1], v[2], v[3], Optional(v, 4));
+        s.GetMachine().Ellipse(v[0], v[1], v[2], v[3], NumberAt(v, 4));
         return ok;
       });
   Add(table, "fill", "fill C [BORDER]", 1, 2, false, [=](HeadlessSession& s, const Arguments& a) {
-    s.GetMachine().Fill(0, 0, a.numbers[0], Optional(a.numbers, 1));
+    s.GetMachine().Fill(0, 0, a.numbers[0], NumberAt(a.numbers, 1));
     return ok;
   });
   table["draw"] = {true, [=](HeadlessSession& session, std::string_view text) {

@@ -9,25 +9,6 @@
 namespace kegel {
 namespace {
 
-// Parses exactly `least` to `most` numbers; nothing when the words are not that.
-std::optional<std::vector<double>> Numbers(std::string_view arguments, std::size_t least,
-                                           std::size_t most) {
-  const auto words = SplitWords(arguments);
-  if (words.size() < least || words.size() > most) return std::nullopt;
-  std::vector<double> numbers;
-  for (std::string_view word : words) {
-    const auto number = ParseNumber(word);
-    if (!number) return std::nullopt;
-    numbers.push_back(*number);
-  }
-  return numbers;
-}
-
-std::optional<double> At(const std::vector<double>& numbers, std::size_t index) {
-  if (index >= numbers.size()) return std::nullopt;
-  return numbers[index];
-}
-
 std::string Usage(const char* usage) {
   return std::string("error usage: ") + usage;
 }
@@ -47,7 +28,7 @@ template <typename Call>
 void AddNumeric(CommandTable& table, const char* name, std::size_t least, std::size_t most,
                 const char* usage, Call call) {
   table[name] = {true, [=](HeadlessSession& session, std::string_view arguments) {
-                   const auto numbers = Numbers(arguments, least, most);
+                   const auto numbers = ParseNumbers(arguments, least, most);
                    if (!numbers) return Usage(usage);
                    return call(session.GetMachine(), session, *numbers);
                  }};
@@ -75,7 +56,7 @@ void AddServiceCommands(CommandTable& table) {
              });
   AddNumeric(table, "colours", 1, 3, "colours FG [BG [BORDER]]",
              [=](Machine& m, HeadlessSession&, Values v) {
-               m.SetColours(v[0], At(v, 1), At(v, 2));
+               m.SetColours(v[0], NumberAt(v, 1), NumberAt(v, 2));
                return ok;
              });
   AddNumeric(table, "cls", 0, 0, "cls", [=](Machine& m, HeadlessSession&, Values) {

@@ -7,11 +7,9 @@ namespace kegel {
 namespace {
 
 std::string Tone(HeadlessSession& session, std::string_view arguments) {
-  const auto words = SplitWords(arguments);
-  const auto frequency = words.size() == 2 ? ParseNumber(words[0]) : std::nullopt;
-  const auto duration = words.size() == 2 ? ParseNumber(words[1]) : std::nullopt;
-  if (!frequency || !duration) return "error usage: tone F D";
-  session.GetMachine().Tone(*frequency, *duration);
+  const auto numbers = ParseNumbers(arguments, 2, 2);
+  if (!numbers) return "error usage: tone F D";
+  session.GetMachine().Tone((*numbers)[0], (*numbers)[1]);
   return "ok";
 }
 

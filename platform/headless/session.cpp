@@ -46,6 +46,24 @@ std::optional<double> ParseNumber(std::string_view word) {
   return value;
 }
 
+std::optional<std::vector<double>> ParseNumbers(std::string_view text, std::size_t least,
+                                                std::size_t most) {
+  const auto words = SplitWords(text);
+  if (words.size() < least || words.size() > most) return std::nullopt;
+  std::vector<double> numbers;
+  for (std::string_view word : words) {
+    const auto number = ParseNumber(word);
+    if (!number) return std::nullopt;
+    numbers.push_back(*number);
+  }
+  return numbers;
+}
+
+std::optional<double> NumberAt(const std::vector<double>& numbers, std::size_t index) {
+  if (index >= numbers.size()) return std::nullopt;
+  return numbers[index];
+}
+
 HeadlessSession::HeadlessSession(const HeadlessOptions& options, std::istream& in,
                                  std::ostream& out, std::ostream& err)
     : options_(options),

@@ -103,5 +103,10 @@ void AddSoundCommands(CommandTable& table);
 // Helpers for the command files.
 std::vector<std::string_view> SplitWords(std::string_view text);
 std::optional<double> ParseNumber(std::string_view word);
+// `least` to `most` numbers separated by blanks; nothing when the words are not that.
+std::optional<std::vector<double>> ParseNumbers(std::string_view text, std::size_t least,
+                                                std::size_t most);
+// The number at `index`, if there are that many.
+std::optional<double> NumberAt(const std::vector<double>& numbers, std::size_t index);
 
 }  // namespace kegel

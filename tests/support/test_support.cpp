@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "platform/failure.h"
+
 namespace kegel::testing {
 
 void TestHost::WaitTicks(std::uint64_t count) {
@@ -11,6 +13,15 @@ void TestHost::WaitTicks(std::uint64_t count) {
 
 void TestHost::WaitForKey() {
   if (machine_ == nullptr || machine_->Keys().Empty()) throw NoKey();
+}
+
+int FailureOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Failure& failure) {
+    return failure.Number();
+  }
+  return 0;
 }
 
 std::filesystem::path MakeTemporaryDirectory() {

@@ -56,6 +56,9 @@ struct TestMachine {
   Machine machine;
 };
 
+// The number of the failure `action` raises, or 0 when it raises none.
+int FailureOf(const std::function<void()>& action);
+
 // A fresh temporary directory, removed by the caller.
 std::filesystem::path MakeTemporaryDirectory();
 
