@@ -33,8 +33,8 @@
   let lastReport = '';
   const audio = {context: null, node: null, gain: null, muted: false};
   // What tests and measurements look at.
-  const probe = {state: 'loading', draws: 0, lastDrawAt: 0, lastKeyAt: 0, exitStatus: null,
-                 soundTap: null};
+  const probe = {state: 'loading', keyWait: false, soundBusy: false, drawPending: false, draws: 0,
+                 lastDrawAt: 0, lastKeyAt: 0, exitStatus: null, soundTap: null};
   window.kegelrace = probe;
 
   function setState(next) {
@@ -100,11 +100,13 @@
   function requestDraw() {
     if (drawPending) return;
     drawPending = true;
+    probe.drawPending = true;
     requestAnimationFrame(draw);
   }
 
   function draw() {
     drawPending = false;
+    probe.drawPending = false;
     if (state !== 'running') return;
     const now = performance.now() / 1000;
     if (Module._kegel_update_picture(now)) {
@@ -176,6 +178,7 @@
     if (!keyWaker) return;
     const wake = keyWaker;
     keyWaker = null;
+    probe.keyWait = false;
     wake();
   }
 
@@ -325,6 +328,8 @@
     setState('ended');
     probe.exitStatus = status;
     keyWaker = null;
+    probe.keyWait = false;
+    probe.soundBusy = false;
     clearInterval(pumpTimer);
     pumpTimer = 0;
     clearTimeout(blinkTimer);
@@ -341,14 +346,18 @@
 
   // What the program calls (page_bridge.js).
   const page = {
-    waitForKey(wake) { keyWaker = wake; },
+    waitForKey(wake) {
+      keyWaker = wake;
+      probe.keyWait = true;
+    },
     screenChanged: requestDraw,
     sound(samples) {
       const chunk = samples.slice();
-      if (probe.soundTap) probe.soundTap.push(chunk);
+      if (probe.soundTap) probe.soundTap.push(chunk.slice());
       if (audio.node) audio.node.port.postMessage(chunk, [chunk.buffer]);
     },
     soundBusy(busy) {
+      probe.soundBusy = busy;
       clearInterval(pumpTimer);
       pumpTimer = busy ? setInterval(pumpSound, kPumpMilliseconds) : 0;
     },
