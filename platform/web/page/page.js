@@ -10,6 +10,7 @@
   const kStoragePrefix = 'kegelrace/';
   const kSampleRate = 48000;
   const kPumpMilliseconds = 10;
+  const kRestMilliseconds = 2000;
   const kNoSpace = 51;  // the program's errno for a store that is full
 
   const border = document.getElementById('border');
@@ -31,7 +32,7 @@
   let sourceWidth = 640;
   let sourceHeight = 480;
   let lastReport = '';
-  const audio = {context: null, node: null, gain: null, muted: false};
+  const audio = {context: null, node: null, gain: null, muted: false, ready: null, restTimer: 0};
   // What tests and measurements look at.
   const probe = {state: 'loading', keyWait: false, soundBusy: false, drawPending: false, draws: 0,
                  lastDrawAt: 0, lastKeyAt: 0, exitStatus: null, soundTap: null};
@@ -203,7 +204,10 @@
 
   // --- sound -------------------------------------------------------------
 
-  async function startAudio() {
+  // The audio output is made ready as the page loads; browsers let it sound
+  // only from the player's first key or click on (start), and it rests while
+  // the program is silent for a while, which costs the audio thread nothing.
+  async function prepareAudio() {
     const AudioContextType = window.AudioContext || window.webkitAudioContext;
     const context = new AudioContextType({sampleRate: kSampleRate, latencyHint: 'interactive'});
     audio.context = context;
@@ -213,7 +217,16 @@
     audio.gain = context.createGain();
     audio.gain.gain.value = audio.muted ? 0 : 1;
     audio.node.connect(audio.gain).connect(context.destination);
-    if (context.state !== 'running') await context.resume();
+  }
+
+  function restAudio(resting) {
+    clearTimeout(audio.restTimer);
+    if (!audio.node) return;
+    if (!resting) {
+      audio.context.resume();
+    } else {
+      audio.restTimer = setTimeout(() => audio.context.suspend(), kRestMilliseconds);
+    }
   }
 
   function setMuted(muted) {
@@ -306,17 +319,12 @@
     if (state !== 'ready' && state !== 'ended') return;
     setState('starting');
     message.hidden = true;
-    if (!audio.context) {
-      try {
-        await startAudio();
-      } catch (error) {
-        console.warn('kegelrace: no sound (' + error + '); the game plays on without it');
-        audio.context = null;
-      }
-    }
+    // Still within the key press or click that allows the sound.
+    if (audio.context) audio.context.resume();
+    await audio.ready;
     setState('running');
     controls.hidden = false;
-    const soundOn = audio.node !== null && audio.context.state === 'running';
+    const soundOn = audio.node !== null;
     Module.ccall('kegel_start', 'number', ['number'], [soundOn ? 1 : 0], {async: true})
         .then(ended, (error) => {
           lastReport = String(error);
@@ -332,6 +340,7 @@
     probe.soundBusy = false;
     clearInterval(pumpTimer);
     pumpTimer = 0;
+    restAudio(true);
     clearTimeout(blinkTimer);
     const again = document.createElement('button');
     again.type = 'button';
@@ -360,6 +369,7 @@
       probe.soundBusy = busy;
       clearInterval(pumpTimer);
       pumpTimer = busy ? setInterval(pumpSound, kPumpMilliseconds) : 0;
+      restAudio(!busy);
     },
     report(sentence) {
       lastReport = sentence;
@@ -387,9 +397,14 @@
     noInitialRun: true,
     onRuntimeInitialized() {
       prepareGameDirectory();
+      audio.ready = prepareAudio().catch((error) => {
+        console.warn('kegelrace: no sound (' + error + '); the game plays on without it');
+        audio.node = null;
+      });
       setState('ready');
       layOut();
       showMessage('klik of druk op een toets');
+      probe.readyAt = performance.now();
     },
   };
   window.addEventListener('keydown', onKeyDown);
