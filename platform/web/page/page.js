@@ -387,7 +387,7 @@
     unsupported('Deze browser kan Kegelrace niet spelen: hij kent geen WebAssembly.');
     return;
   }
-  if (!(window.AudioContext || window.webkitAudioContext) || !window.AudioWorkletNode) {
+  if (!(window.AudioContext || window.webkitAudioContext)) {
     unsupported('Deze browser kan Kegelrace niet spelen: hij kent geen Web Audio.');
     return;
   }
@@ -397,9 +397,13 @@
     noInitialRun: true,
     onRuntimeInitialized() {
       prepareGameDirectory();
+      // Without the worklet (an address other than https:// or this machine)
+      // the game plays on without sound, as the window does without a device.
       audio.ready = prepareAudio().catch((error) => {
         console.warn('kegelrace: no sound (' + error + '); the game plays on without it');
         audio.node = null;
+        muteButton.textContent = 'Geen geluid';
+        muteButton.disabled = true;
       });
       setState('ready');
       layOut();
