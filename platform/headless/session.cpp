@@ -1,16 +1,15 @@
 #include "platform/headless/session.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <istream>
 #include <ostream>
 
-#include "frame/program.h"
 #include "platform/cp437.h"
 #include "platform/failure.h"
 #include "platform/headless/key_names.h"
 #include "platform/headless/wav_writer.h"
+#include "platform/plain_number.h"
 
 namespace kegel {
 namespace {
@@ -37,22 +36,13 @@ std::vector<std::string_view> SplitWords(std::string_view text) {
   return words;
 }
 
-std::optional<double> ParseNumber(std::string_view word) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
-}
-
 std::optional<std::vector<double>> ParseNumbers(std::string_view text, std::size_t least,
                                                 std::size_t most) {
   const auto words = SplitWords(text);
   if (words.size() < least || words.size() > most) return std::nullopt;
   std::vector<double> numbers;
   for (std::string_view word : words) {
-    const auto number = ParseNumber(word);
+    const auto number = ParsePlainNumber(word);
     if (!number) return std::nullopt;
     numbers.push_back(*number);
   }
@@ -64,9 +54,10 @@ std::optional<double> NumberAt(const std::vector<double>& numbers, std::size_t i
   return numbers[index];
 }
 
-HeadlessSession::HeadlessSession(const HeadlessOptions& options, std::istream& in,
+HeadlessSession::HeadlessSession(const HeadlessOptions& options, Program program, std::istream& in,
                                  std::ostream& out, std::ostream& err)
     : options_(options),
+      program_(std::move(program)),
       in_(in),
       out_(out),
       err_(err),
@@ -101,7 +92,7 @@ int HeadlessSession::Run() {
       ProcessCommandsUntilRun();
     } else {
       ProcessCommandsUntilRun();
-      exitCode_ = RunProgram(machine_);
+      exitCode_ = program_(machine_);
       for (;;) {
         Answer("ended " + TimeText() + " " + std::to_string(*exitCode_));
         ProcessCommandsUntilRun();
@@ -155,7 +146,7 @@ bool HeadlessSession::Execute(const std::string& line) {
     }
     const auto words = SplitWords(arguments);
     const auto seconds =
-        words.empty() ? std::optional<double>(kDefaultRunSeconds) : ParseNumber(words.front());
+        words.empty() ? std::optional<double>(kDefaultRunSeconds) : ParsePlainNumber(words.front());
     if (!seconds || *seconds < 0 || words.size() > 1) {
       Answer("error run takes a number of seconds");
       return false;

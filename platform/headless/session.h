@@ -12,6 +12,7 @@
 
 #include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/program.h"
 #include "platform/sound_timeline.h"
 
 namespace kegel {
@@ -42,8 +43,9 @@ using CommandTable = std::map<std::string, Command, std::less<>>;
 // of `run`) the session answers and reads further commands until the next run.
 class HeadlessSession final : public Host {
  public:
-  HeadlessSession(const HeadlessOptions& options, std::istream& in, std::ostream& out,
-                  std::ostream& err);
+  // Runs `program` (unless --bare) at the first `run`.
+  HeadlessSession(const HeadlessOptions& options, Program program, std::istream& in,
+                  std::ostream& out, std::ostream& err);
   HeadlessSession(const HeadlessSession&) = delete;
   HeadlessSession& operator=(const HeadlessSession&) = delete;
 
@@ -81,6 +83,7 @@ class HeadlessSession final : public Host {
   int Finish();
 
   HeadlessOptions options_;
+  Program program_;
   std::istream& in_;
   std::ostream& out_;
   std::ostream& err_;
@@ -102,7 +105,6 @@ void AddSoundCommands(CommandTable& table);
 
 // Helpers for the command files.
 std::vector<std::string_view> SplitWords(std::string_view text);
-std::optional<double> ParseNumber(std::string_view word);
 // `least` to `most` numbers separated by blanks; nothing when the words are not that.
 std::optional<std::vector<double>> ParseNumbers(std::string_view text, std::size_t least,
                                                 std::size_t most);

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "frame/program.h"
 #include "platform/failure.h"
 
 namespace kegel::testing {
@@ -67,7 +68,7 @@ ScriptResult RunScript(const std::string& script, HeadlessOptions options,
   std::ostringstream err;
   int status = 0;
   {
-    HeadlessSession session(options, in, out, err);
+    HeadlessSession session(options, RunProgram, in, out, err);
     status = session.Run();
   }
   std::filesystem::remove_all(directory);
