@@ -254,8 +254,9 @@ TEST(TitleTuneFile, BadFilesFailWhereTheirFaultIsMet) {
     // One key for the opening, one for the trap's key wait.
     test.Keys({"a", "b"});
     EXPECT_EQ(RunProgram(test.machine), 1);
-    ASSERT_EQ(test.host.reports.size(), 1u);
-    EXPECT_NE(test.host.reports[0].find(c.report), std::string::npos) << test.host.reports[0];
+    const std::vector<std::string> reports = test.Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find(c.report), std::string::npos) << reports[0];
     const std::string code = " " + std::to_string(c.number) + " ";
     EXPECT_EQ(test.Row(c.codeRow).substr(0, code.size()), code);
     // The banner's first part is up; the second only when the whole tune was read.
