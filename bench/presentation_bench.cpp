@@ -24,12 +24,13 @@ void BM_Opening(benchmark::State& state) {
   });
   for (auto _ : state) {
     ProgramContext context(test.machine);
+    kegel::PresentationState presentation;
     context.opening = {12, 0, 14, 4, 2, 1};
     test.machine.StartProgram();
     test.machine.SelectScreenMode(12);
     firstFrame = test.host.Frames();
     if (bobbingFrames == 0) test.Keys({"k"});
-    kegel::RunOpening(context);
+    kegel::RunOpening(context, presentation);
   }
 }
 BENCHMARK(BM_Opening)->Arg(0)->Arg(460)->Unit(benchmark::kMillisecond);
@@ -39,9 +40,10 @@ void BM_Title(benchmark::State& state) {
   std::filesystem::copy_file(kegel::testing::ShippedData() / "MUZIEK", test.directory / "MUZIEK");
   for (auto _ : state) {
     ProgramContext context(test.machine);
+    kegel::PresentationState presentation;
     context.DisplayKind = 1;
     test.Keys({"k"});
-    kegel::ShowTitle(context);
+    kegel::ShowTitle(context, presentation);
   }
 }
 BENCHMARK(BM_Title)->Unit(benchmark::kMicrosecond);

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "frame/phase_jumps.h"
 #include "frame/phases.h"
 #include "game/program_context.h"
 #include "platform/failure.h"
+#include "play/phase_jumps.h"
 #include "play/wait_key.h"
 #include "presentation/exit_screen.h"
 

@@ -5,6 +5,7 @@
 #include "game/board.h"
 #include "platform/number_text.h"
 #include "play/wait_key.h"
+#include "settings/colour_scheme.h"
 
 namespace kegel {
 namespace {

@@ -1,8 +1,8 @@
 #include "play/six.h"
 
+#include "game/board.h"
 #include "game/pawns.h"
 #include "play/move.h"
-#include "play/turn_loop.h"
 #include "play/wait_key.h"
 
 namespace kegel {

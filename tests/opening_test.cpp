@@ -36,7 +36,7 @@ class OpeningRun {
     test_.machine.SetToneObserver([this](const ToneEntry& entry) { tones.push_back(entry); });
   }
 
-  void Run() { RunOpening(context_); }
+  void Run() { RunOpening(context_, presentation_); }
 
   int Pixel(int x, int y) const {
     return test_.machine.Screen().ReadPixels([&](const PixelScreen& s) { return s.At(x, y); });
@@ -44,6 +44,7 @@ class OpeningRun {
 
   testing::TestMachine test_;
   ProgramContext context_;
+  PresentationState presentation_;
   std::vector<ToneEntry> tones;
 };
 
@@ -196,7 +197,7 @@ TEST(Opening, AfterTheFlashingOnlyTheNameAndPresentsAreOnTheScreen) {
     run.test_.Keys({"a"});
     run.Run();
 
-    const PixelImage& name = run.context_.presentation.NameImage;
+    const PixelImage& name = run.presentation_.NameImage;
     ASSERT_EQ(name.width, 639);
     ASSERT_EQ(name.height, 73);
     const int letterColour =

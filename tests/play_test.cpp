@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frame/phase_jumps.h"
+#include "play/phase_jumps.h"
 #include "play/turn_loop.h"
 #include "play/win.h"
 #include "tests/support/game_fixture.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/phase_jumps.h"
+#include "play/phase_jumps.h"
 #include "tests/support/test_support.h"
 
 namespace kegel {
