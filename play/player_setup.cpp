@@ -71,7 +71,7 @@ void RunPlayerSetup(ProgramContext& context) {
   Machine& machine = context.machine;
   GameState& game = context.game;
   // Setup draws on the text screen, which the title leaves selected.
-  if (machine.Screen().Mode() != 0) machine.SelectScreenMode(0);
+  if (machine.ScreenMode() != screen_mode::kText) machine.SelectScreenMode(screen_mode::kText);
   machine.SetColours(7, 0, 0);
   machine.ClearScreen();
   machine.SetColours(kSetupForeground, kSetupBackground);

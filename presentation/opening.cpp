@@ -46,7 +46,8 @@ class Opening {
     Presents();
     Flash();
     if (machine_.PollKey().empty()) BobUntilKey();
-    context_.DisplayKind = settings_.GraphicsMode == 12 ? 1 : 2;
+    context_.DisplayKind =
+        settings_.GraphicsMode == screen_mode::kSixteenColour ? kColourDisplay : kMonochromeDisplay;
   }
 
  private:
@@ -120,7 +121,7 @@ class Opening {
 
   void Presents() {
     machine_.ClearScreen();
-    const int row = settings_.GraphicsMode == 12 ? 21 : 20;
+    const int row = settings_.GraphicsMode == screen_mode::kSixteenColour ? 21 : 20;
     machine_.MoveCursor(row, 40 - static_cast<int>(kPresents.size()) / 2);
     machine_.PrintLine(kPresents);
     FlashPaste();

@@ -137,7 +137,7 @@ void ReadTune(Machine& machine, PresentationState& state) {
 
 void ShowCredits(ProgramContext& context, PresentationState& state) {
   Machine& machine = context.machine;
-  if (context.DisplayKind == 2) {
+  if (context.DisplayKind == kMonochromeDisplay) {
     machine.SetColours(0, 7);
   } else {
     machine.SetColours(14, 2);
@@ -180,11 +180,11 @@ void PrintCentred(Machine& machine, PresentationState& state) {
 
 void ShowTitle(ProgramContext& context, PresentationState& presentation) {
   Machine& machine = context.machine;
-  machine.SelectScreenMode(0);
+  machine.SelectScreenMode(screen_mode::kText);
   machine.SetColours(2, 4, 12);
   machine.ClearScreen();
   // The whole-note rest before the diamond belongs to the colour display only.
-  if (context.DisplayKind == 1) machine.PlayNotes("p1");
+  if (context.DisplayKind == kColourDisplay) machine.PlayNotes("p1");
   machine.PlayNotes("P10O4");
   GrowDiamond(machine);
   SmoothDiamond(machine);

@@ -19,7 +19,7 @@ std::string Key(ControlProtocol& protocol, std::string_view arguments) {
 
 std::string Type(ControlProtocol& protocol, std::string_view arguments) {
   const auto text = Utf8ToCp437(arguments);
-  if (!text) return "error text has no code page 437 form";
+  if (!text) return kNoCp437Form;
   for (char c : *text) protocol.GetMachine().Keys().Push(std::string(1, c));
   return "ok";
 }

@@ -17,11 +17,10 @@ VideoFrame Frame(ControlProtocol& protocol) {
 
 std::string Screen(ControlProtocol& protocol, std::string_view) {
   const VideoFrame frame = Frame(protocol);
-  for (int row = 0; row < kTextRows; ++row) {
+  for (int row = 1; row <= kTextRows; ++row) {
     std::string line;
-    for (int column = 0; column < kTextColumns; ++column) {
-      line +=
-          static_cast<char>(frame.cells[static_cast<std::size_t>(row * kTextColumns + column)].ch);
+    for (int column = 1; column <= kTextColumns; ++column) {
+      line += static_cast<char>(frame.CellAt(row, column).ch);
     }
     protocol.DataLine(Cp437ToUtf8(line));
   }
@@ -32,12 +31,11 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 
 std::string Attributes(ControlProtocol& protocol, std::string_view) {
   const VideoFrame frame = Frame(protocol);
-  for (int row = 0; row < kTextRows; ++row) {
+  for (int row = 1; row <= kTextRows; ++row) {
     std::string line;
     line.reserve(2 * kTextColumns);
-    for (int column = 0; column < kTextColumns; ++column) {
-      const std::uint8_t attr =
-          frame.cells[static_cast<std::size_t>(row * kTextColumns + column)].attr;
+    for (int column = 1; column <= kTextColumns; ++column) {
+      const std::uint8_t attr = frame.CellAt(row, column).attr;
       line += kHexDigits[attr >> 4];
       line += kHexDigits[attr & 15];
     }
@@ -88,7 +86,7 @@ std::string Time(ControlProtocol& protocol, std::string_view) {
 std::string Png(ControlProtocol& protocol, std::string_view arguments) {
   const auto start = arguments.find_first_not_of(" \t");
   const auto end = arguments.find_last_not_of(" \t");
-  if (start == std::string_view::npos) return "error usage: png FILE";
+  if (start == std::string_view::npos) return UsageError("png FILE");
   RgbImage image;
   RenderFrame(Frame(protocol), true, image);
   std::string reason;

@@ -48,7 +48,7 @@ void Add(CommandTable& table, const char* name, const char* usage, std::size_t l
          std::size_t most, bool withWord, Call call) {
   table[name] = {true, [=](ControlProtocol& protocol, std::string_view text) {
                    const auto arguments = Parse(text, least, most, withWord);
-                   if (!arguments) return std::string("error usage: ") + usage;
+                   if (!arguments) return UsageError(usage);
                    return call(protocol, *arguments);
                  }};
 }
@@ -80,7 +80,7 @@ void AddPixelCommands(CommandTable& table) {
   });
   table["draw"] = {true, [=](ControlProtocol& protocol, std::string_view text) {
                      const auto macro = Utf8ToCp437(text);
-                     if (!macro) return std::string("error text has no code page 437 form");
+                     if (!macro) return std::string(kNoCp437Form);
                      protocol.GetMachine().Draw(*macro);
                      return ok;
                    }};
@@ -97,7 +97,7 @@ void AddPixelCommands(CommandTable& table) {
   Add(table, "paste", "paste X Y xor|or|and|replace|inverted", 2, 2, true,
       [=](ControlProtocol& s, const Arguments& a) {
         const auto action = ActionFromName(a.word);
-        if (!action) return std::string("error usage: paste X Y xor|or|and|replace|inverted");
+        if (!action) return UsageError("paste X Y xor|or|and|replace|inverted");
         s.GetMachine().Paste(a.numbers[0], a.numbers[1], *image, *action);
         return ok;
       });

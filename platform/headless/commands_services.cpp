@@ -9,10 +9,6 @@
 namespace kegel {
 namespace {
 
-std::string Usage(const char* usage) {
-  return std::string("error usage: ") + usage;
-}
-
 std::string FormatValue(double value) {
   char buffer[64];
   if (value == static_cast<double>(static_cast<long long>(value)) && std::abs(value) < 1e15) {
@@ -29,7 +25,7 @@ void AddNumeric(CommandTable& table, const char* name, std::size_t least, std::s
                 const char* usage, Call call) {
   table[name] = {true, [=](ControlProtocol& protocol, std::string_view arguments) {
                    const auto numbers = ParseNumbers(arguments, least, most);
-                   if (!numbers) return Usage(usage);
+                   if (!numbers) return UsageError(usage);
                    return call(protocol.GetMachine(), protocol, *numbers);
                  }};
 }
@@ -39,7 +35,7 @@ template <typename Call>
 void AddText(CommandTable& table, const char* name, Call call) {
   table[name] = {true, [=](ControlProtocol& protocol, std::string_view arguments) {
                    const auto text = Utf8ToCp437(arguments);
-                   if (!text) return std::string("error text has no code page 437 form");
+                   if (!text) return std::string(kNoCp437Form);
                    return call(protocol.GetMachine(), protocol, *text);
                  }};
 }

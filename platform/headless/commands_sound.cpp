@@ -8,14 +8,14 @@ namespace {
 
 std::string Tone(ControlProtocol& protocol, std::string_view arguments) {
   const auto numbers = ParseNumbers(arguments, 2, 2);
-  if (!numbers) return "error usage: tone F D";
+  if (!numbers) return UsageError("tone F D");
   protocol.GetMachine().Tone((*numbers)[0], (*numbers)[1]);
   return "ok";
 }
 
 std::string Play(ControlProtocol& protocol, std::string_view arguments) {
   const auto macro = Utf8ToCp437(arguments);
-  if (!macro) return "error text has no code page 437 form";
+  if (!macro) return kNoCp437Form;
   protocol.GetMachine().PlayNotes(*macro);
   return "ok";
 }

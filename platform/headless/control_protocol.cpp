@@ -14,6 +14,10 @@ constexpr double kDefaultRunSeconds = 3600;
 
 }  // namespace
 
+std::string UsageError(std::string_view usage) {
+  return "error usage: " + std::string(usage);
+}
+
 std::vector<std::string_view> SplitWords(std::string_view text) {
   std::vector<std::string_view> words;
   std::size_t at = 0;

@@ -82,6 +82,12 @@ void AddPixelCommands(CommandTable& table);
 void AddSoundCommands(CommandTable& table);
 
 // Helpers for the command files.
+
+// The status of a command whose text holds a character that code page 437
+// does not have.
+inline constexpr const char* kNoCp437Form = "error text has no code page 437 form";
+// The status of a command given arguments it does not take.
+std::string UsageError(std::string_view usage);
 std::vector<std::string_view> SplitWords(std::string_view text);
 // `least` to `most` numbers separated by blanks; nothing when the words are not that.
 std::optional<std::vector<double>> ParseNumbers(std::string_view text, std::size_t least,
