@@ -28,7 +28,7 @@ PageApp* PageApp::Current() {
   return current;
 }
 
-int PageApp::Run(const std::function<int(Machine&)>& program) {
+int PageApp::Run(const Program& program) {
   try {
     return program(machine_);
   } catch (const std::exception& error) {
@@ -37,7 +37,7 @@ int PageApp::Run(const std::function<int(Machine&)>& program) {
   }
 }
 
-int RunInPage(const std::function<int(Machine&)>& program, bool soundOutput) {
+int RunInPage(const Program& program, bool soundOutput) {
   PageApp app(Adapter::kVga, kPageGameDirectory);
   app.Speaker().SetOutput(soundOutput);
   return app.Run(program);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "platform/machine.h"
+#include "platform/program.h"
 #include "platform/web/page_display.h"
 #include "platform/web/page_speaker.h"
 #include "platform/web/web_host.h"
@@ -26,7 +26,7 @@ class PageApp {
 
   // Runs `program` on the machine until it ends; returns its exit status
   // (1 after an error the program did not expect, said in one sentence).
-  int Run(const std::function<int(Machine&)>& program);
+  int Run(const Program& program);
 
   // Queues a key; the page then ends its key wait.
   void PushKey(std::string key) { machine_.Keys().Push(std::move(key)); }
@@ -48,6 +48,6 @@ inline constexpr const char* kPageGameDirectory = "/kegelrace";
 // Runs `program` in the page on the colour display, from its start until it
 // ends, with its sound on the page's audio output when `soundOutput`; returns
 // its exit status.
-int RunInPage(const std::function<int(Machine&)>& program, bool soundOutput);
+int RunInPage(const Program& program, bool soundOutput);
 
 }  // namespace kegel
