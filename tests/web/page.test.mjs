@@ -89,6 +89,41 @@ test('F10 and J go to the exit page; the page then says the game has ended and s
   await page.close();
 });
 
+test('keys the browser would use itself stay with the game', async () => {
+  const page = await loadPage(chromium.browser, chromium.url);
+  await start(page);
+  await page.keyboard.press('x');
+  await page.keyboard.press('y');
+  await settle(page);
+  const question = await screenText(page);
+  await page.evaluate(() => {
+    kegelrace.prevented = {};
+    window.addEventListener('keydown', (event) => {
+      kegelrace.prevented[(event.ctrlKey ? 'Control+' : '') + event.key] = event.defaultPrevented;
+    });
+  });
+  const cases = [
+    ...['F1', 'F5', 'F11', 'F12', 'Backspace', 'Tab', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
+        'ArrowRight', 'PageDown', 'Home', 'End', ' '].map((key) => ({key, prevented: true})),
+    {key: 'Control+r', prevented: false},
+  ];
+  for (const {key} of cases) {
+    if (key.startsWith('Control+')) {
+      await page.keyboard.down('Control');
+      await page.keyboard.press(key.slice(8));
+      await page.keyboard.up('Control');
+    } else {
+      await page.keyboard.press(key === ' ' ? 'Space' : key);
+    }
+  }
+  await settle(page);
+  const prevented = await page.evaluate(() => kegelrace.prevented);
+  for (const {key, prevented: expected} of cases) assert.equal(prevented[key], expected, key);
+  // The question ignores all of them and is still there.
+  assert.equal(await screenText(page), question);
+  await page.close();
+});
+
 test('saved colours survive a reload and the link puts the shipped ones back', async () => {
   const page = await loadPage(chromium.browser, chromium.url);
   await playToTheBoard(page);
