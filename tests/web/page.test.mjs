@@ -21,13 +21,19 @@ async function start(page) {
   await page.waitForFunction(() => kegelrace.state === 'running');
 }
 
-// Opening and title (one key each), two players, their names (the first one
-// typed with a slip put right with Backspace), up to the first throw.
-async function playToTheBoard(page) {
+// The opening and the title, one key each, up to the question for the number
+// of players.
+async function playPastTheTitle(page) {
   await start(page);
   await page.keyboard.press('x');
   await page.keyboard.press('y');
   await settle(page);
+}
+
+// Two players, their names (the first one typed with a slip put right with
+// Backspace), up to the first throw.
+async function playToTheBoard(page) {
+  await playPastTheTitle(page);
   await page.keyboard.press('2');
   await settle(page);
   await page.keyboard.type('Annx');
@@ -64,10 +70,7 @@ test('the board in the page is the picture and the text of the headless program'
 test('F10 and J go to the exit page; the page then says the game has ended and starts it anew',
      async () => {
   const page = await loadPage(chromium.browser, chromium.url);
-  await start(page);
-  await page.keyboard.press('x');
-  await page.keyboard.press('y');
-  await settle(page);
+  await playPastTheTitle(page);
   await page.keyboard.press('F10');
   await settle(page);
   assert.match(await screenText(page), /Stoppen Ja \/ Nee \?/);
@@ -91,10 +94,7 @@ test('F10 and J go to the exit page; the page then says the game has ended and s
 
 test('keys the browser would use itself stay with the game', async () => {
   const page = await loadPage(chromium.browser, chromium.url);
-  await start(page);
-  await page.keyboard.press('x');
-  await page.keyboard.press('y');
-  await settle(page);
+  await playPastTheTitle(page);
   const question = await screenText(page);
   await page.evaluate(() => {
     kegelrace.prevented = {};
