@@ -30,21 +30,22 @@ scripts/install-deps.sh --web
 # elsewhere on the PATH does not find by itself.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 jobs=$(nproc)
-tree=build-web-tree
 
-# The glyph tables come from the native generator, as in the native build.
-cmake -S . -B "$tree/native" -DCMAKE_BUILD_TYPE=Release -DKEGEL_TESTS=OFF -DKEGEL_BENCH=OFF \
+# The glyph tables come from the native generator, as in the native build;
+# each build has a folder of its own under build/, the page's files go to
+# build-web/.
+native=build/web-tools
+wasm=build/web
+cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DKEGEL_TESTS=OFF -DKEGEL_BENCH=OFF \
   >/dev/null
-cmake --build "$tree/native" --target glyphgen -j"$jobs"
-mkdir -p "$tree/generated"
-"$tree/native/glyphgen" /usr/share/fonts/pc "$tree/generated/glyph_tables.new.cpp"
-cmake -E copy_if_different "$tree/generated/glyph_tables.new.cpp" \
-  "$tree/generated/glyph_tables.cpp"
+cmake --build "$native" --target glyphgen -j"$jobs"
+"$native/glyphgen" /usr/share/fonts/pc "$native/glyph_tables.new.cpp"
+cmake -E copy_if_different "$native/glyph_tables.new.cpp" "$native/glyph_tables.cpp"
 
-emcmake cmake -S platform/web -B "$tree/wasm" -DCMAKE_BUILD_TYPE=Release \
-  -DKEGEL_GLYPH_SOURCE="$PWD/$tree/generated/glyph_tables.cpp" \
+emcmake cmake -S platform/web -B "$wasm" -DCMAKE_BUILD_TYPE=Release \
+  -DKEGEL_GLYPH_SOURCE="$PWD/$native/glyph_tables.cpp" \
   -DKEGEL_SITE_DIR="$PWD/build-web" >/dev/null
-cmake --build "$tree/wasm" -j"$jobs"
+cmake --build "$wasm" -j"$jobs"
 echo "The page is in build-web/."
 
 [ "$serve" -eq 1 ] || exit 0

@@ -18,9 +18,9 @@ HeadlessSession::HeadlessSession(const HeadlessOptions& options, Program program
 int HeadlessSession::Run() {
   protocol_.Serve(program_);
   if (!recorder_) return 0;
-  const std::string problem = recorder_->Finish(machine_.Speaker());
-  if (problem.empty()) return 0;
-  host_.Report(problem);
+  const auto written = recorder_->Finish(machine_.Speaker());
+  if (written) return 0;
+  host_.Report(written.Why());
   return 1;
 }
 

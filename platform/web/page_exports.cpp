@@ -6,7 +6,6 @@
 
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
-#include "platform/sdl/display_layout.h"
 #include "platform/web/page_app.h"
 
 using kegel::PageApp;
@@ -84,25 +83,6 @@ EMSCRIPTEN_KEEPALIVE const char* kegel_screen_text() {
     text += kegel::Cp437ToUtf8(line) + "\n";
   }
   return text.c_str();
-}
-
-// Where the picture of a `sourceWidth` x `sourceHeight` screen goes in a
-// page of `width` x `height` device pixels, as in the window: eight numbers,
-// the picture's x, y, width and height, then those of its border.
-EMSCRIPTEN_KEEPALIVE const int* kegel_layout(int width, int height, int sourceWidth,
-                                             int sourceHeight) {
-  static int rects[8];
-  const kegel::DisplayLayout layout =
-      kegel::LayOutDisplay(width, height, sourceWidth, sourceHeight);
-  const kegel::Rect* parts[] = {&layout.picture, &layout.border};
-  int* out = rects;
-  for (const kegel::Rect* rect : parts) {
-    *out++ = rect->x;
-    *out++ = rect->y;
-    *out++ = rect->width;
-    *out++ = rect->height;
-  }
-  return rects;
 }
 
 }  // extern "C"

@@ -14,7 +14,7 @@ import {serve} from '../../scripts/serve-web.mjs';
 
 const kRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const kSite = process.env.KEGEL_SITE || path.join(kRoot, 'build-web');
-export const kProgram = process.env.KEGEL_PROGRAM || path.join(kRoot, 'build/kegelrace');
+export const kProgram = process.env.KEGEL_PROGRAM || path.join(kRoot, 'build/release/kegelrace');
 const kChromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const kData = path.join(kRoot, 'data');
 
