@@ -8,6 +8,10 @@ namespace kegel {
 
 enum class Adapter { kVga, kHercules, kCga };
 
+// The colour of the monochrome display's phosphor: the screen of the hercules
+// adapter shows its shades in it.
+enum class Phosphor { kGreen, kAmber, kWhite, kPaperWhite };
+
 inline constexpr int kTextRows = 25;
 inline constexpr int kTextColumns = 80;
 
@@ -23,6 +27,7 @@ struct Cell {
 // out of the running machine and render it.
 struct VideoFrame {
   Adapter adapter = Adapter::kVga;
+  Phosphor phosphor = Phosphor::kGreen;
   int mode = 0;
   std::array<Cell, kTextRows * kTextColumns> cells{};
   std::array<std::uint8_t, 16> palette{};

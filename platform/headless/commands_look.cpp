@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
-#include "platform/headless/png_writer.h"
 #include "platform/headless/session.h"
+#include "platform/image/png_writer.h"
 #include "platform/renderer.h"
 
 namespace kegel {
@@ -84,7 +84,8 @@ std::string Time(HeadlessSession& session, std::string_view) {
 }
 
 // The display as a player sees it now, blinking characters in their visible
-// phase, at the screen's own pixel size.
+// phase, at the screen's own pixel size; the file says how wide its pixels
+// are, so that viewers show it at 4:3.
 std::string Png(HeadlessSession& session, std::string_view arguments) {
   const auto start = arguments.find_first_not_of(" \t");
   const auto end = arguments.find_last_not_of(" \t");
@@ -92,7 +93,8 @@ std::string Png(HeadlessSession& session, std::string_view arguments) {
   RgbImage image;
   RenderFrame(Frame(session), true, image);
   std::string reason;
-  if (!WritePng(image, std::string(arguments.substr(start, end - start + 1)), reason)) {
+  if (!WritePng(image, std::string(arguments.substr(start, end - start + 1)), reason,
+                ScreenPixelAspect(image.width, image.height))) {
     return "error " + reason;
   }
   return "ok";

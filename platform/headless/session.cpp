@@ -71,6 +71,7 @@ HeadlessSession::HeadlessSession(const HeadlessOptions& options, std::istream& i
       out_(out),
       err_(err),
       machine_(*this, options.adapter, options.gameDirectory) {
+  machine_.Screen().SetPhosphor(options.phosphor);
   machine_.SetToneObserver([this](const ToneEntry& entry) { queuedTones_.push_back(entry); });
   if (!options_.wavPath.empty()) playedSink_ = &recording_;
   AddLookCommands(commands_);
