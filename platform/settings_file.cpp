@@ -1,6 +1,7 @@
 #include "platform/settings_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -81,6 +82,13 @@ std::optional<std::filesystem::path> AbsoluteDirectory(const char* variable) {
   const char* value = std::getenv(variable);
   if (value == nullptr || value[0] != '/') return std::nullopt;
   return std::filesystem::path(value);
+}
+
+mode_t CurrentUmask() {
+  // Reading the mask means setting it; it is set back at once.
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
 }
 
 bool WriteAll(int descriptor, std::string_view text) {
@@ -204,7 +212,12 @@ bool SaveSettings(const std::filesystem::path& path,
     error = "cannot write " + path.string() + ": " + std::strerror(errno);
     return false;
   }
-  const bool written = WriteAll(descriptor, text) && ::fsync(descriptor) == 0;
+  // The new file gets the old one's permissions, or those of a new file.
+  struct stat oldStatus {};
+  const mode_t mode =
+      ::stat(path.c_str(), &oldStatus) == 0 ? oldStatus.st_mode & 07777 : 0666 & ~CurrentUmask();
+  const bool written =
+      ::fchmod(descriptor, mode) == 0 && WriteAll(descriptor, text) && ::fsync(descriptor) == 0;
   const int writeErrno = errno;
   const bool closed = ::close(descriptor) == 0;
   if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
