@@ -9,6 +9,7 @@
 #include <future>
 #include <thread>
 
+#include "frame/program.h"
 #include "platform/image/png_writer.h"
 #include "platform/sdl/real_time.h"
 #include "platform/sdl/real_time_host.h"
@@ -93,7 +94,7 @@ class WindowThreads : public ::testing::Test {
     }
     WindowOptions options;
     options.screenshotDirectory = directory_ / "pictures";
-    app_ = std::make_unique<WindowApp>(options, directory_, kSpeedup);
+    app_ = std::make_unique<WindowApp>(options, directory_, RunProgram, kSpeedup);
     TypeTheWayToTheExitPage();
   }
   void TearDown() override {
@@ -209,7 +210,9 @@ TEST_F(WindowThreads, TheWindowsKeysNeverReachTheProgramAndCtrlQEndsItCleanly) {
 // its own.
 class RealTimeHostThreads : public ::testing::Test {
  protected:
-  RealTimeHostThreads() : machine_(host_, Adapter::kVga, ".") { host_.Attach(machine_); }
+  RealTimeHostThreads() : machine_(host_, Adapter::kVga, ".") {
+    host_.Attach(machine_.Keys(), machine_.Screen());
+  }
 
   RealTimeHost host_;
   Machine machine_;
@@ -247,7 +250,7 @@ TEST(RealTimeHostClosingThreads, ClosingWakesTheProgramFromItsWaitAndKeepsItFrom
     SCOPED_TRACE(c.wait);
     RealTimeHost host;
     Machine machine(host, Adapter::kVga, ".");
-    host.Attach(machine);
+    host.Attach(machine.Keys(), machine.Screen());
     std::thread program([&] { EXPECT_THROW(c.enter(machine), WindowClosed); });
     std::this_thread::sleep_for(20ms);
     host.Close();

@@ -6,7 +6,6 @@
 #include <exception>
 #include <string>
 
-#include "frame/program.h"
 #include "platform/display_names.h"
 #include "platform/sdl/display_layout.h"
 #include "platform/sdl/quiet_libraries.h"
@@ -81,11 +80,12 @@ WindowApp::Sdl::~Sdl() {
 }
 
 WindowApp::WindowApp(const WindowOptions& options, const std::filesystem::path& gameDirectory,
-                     int speedup)
+                     Program program, int speedup)
     : options_(options),
       gameDirectory_(gameDirectory),
       host_(speedup),
       machine_(host_, options.adapter, gameDirectory),
+      program_(std::move(program)),
       muted_(options.mute),
       phosphor_(options.phosphor) {
   const Rect place = StartingPlace(options);
@@ -107,7 +107,7 @@ WindowApp::WindowApp(const WindowOptions& options, const std::filesystem::path& 
   if (screenChangedEvent_ == static_cast<std::uint32_t>(-1)) throw WindowUnavailable(SdlError());
   programEndedEvent_ = screenChangedEvent_ + 1;
   machine_.Screen().SetPhosphor(phosphor_);
-  host_.Attach(machine_);
+  host_.Attach(machine_.Keys(), machine_.Screen());
   host_.OnScreenChange([this] {
     // One wake-up at a time is enough: the window copies the latest screen.
     if (screenEventPending_.exchange(true)) return;
@@ -139,16 +139,16 @@ WindowApp::~WindowApp() {
 }
 
 void WindowApp::Finish() {
-  if (program_.joinable()) {
+  if (programThread_.joinable()) {
     host_.Close();
-    program_.join();
+    programThread_.join();
   }
   tones_->Stop();
 }
 
 void WindowApp::RunProgramThread() {
   try {
-    exitStatus_ = RunProgram(machine_);
+    exitStatus_ = program_(machine_);
   } catch (const WindowClosed&) {
     exitStatus_ = 0;
   } catch (const std::exception& error) {
@@ -294,7 +294,7 @@ bool WindowApp::Handle(const SDL_Event& event, bool& redraw) {
 
 int WindowApp::Run() {
   tones_->Start(machine_.Speaker());
-  program_ = std::thread([this] { RunProgramThread(); });
+  programThread_ = std::thread([this] { RunProgramThread(); });
   bool running = true;
   bool redraw = true;
   try {

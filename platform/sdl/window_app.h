@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/machine.h"
+#include "platform/program.h"
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/full_screen.h"
 #include "platform/sdl/key_map.h"
@@ -31,10 +32,11 @@ struct WindowUnavailable : std::runtime_error {
 // thread of its own; the tone queue's consumer.
 class WindowApp {
  public:
-  // Opens the window (throws WindowUnavailable).  The program's clock runs
-  // `speedup` times as fast as real time (tests play through it that way).
+  // Opens the window (throws WindowUnavailable) for `program`.  The program's
+  // clock runs `speedup` times as fast as real time (tests play through it
+  // that way).
   WindowApp(const WindowOptions& options, const std::filesystem::path& gameDirectory,
-            int speedup = 1);
+            Program program, int speedup = 1);
   ~WindowApp();
   WindowApp(const WindowApp&) = delete;
   WindowApp& operator=(const WindowApp&) = delete;
@@ -96,13 +98,14 @@ class WindowApp {
   std::atomic<std::uint64_t> framesShown_{0};
   RealTimeHost host_;
   Machine machine_;
+  Program program_;
   std::unique_ptr<ToneConsumer> tones_;
   AudioDevice* audio_ = nullptr;  // tones_, when it is the sound device
   bool muted_ = false;
   Phosphor phosphor_ = Phosphor::kGreen;
   std::optional<Clock::time_point> noticeEnd_;
   std::atomic<std::uint64_t> keysGiven_{0};
-  std::thread program_;
+  std::thread programThread_;
   int exitStatus_ = 0;
 };
 

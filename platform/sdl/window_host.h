@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/program.h"
 #include "platform/sdl/display_layout.h"
 #include "platform/video_frame.h"
 
@@ -23,10 +24,11 @@ struct WindowOptions {
   std::optional<std::filesystem::path> screenshotDirectory;
 };
 
-// Runs the program in a window with real time and sound, from its start until
+// Runs `program` in a window with real time and sound, from its start until
 // it ends or the window is closed, and returns the exit status: the program's
 // own, 0 when the window was closed, 2 when no window could be opened (said in
 // one sentence on standard error).
-int RunWindowed(const WindowOptions& options, const std::filesystem::path& gameDirectory);
+int RunWindowed(const WindowOptions& options, const std::filesystem::path& gameDirectory,
+                Program program);
 
 }  // namespace kegel

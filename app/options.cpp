@@ -1,10 +1,10 @@
-#include "frame/options.h"
+#include "app/options.h"
 
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
 #include "platform/display_names.h"
+#include "platform/plain_number.h"
 
 namespace kegel {
 namespace {
@@ -23,15 +23,6 @@ struct OptionSpec {
   Scope scope;
   Apply apply;
 };
-
-std::optional<double> Number(std::string_view text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
-}
 
 std::string Quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
@@ -70,7 +61,7 @@ constexpr OptionSpec kOptions[] = {
      }},
     {"volume", 0, true, Scope::kWindow,
      [](Options& o, std::string_view text) -> std::optional<std::string> {
-       const auto volume = Number(text);
+       const auto volume = ParsePlainNumber(text);
        if (!volume || *volume < 0 || *volume > 100 || *volume != std::floor(*volume)) {
          return "--volume takes a whole number from 0 to 100, not " + Quoted(text);
        }
@@ -98,7 +89,7 @@ constexpr OptionSpec kOptions[] = {
      }},
     {"clock", 0, true, Scope::kHeadless,
      [](Options& o, std::string_view text) -> std::optional<std::string> {
-       const auto seconds = Number(text);
+       const auto seconds = ParsePlainNumber(text);
        if (!seconds || *seconds < 0 || *seconds >= 86400) {
          return "--clock takes seconds since midnight (0 to 86399), not " + Quoted(text);
        }
