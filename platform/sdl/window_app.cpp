@@ -11,6 +11,7 @@
 #include "platform/sdl/quiet_libraries.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/timed_tone_consumer.h"
+#include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_place.h"
 #include "platform/settings_file.h"
 
@@ -95,6 +96,7 @@ WindowApp::WindowApp(const WindowOptions& options, const std::filesystem::path& 
       SDL_CreateWindow(kTitle, place.x, place.y, place.width, place.height,
                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
   if (!window_) throw WindowUnavailable(SdlError());
+  SetWindowIcon(window_.get());
   SDL_SetWindowMinimumSize(window_.get(), kSmallestWindowWidth, kSmallestWindowHeight);
   fullScreen_ = std::make_unique<FullScreen>(window_.get());
   if (options.fullScreen) fullScreen_->Enter();
