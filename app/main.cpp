@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/window_settings.h"
 #include "frame/program.h"
 #include "platform/game_directory.h"
 #include "platform/headless/session.h"
@@ -26,9 +27,9 @@ std::vector<std::filesystem::path> ShippedDirectories() {
   return directories;
 }
 
-// The window's options: the command line's, else the settings file's, else
-// the defaults.  The file's complaints go to standard error, a line each.
-kegel::WindowOptions WindowOptionsFrom(const kegel::Options& options) {
+// The window's options from the command line and the settings file, whose
+// complaints go to standard error, a line each.
+kegel::WindowOptions WindowOptionsFor(const kegel::Options& options) {
   kegel::Settings settings;
   const auto path = kegel::SettingsPath();
   if (path) {
@@ -38,16 +39,7 @@ kegel::WindowOptions WindowOptionsFrom(const kegel::Options& options) {
       std::cerr << "kegelrace: " << path->string() << ": " << warning << "\n";
     }
   }
-  kegel::WindowOptions window;
-  window.fullScreen = options.fullScreen.value_or(settings.fullScreen.value_or(false));
-  window.adapter = options.adapter.value_or(settings.adapter.value_or(kegel::Adapter::kVga));
-  window.phosphor = options.phosphor.value_or(settings.phosphor.value_or(kegel::Phosphor::kGreen));
-  window.mute = options.mute.value_or(settings.mute.value_or(false));
-  window.volume = options.volume.value_or(settings.volume.value_or(100));
-  if (settings.windowX && settings.windowY && settings.windowWidth && settings.windowHeight) {
-    window.place = kegel::Rect{*settings.windowX, *settings.windowY, *settings.windowWidth,
-                               *settings.windowHeight};
-  }
+  kegel::WindowOptions window = kegel::WindowOptionsFrom(options, settings);
   window.settingsPath = path;
   if (const auto pictures = kegel::PicturesDirectory()) {
     window.screenshotDirectory = *pictures / "kegelrace";
@@ -87,5 +79,5 @@ int main(int argc, char** argv) {
     kegel::HeadlessSession session(headless, kegel::RunProgram, std::cin, std::cout, std::cerr);
     return session.Run();
   }
-  return kegel::RunWindowed(WindowOptionsFrom(options), gameDirectory, kegel::RunProgram);
+  return kegel::RunWindowed(WindowOptionsFor(options), gameDirectory, kegel::RunProgram);
 }
