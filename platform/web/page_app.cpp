@@ -7,6 +7,7 @@
 namespace kegel {
 namespace {
 
+constexpr int kExitAfterQuit = 0;
 constexpr int kExitAfterUnexpectedError = 1;
 
 PageApp* current = nullptr;
@@ -31,6 +32,8 @@ PageApp* PageApp::Current() {
 int PageApp::Run(const Program& program) {
   try {
     return program(machine_);
+  } catch (const QuitAtOnce&) {
+    return kExitAfterQuit;
   } catch (const std::exception& error) {
     host_.Report(std::string("unexpected error: ") + error.what());
     return kExitAfterUnexpectedError;

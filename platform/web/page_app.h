@@ -25,7 +25,8 @@ class PageApp {
   static PageApp* Current();
 
   // Runs `program` on the machine until it ends; returns its exit status
-  // (1 after an error the program did not expect, said in one sentence).
+  // (0 when the player quit at once, 1 after an error the program did not
+  // expect, said in one sentence).
   int Run(const Program& program);
 
   // Queues a key; the page then ends its key wait.

@@ -22,6 +22,8 @@ void kegel_page_sound(const float* samples, int count);
 // The tone queue has become busy (1) or idle (0): while busy the page calls
 // kegel_pump_sound often enough that the output never runs dry.
 void kegel_page_sound_busy(int busy);
+// Whether the player has asked to quit at once (Ctrl+F9, Ctrl+Q).
+int kegel_page_quitting();
 // One plain sentence about a failure that ends the program.
 void kegel_page_report(const char* sentence);
 }

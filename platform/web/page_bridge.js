@@ -29,6 +29,9 @@ mergeInto(LibraryManager.library, {
   kegel_page_sound_busy: function (busy) {
     Module.page.soundBusy(busy !== 0);
   },
+  kegel_page_quitting: function () {
+    return Module.page.quitting() ? 1 : 0;
+  },
   kegel_page_report: function (sentence) {
     Module.page.report(UTF8ToString(sentence));
   },

@@ -25,6 +25,7 @@ double ClockTicksOfDay(double secondsSinceMidnight) {
 }  // namespace
 
 void WebHost::BeforeWait() {
+  if (kegel_page_quitting() != 0) throw QuitAtOnce{};
   const std::uint64_t generation = machine_->Screen().Generation();
   if (!shownOnce_ || generation != shownGeneration_) {
     shownOnce_ = true;
@@ -34,11 +35,16 @@ void WebHost::BeforeWait() {
   speaker_->Pump(kegel_page_seconds());
 }
 
+void WebHost::AfterWait() {
+  speaker_->Pump(kegel_page_seconds());
+  if (kegel_page_quitting() != 0) throw QuitAtOnce{};
+}
+
 void WebHost::Sleep(double seconds) {
   // Timers of the page have whole milliseconds; rounding up means a wait never
   // ends before its time.
   kegel_page_sleep(std::max(1.0, std::ceil(seconds * 1000)));
-  speaker_->Pump(kegel_page_seconds());
+  AfterWait();
 }
 
 void WebHost::WaitTicks(std::uint64_t ticks) {
@@ -50,7 +56,7 @@ void WebHost::WaitForKey() {
   BeforeWait();
   if (!machine_->Keys().Empty()) return;
   kegel_page_wait_key();
-  speaker_->Pump(kegel_page_seconds());
+  AfterWait();
 }
 
 void WebHost::WaitFrame() {

@@ -9,6 +9,11 @@
 
 namespace kegel {
 
+// Thrown out of the program's next wait once the player has asked to quit at
+// once.  The game catches only its own failures and phase jumps, so this
+// unwinds the whole program; PageApp catches it.
+struct QuitAtOnce {};
+
 // The host of the program in a page: real time from the page's steady clock,
 // and waits that hand the page's thread back to the browser until a timer or
 // a key ends them.  Before every wait it tells the page when the screen has
@@ -31,6 +36,8 @@ class WebHost final : public Host {
  private:
   void BeforeWait();
   void Sleep(double seconds);
+  // After every wait: the speaker plays on, and a quit ends the program.
+  void AfterWait();
 
   Machine* machine_ = nullptr;
   PageSpeaker* speaker_ = nullptr;

@@ -92,7 +92,7 @@ test('F10 and J go to the exit page; the page then says the game has ended and s
   await page.close();
 });
 
-test('keys the browser would use itself stay with the game', async () => {
+test('keys the browser would use itself stay with the game, and Ctrl+F9 quits', async () => {
   const page = await loadPage(chromium.browser, chromium.url);
   await playPastTheTitle(page);
   const question = await screenText(page);
@@ -121,6 +121,13 @@ test('keys the browser would use itself stay with the game', async () => {
   for (const {key, prevented: expected} of cases) assert.equal(prevented[key], expected, key);
   // The question ignores all of them and is still there.
   assert.equal(await screenText(page), question);
+
+  // Ctrl+F9 quits at once, cleanly, as in the window.
+  await page.keyboard.down('Control');
+  await page.keyboard.press('F9');
+  await page.keyboard.up('Control');
+  await page.waitForFunction(() => kegelrace.state === 'ended');
+  assert.equal(await page.evaluate(() => kegelrace.exitStatus), 0);
   await page.close();
 });
 

@@ -26,6 +26,7 @@
 
   let state = 'loading';  // loading, ready, starting, running, ended, unsupported
   let keyWaker = null;
+  let quitting = false;
   let drawPending = false;
   let blinkTimer = 0;
   let pumpTimer = 0;
@@ -174,8 +175,18 @@
   // moving the focus, scrolling) is prevented while the game has them.
   const kBrowserKeys = /^(F\d+|Backspace|Tab|Arrow\w+|Space|PageUp|PageDown|Home|End)$/;
 
-  function isFullScreenToggle(event) {
-    return event.altKey && (event.code === 'Enter' || event.code === 'NumpadEnter');
+  // The page's own keys, as the window's: Alt+Enter full screen, Ctrl+F5 a
+  // picture of the screen, Ctrl+F8 sound off and on, Ctrl+F9 or Ctrl+Q quit at
+  // once.  They are no keys for the program.
+  function hotkeyOf(event) {
+    if (event.altKey && (event.code === 'Enter' || event.code === 'NumpadEnter')) {
+      return toggleFullScreen;
+    }
+    if (!event.ctrlKey || event.altKey) return null;
+    if (event.code === 'F5') return saveScreenshot;
+    if (event.code === 'F8') return () => setMuted(!audio.muted);
+    if (event.code === 'F9' || event.key === 'q' || event.key === 'Q') return quit;
+    return null;
   }
 
   // Pushes the key a key press gives the program, as the window does; false
@@ -216,9 +227,10 @@
       return;
     }
     if (state !== 'running') return;
-    if (isFullScreenToggle(event)) {
+    const hotkey = hotkeyOf(event);
+    if (hotkey) {
       event.preventDefault();
-      if (!event.repeat) toggleFullScreen();
+      if (!event.repeat) hotkey();
       return;
     }
     probe.lastKeyAt = performance.now();
@@ -332,6 +344,25 @@
 
   // --- running -----------------------------------------------------------
 
+  // The screen at its own size as a PNG file, as the headless program's png.
+  function saveScreenshot() {
+    picture.toBlob((blob) => {
+      if (!blob) return;
+      const stamp = new Date().toISOString().replace(/\D/g, '').slice(0, 14);
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = `kegelrace-${stamp}.png`;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    }, 'image/png');
+  }
+
+  // Ends the program at its next wait.
+  function quit() {
+    quitting = true;
+    wakeKeyWait();
+  }
+
   function toggleFullScreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen();
@@ -350,6 +381,7 @@
     setState('running');
     controls.hidden = false;
     const soundOn = audio.node !== null;
+    quitting = false;
     Module.ccall('kegel_start', 'number', ['number'], [soundOn ? 1 : 0], {async: true})
         .then(ended, (error) => {
           lastReport = String(error);
@@ -396,6 +428,7 @@
       pumpTimer = busy ? setInterval(pumpSound, kPumpMilliseconds) : 0;
       restAudio(!busy);
     },
+    quitting: () => quitting,
     report(sentence) {
       lastReport = sentence;
       console.error('kegelrace: ' + sentence);
