@@ -99,6 +99,8 @@ console.log(`One key wait, woken and entered again: ${round(waitMicros)} µs (me
 
 const idleSeconds = 10;
 const pid = chromium.browser.process().pid;
+// The audio output rests 2 s after the last sound; the wait is measured after that.
+await new Promise((resolve) => setTimeout(resolve, 3000));
 const metricsBefore = await page.metrics();
 const ticksBefore = browserTicks(pid);
 await new Promise((resolve) => setTimeout(resolve, idleSeconds * 1000));
