@@ -4,8 +4,24 @@
 #include <cmath>
 #include <string_view>
 
+#include "computer/level.h"
+
 namespace kegel {
 namespace {
+
+constexpr const char* kAdapterNames[] = {"vga", "hercules", "cga"};
+
+std::optional<std::vector<Level>> Levels(std::string_view text) {
+  std::vector<Level> levels;
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    const auto level = LevelNamed(text.substr(0, comma));
+    if (!level) return std::nullopt;
+    levels.push_back(*level);
+    if (comma == std::string_view::npos) return levels;
+    text.remove_prefix(comma + 1);
+  }
+}
 
 std::optional<double> Number(std::string_view text) {
   double value = 0;
@@ -22,6 +38,8 @@ std::string UsageText() {
   return "usage: kegelrace [--windowed] [--adapter vga|hercules|cga] [--mute] [--volume 0-100]\n"
          "       kegelrace --headless [--bare] [--adapter vga|hercules|cga] [--clock SECONDS]\n"
          "                 [--wav FILE]\n"
+         "       either of them also with [--computer N [--computer-level LEVEL[,LEVEL...]]]\n"
+         "                 [--record FILE | --replay FILE]\n"
          "       kegelrace --help | --version\n"
          "\n"
          "  --windowed   start in a resizable window instead of full screen (Alt+Enter toggles)\n"
@@ -33,13 +51,21 @@ std::string UsageText() {
          "               driven by the control protocol on standard input (docs/control.md)\n"
          "  --bare       with --headless: only the virtual PC, for its service commands\n"
          "  --clock      with --headless: the time of day in seconds when virtual time is 0\n"
-         "  --wav        with --headless: write the session's sound to FILE at its end\n";
+         "  --wav        with --headless: write the session's sound to FILE at its end\n"
+         "  --computer   the last N seats (1-4) are played by the computer; the count of\n"
+         "               players asked at the start includes them\n"
+         "  --computer-level  easy (any allowed move) or good (default), or one per\n"
+         "               computer seat in seat order, as in good,easy\n"
+         "  --record     write every key of the game with its time to FILE as it goes\n"
+         "  --replay     play the game recorded in FILE again, with the options it was\n"
+         "               recorded with; in the window a key hands the game to the players\n";
 }
 
 std::variant<Options, std::string> ParseOptions(int argc, const char* const* argv) {
   Options options;
   bool headlessOnly = false;
   bool windowOnly = false;
+  bool levelsGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view option = argv[i];
     auto value = [&]() -> std::optional<std::string_view> {
@@ -69,6 +95,26 @@ std::variant<Options, std::string> ParseOptions(int argc, const char* const* arg
       } else {
         return std::string("--adapter takes vga, hercules or cga");
       }
+      options.shapingGiven = true;
+    } else if (option == "--computer") {
+      const auto text = value();
+      const auto count = text ? Number(*text) : std::nullopt;
+      if (!count || *count < 1 || *count > 4 || *count != std::floor(*count)) {
+        return std::string("--computer takes a number of seats from 1 to 4");
+      }
+      options.computers = static_cast<int>(*count);
+      options.shapingGiven = true;
+    } else if (option == "--computer-level") {
+      const auto text = value();
+      const auto levels = text ? Levels(*text) : std::nullopt;
+      if (!levels)
+        return std::string("--computer-level takes easy or good, or a comma list of them");
+      options.computerLevels = *levels;
+      levelsGiven = options.shapingGiven = true;
+    } else if (option == "--record" || option == "--replay") {
+      const auto path = value();
+      if (!path || path->empty()) return std::string(option) + " takes a file name";
+      (option == "--record" ? options.recordPath : options.replayPath) = std::string(*path);
     } else if (option == "--volume") {
       const auto text = value();
       const auto volume = text ? Number(*text) : std::nullopt;
@@ -100,7 +146,58 @@ std::variant<Options, std::string> ParseOptions(int argc, const char* const* arg
   if (windowOnly && options.headless) {
     return std::string("--windowed, --mute and --volume are for the window, not --headless");
   }
+  if (levelsGiven && options.computers == 0) {
+    return std::string("--computer-level needs --computer");
+  }
+  if (options.computerLevels.size() != 1 &&
+      options.computerLevels.size() != static_cast<std::size_t>(options.computers)) {
+    return std::string("--computer-level takes one level, or one for each computer seat");
+  }
+  if (options.bare &&
+      (options.computers > 0 || !options.recordPath.empty() || !options.replayPath.empty())) {
+    return std::string("--bare runs no program to play, record or replay");
+  }
+  if (!options.recordPath.empty() && !options.replayPath.empty()) {
+    return std::string("--record and --replay do not go together");
+  }
+  if (!options.replayPath.empty() && (options.shapingGiven || options.clockSeconds)) {
+    return std::string(
+        "--replay takes --adapter, --clock and the --computer options from the recording");
+  }
   return options;
+}
+
+std::vector<std::string> RecordedOptions(const Options& options) {
+  std::vector<std::string> words = {"--adapter", kAdapterNames[static_cast<int>(options.adapter)]};
+  if (options.computers > 0) {
+    words.insert(words.end(), {"--computer", std::to_string(options.computers)});
+    std::string levels;
+    for (Level level : options.computerLevels) {
+      levels += (levels.empty() ? "" : ",") + std::string(LevelName(level));
+    }
+    words.insert(words.end(), {"--computer-level", levels});
+  }
+  return words;
+}
+
+std::variant<Options, std::string> WithRecordedOptions(const Options& options,
+                                                       const std::vector<std::string>& words) {
+  std::vector<const char*> argv = {"kegelrace"};
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (i % 2 == 0 && word != "--adapter" && word != "--computer" && word != "--computer-level") {
+      return word + " is not an option a recording keeps";
+    }
+    argv.push_back(word.c_str());
+  }
+  auto parsed = ParseOptions(static_cast<int>(argv.size()), argv.data());
+  auto* recorded = std::get_if<Options>(&parsed);
+  if (recorded == nullptr) return parsed;
+  Options merged = options;
+  merged.adapter = recorded->adapter;
+  merged.computers = recorded->computers;
+  merged.computerLevels = recorded->computerLevels;
+  return merged;
 }
 
 }  // namespace kegel

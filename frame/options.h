@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
+#include "computer/level.h"
 #include "platform/video_frame.h"
 
 namespace kegel {
@@ -19,6 +21,12 @@ struct Options {
   Adapter adapter = Adapter::kVga;
   std::optional<double> clockSeconds;
   std::string wavPath;
+  int computers = 0;                                // the last seats the computer plays
+  std::vector<Level> computerLevels{Level::kGood};  // one for all, or one per computer seat
+  std::string recordPath;
+  std::string replayPath;
+  // An option that shapes the game was given: --adapter or a --computer one.
+  bool shapingGiven = false;
 };
 
 // Reads the command line; an error is one sentence for standard error.
@@ -26,5 +34,12 @@ std::variant<Options, std::string> ParseOptions(int argc, const char* const* arg
 
 // The usage text of --help.
 std::string UsageText();
+
+// The options a recording keeps, those that shape the game, as command-line
+// words; and the options of a replay with the recording's words taken in (an
+// error is one sentence).
+std::vector<std::string> RecordedOptions(const Options& options);
+std::variant<Options, std::string> WithRecordedOptions(const Options& options,
+                                                       const std::vector<std::string>& words);
 
 }  // namespace kegel

@@ -71,9 +71,15 @@ void Machine::SetPalette(double entry, double value) {
   video_.SetPalette(WholeInt(entry), WholeInt(value));
 }
 
+std::string Machine::PollKey() {
+  std::string key = keyboard_.Poll();
+  if (!key.empty() && keyObserver_) keyObserver_(key);
+  return key;
+}
+
 std::string Machine::WaitForKeyPress() {
   for (;;) {
-    std::string key = keyboard_.Poll();
+    std::string key = PollKey();
     if (!key.empty()) return key;
     host_.WaitForKey();
   }

@@ -35,6 +35,10 @@ class Machine {
   void SetToneObserver(std::function<void(const ToneEntry&)> observer) {
     toneObserver_ = std::move(observer);
   }
+  // Called with every key as the program takes it from the keyboard.
+  void SetKeyObserver(std::function<void(const std::string&)> observer) {
+    keyObserver_ = std::move(observer);
+  }
 
   // What every program start resets: the random numbers and the note macros.
   void StartProgram();
@@ -80,7 +84,7 @@ class Machine {
 
   // --- keyboard ---
   // The oldest queued key or "" at once.
-  std::string PollKey() { return keyboard_.Poll(); }
+  std::string PollKey();
   // Polls until a key comes, letting the host wait in between.
   std::string WaitForKeyPress();
   // Prints "? ", reads a line with echo and editing, and returns its first item.
@@ -124,6 +128,7 @@ class Machine {
   Random random_;
   FileService files_;
   std::function<void(const ToneEntry&)> toneObserver_;
+  std::function<void(const std::string&)> keyObserver_;
 };
 
 }  // namespace kegel

@@ -16,11 +16,7 @@ namespace kegel {
 namespace {
 
 constexpr double kDefaultRunSeconds = 3600;
-constexpr std::uint64_t kCyclesPerDay = 86400ULL * kTimerHz;
-
-std::uint64_t FrameBoundary(std::uint64_t frame) {
-  return (frame * kTimerHz + 59) / 60;
-}
+constexpr std::string_view kReplayBusy = "error the replay still has keys";
 
 }  // namespace
 
@@ -70,14 +66,27 @@ HeadlessSession::HeadlessSession(const HeadlessOptions& options, std::istream& i
       in_(in),
       out_(out),
       err_(err),
-      machine_(*this, options.adapter, options.gameDirectory) {
-  machine_.SetToneObserver([this](const ToneEntry& entry) { queuedTones_.push_back(entry); });
+      machine_(*this, options.adapter, options.gameDirectory),
+      clock_(options.clockSeconds) {
+  machine_.SetToneObserver([this](const ToneEntry& entry) {
+    queuedTones_.push_back(entry);
+    if (options_.recorder) options_.recorder->Tone(entry);
+    if (options_.replay) options_.replay->Tone(entry);
+  });
+  machine_.SetKeyObserver([this](const std::string& key) {
+    if (options_.recorder) options_.recorder->Key(clock_.Now(), key);
+    if (options_.replay) ReportReplay(options_.replay->Taken(clock_.Now(), key));
+  });
+  if (options_.recorder) {
+    options_.recorder->SetReporter([this](const std::string& sentence) { Report(sentence); });
+  }
   if (!options_.wavPath.empty()) playedSink_ = &recording_;
   AddLookCommands(commands_);
   AddServiceCommands(commands_);
   AddPixelCommands(commands_);
   AddSoundCommands(commands_);
   commands_["key"] = {false, [](HeadlessSession& session, std::string_view arguments) {
+                        if (session.ReplayHasKeys()) return std::string(kReplayBusy);
                         std::vector<std::string> keys;
                         for (std::string_view name : SplitWords(arguments)) {
                           auto key = KeyFromName(name);
@@ -88,6 +97,7 @@ HeadlessSession::HeadlessSession(const HeadlessOptions& options, std::istream& i
                         return std::string("ok");
                       }};
   commands_["type"] = {false, [](HeadlessSession& session, std::string_view arguments) {
+                         if (session.ReplayHasKeys()) return std::string(kReplayBusy);
                          const auto text = Utf8ToCp437(arguments);
                          if (!text) return std::string("error text has no code page 437 form");
                          for (char c : *text) session.GetMachine().Keys().Push(std::string(1, c));
@@ -101,7 +111,10 @@ int HeadlessSession::Run() {
       ProcessCommandsUntilRun();
     } else {
       ProcessCommandsUntilRun();
-      exitCode_ = RunProgram(machine_);
+      if (options_.replay) options_.replay->Deliver(clock_.Now(), machine_.Keys());
+      exitCode_ = options_.program ? options_.program(machine_) : RunProgram(machine_);
+      Rest();
+      resting_ = true;
       for (;;) {
         Answer("ended " + TimeText() + " " + std::to_string(*exitCode_));
         ProcessCommandsUntilRun();
@@ -109,6 +122,11 @@ int HeadlessSession::Run() {
     }
   } catch (const SessionEnd&) {
     // `quit` or the end of the input ends the session wherever the program is.
+  }
+  if (resting_ && options_.recorder) {
+    VideoFrame frame;
+    machine_.Screen().Snapshot(frame);
+    options_.recorder->End(clock_.Now(), frame);
   }
   out_.flush();
   return Finish();
@@ -164,7 +182,7 @@ bool HeadlessSession::Execute(const std::string& line) {
       Answer("ended " + TimeText() + " " + std::to_string(*exitCode_));
       return false;
     }
-    deadline_ = cycles_ + static_cast<std::uint64_t>(std::llround(*seconds * kTimerHz));
+    deadline_ = clock_.Now() + static_cast<std::uint64_t>(std::llround(*seconds * kTimerHz));
     return true;
   }
   const auto command = commands_.find(name);
@@ -196,12 +214,7 @@ void HeadlessSession::DataLine(const std::string& line) {
 }
 
 std::string HeadlessSession::TimeText() const {
-  const std::uint64_t millis = (cycles_ * 1000 + kTimerHz / 2) / kTimerHz;
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%llu.%03llu",
-                static_cast<unsigned long long>(millis / 1000),
-                static_cast<unsigned long long>(millis % 1000));
-  return buffer;
+  return SecondsText(clock_.Now());
 }
 
 std::vector<ToneEntry> HeadlessSession::TakeTones() {
@@ -216,42 +229,65 @@ void HeadlessSession::Suspend(const std::string& status) {
 }
 
 void HeadlessSession::AdvanceTo(std::uint64_t cycle) {
-  while (cycles_ < cycle) {
-    if (deadline_ && cycles_ >= *deadline_) {
+  while (clock_.Now() < cycle) {
+    if (deadline_ && clock_.Now() >= *deadline_) {
       Suspend("running");
       continue;
     }
     const std::uint64_t next = deadline_ ? std::min(cycle, *deadline_) : cycle;
-    const std::uint64_t ticks = next / kCyclesPerMusicTick - cycles_ / kCyclesPerMusicTick;
-    cycles_ = next;
+    const std::uint64_t ticks = clock_.TicksTo(next);
+    clock_.Set(next);
     if (ticks > 0) machine_.Speaker().Advance(ticks, playedSink_);
   }
+  // Keys reach the keyboard only here, at the end of a wait, as in every host
+  // that records, so a replay hands each key to the same poll.
+  if (options_.replay) options_.replay->Deliver(clock_.Now(), machine_.Keys());
 }
 
 void HeadlessSession::WaitTicks(std::uint64_t ticks) {
-  AdvanceTo((cycles_ / kCyclesPerMusicTick + std::max<std::uint64_t>(ticks, 1)) *
-            kCyclesPerMusicTick);
+  AdvanceTo(clock_.AfterTicks(ticks));
 }
 
 void HeadlessSession::WaitForKey() {
   if (!machine_.Keys().Empty()) return;
-  // A key wait lets the queued sound play out before the controller is told.
+  // A key wait lets the queued sound play out before the controller is told,
+  // unless a replayed key comes first.
   if (const std::uint64_t ticks = machine_.Speaker().TicksUntilDrained(0)) {
-    WaitTicks(ticks);
+    const std::uint64_t drained = clock_.AfterTicks(ticks);
+    const auto next = options_.replay ? options_.replay->NextKeyTime() : std::nullopt;
+    AdvanceTo(next && *next < drained ? *next : drained);
     return;
   }
+  Rest();
+  const bool replaying = options_.replay && options_.replay->HasKeys();
+  if (options_.computer && !replaying) {
+    if (auto press = options_.computer->Answer()) {
+      machine_.Keys().Push(std::move(press->key));
+      return;
+    }
+  }
+  resting_ = true;
   Suspend("waiting");
+  resting_ = false;
+}
+
+void HeadlessSession::Rest() {
+  if (!options_.replay) return;
+  VideoFrame frame;
+  machine_.Screen().Snapshot(frame);
+  ReportReplay(options_.replay->Rests(clock_.Now(), frame));
+}
+
+void HeadlessSession::ReportReplay(const std::string& problem) {
+  if (!problem.empty()) Report(problem);
 }
 
 void HeadlessSession::WaitFrame() {
-  AdvanceTo(FrameBoundary(cycles_ * 60 / kTimerHz + 1));
+  AdvanceTo(clock_.NextFrame());
 }
 
 double HeadlessSession::TimeOfDay() {
-  const std::uint64_t start =
-      static_cast<std::uint64_t>(std::llround(options_.clockSeconds * kTimerHz));
-  const std::uint64_t now = (start + cycles_) % kCyclesPerDay;
-  return static_cast<double>(now / kCyclesPerClockTick * kCyclesPerClockTick) / kTimerHz;
+  return clock_.TimeOfDay();
 }
 
 void HeadlessSession::Report(const std::string& sentence) {

@@ -11,8 +11,12 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/key_source.h"
 #include "platform/machine.h"
+#include "platform/recording.h"
+#include "platform/replay_feed.h"
 #include "platform/sound_timeline.h"
+#include "platform/virtual_clock.h"
 
 namespace kegel {
 
@@ -22,6 +26,14 @@ struct HeadlessOptions {
   double clockSeconds = 0;
   std::string wavPath;
   std::filesystem::path gameDirectory = ".";
+  // The program to run; the game's own program when empty.
+  std::function<int(Machine&)> program;
+  // Each of these, when given, outlives the session: a player that answers
+  // key waits of its own, where the keys are recorded, and a recording whose
+  // keys are played back.
+  KeySource* computer = nullptr;
+  KeyRecorder* recorder = nullptr;
+  ReplayFeed* replay = nullptr;
 };
 
 class HeadlessSession;
@@ -58,7 +70,9 @@ class HeadlessSession final : public Host {
 
   Machine& GetMachine() { return machine_; }
   bool Bare() const { return options_.bare; }
-  std::uint64_t Cycles() const { return cycles_; }
+  // Keys from outside are refused while a replay still has keys of its own.
+  bool ReplayHasKeys() const { return options_.replay && options_.replay->HasKeys(); }
+  std::uint64_t Cycles() const { return clock_.Now(); }
   // The virtual time in seconds with three decimals.
   std::string TimeText() const;
   // The entries queued since the last call.
@@ -70,6 +84,9 @@ class HeadlessSession final : public Host {
   struct SessionEnd {};
 
   void AdvanceTo(std::uint64_t cycle);
+  // The program has come to rest (a key wait with nothing to take, or its end).
+  void Rest();
+  void ReportReplay(const std::string& problem);
   void Suspend(const std::string& status);
   // Executes commands until a `run`; throws SessionEnd at `quit` or end of input.
   void ProcessCommandsUntilRun();
@@ -86,7 +103,8 @@ class HeadlessSession final : public Host {
   std::ostream& err_;
   Machine machine_;
   CommandTable commands_;
-  std::uint64_t cycles_ = 0;
+  VirtualClock clock_;
+  bool resting_ = false;
   std::optional<std::uint64_t> deadline_;
   std::optional<int> exitCode_;
   std::vector<ToneEntry> queuedTones_;

@@ -1,6 +1,5 @@
 #include "platform/sdl/real_time_host.h"
 
-#include <ctime>
 #include <iostream>
 
 #include "platform/sdl/real_time.h"
@@ -74,13 +73,7 @@ void RealTimeHost::WaitFrame() {
 }
 
 double RealTimeHost::TimeOfDay() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const auto fraction = now - std::chrono::system_clock::from_time_t(seconds);
-  return ClockTicksOfDay(local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-                         std::chrono::duration<double>(fraction).count());
+  return ClockTicksOfDay(LocalSecondsSinceMidnight());
 }
 
 void RealTimeHost::Report(const std::string& sentence) {

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 
+#include "platform/key_source.h"
+#include "platform/machine.h"
+#include "platform/recording.h"
+#include "platform/replay_feed.h"
 #include "platform/video_frame.h"
 
 namespace kegel {
@@ -11,6 +16,16 @@ struct WindowOptions {
   Adapter adapter = Adapter::kVga;
   bool mute = false;
   int volume = 100;  // percent
+  // The program to run; the game's own program when empty.
+  std::function<int(Machine&)> program;
+  // Each of these, when given, outlives the window: a player that answers key
+  // waits of its own, where the keys are recorded, and a recording whose keys
+  // are played back.  With a recorder or a replay the program runs on virtual
+  // time paced to real time, starting at the time of day `clockSeconds`.
+  KeySource* computer = nullptr;
+  KeyRecorder* recorder = nullptr;
+  ReplayFeed* replay = nullptr;
+  double clockSeconds = 0;
 };
 
 // Runs the program in a window with real time and sound, from its start until
