@@ -12,17 +12,13 @@ std::optional<std::uint64_t> ReplayFeed::NextKeyTime() const {
   return recording_.keys[delivered_].cycle;
 }
 
-bool ReplayFeed::Deliver(std::uint64_t now, Keyboard& keyboard) {
+bool ReplayFeed::Deliver(std::uint64_t now, Keyboard& keyboard, bool one) {
   const std::size_t before = delivered_;
-  while (delivered_ < recording_.keys.size() && recording_.keys[delivered_].cycle <= now) {
+  while (delivered_ < recording_.keys.size() && recording_.keys[delivered_].cycle <= now &&
+         !(one && delivered_ > before)) {
     keyboard.Push(recording_.keys[delivered_++].key);
   }
   return delivered_ > before;
-}
-
-bool ReplayFeed::DeliveredWithPrevious() const {
-  return delivered_ >= 2 &&
-         recording_.keys[delivered_ - 1].cycle == recording_.keys[delivered_ - 2].cycle;
 }
 
 std::string ReplayFeed::AtKey(std::size_t index) const {

@@ -24,11 +24,9 @@ class ReplayFeed {
   bool HasKeys() const { return taken_ < recording_.keys.size(); }
   // The time of the next key still to be queued.
   std::optional<std::uint64_t> NextKeyTime() const;
-  // Queues the keys whose time has come at `now`; true when it queued any.
-  bool Deliver(std::uint64_t now, Keyboard& keyboard);
-  // Whether the key queued last and the key before it have the same time (a
-  // name being typed, the window replays it at typing pace).
-  bool DeliveredWithPrevious() const;
+  // Queues the keys whose time has come at `now`, or with `one` only the
+  // first of them; true when it queued any.
+  bool Deliver(std::uint64_t now, Keyboard& keyboard, bool one = false);
 
   void Tone(const ToneEntry& entry) { tones_.Add(entry); }
   // The program took `key` at `now`.  Returns the sentence when this is where

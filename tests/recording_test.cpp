@@ -225,3 +225,43 @@ TEST(Replay, ARecordingThatNoLongerFitsSaysWhereItWentApart) {
 
 }  // namespace
 }  // namespace kegel::testing
+
+namespace kegel::testing {
+namespace {
+
+TEST(Replay, AnEndThatDiffersIsToldAfterTheLastKey) {
+  struct Case {
+    const char* what;
+    int word;  // of the end line
+    std::string told;
+  } cases[] = {
+      {"the time", 1, "it came to rest at"},
+      {"the tones", 4, "its tones differ"},
+      {"the screen", 6, "its screen differs"},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path directory = MakeTemporaryDirectory();
+    const Recorded original = PlayAndRecord(directory);
+    std::ifstream in(original.file);
+    std::string line;
+    std::string end;
+    while (std::getline(in, line)) end = line;
+    in.close();
+    ASSERT_TRUE(end.starts_with("end ")) << end;
+    std::vector<std::string> words;
+    std::istringstream split(end);
+    for (std::string word; split >> word;) words.push_back(word);
+    words[c.word] = c.word == 1 ? std::to_string(std::stoull(words[1]) + 1) : "1234";
+    std::string changed = words[0];
+    for (std::size_t i = 1; i < words.size(); ++i) changed += " " + words[i];
+    Rewrite(original.file, end, changed);
+    const Conversation replayed = Replay(original.file, "run 100000\nquit\n");
+    EXPECT_NE(replayed.errors.find("the replay went apart after its last key: " + c.told),
+              std::string::npos)
+        << c.what << ": " << replayed.errors;
+    std::filesystem::remove_all(directory);
+  }
+}
+
+}  // namespace
+}  // namespace kegel::testing

@@ -1,7 +1,5 @@
 #include "platform/sdl/real_time_host.h"
 
-#include <iostream>
-
 #include "platform/sdl/real_time.h"
 
 namespace kegel {
@@ -23,25 +21,6 @@ void RealTimeHost::PushKey(std::string key) {
   wake_.notify_all();
 }
 
-void RealTimeHost::Close() {
-  {
-    std::lock_guard lock(mutex_);
-    closed_ = true;
-  }
-  wake_.notify_all();
-}
-
-void RealTimeHost::AnnounceScreen() {
-  const std::uint64_t generation = machine_->Screen().Generation();
-  if (generation == shownGeneration_) return;
-  shownGeneration_ = generation;
-  if (screenChanged_) screenChanged_();
-}
-
-void RealTimeHost::ThrowIfClosed() const {
-  if (closed_) throw WindowClosed{};
-}
-
 void RealTimeHost::SleepUntil(Clock::time_point deadline) {
   std::unique_lock lock(mutex_);
   wake_.wait_until(lock, deadline, [this] { return closed_; });
@@ -56,8 +35,17 @@ void RealTimeHost::WaitTicks(std::uint64_t ticks) {
 
 void RealTimeHost::WaitForKey() {
   AnnounceScreen();
+  const auto press = keySource_ != nullptr ? keySource_->Answer() : std::nullopt;
   std::unique_lock lock(mutex_);
-  wake_.wait(lock, [this] { return closed_ || !machine_->Keys().Empty(); });
+  const auto keyOrClose = [this] { return closed_ || !machine_->Keys().Empty(); };
+  if (press) {
+    // A person's key in the pause comes instead.
+    if (!wake_.wait_until(lock, Clock::now() + PauseFor(*press, speedup_), keyOrClose)) {
+      machine_->Keys().Push(press->key);
+    }
+  } else {
+    wake_.wait(lock, keyOrClose);
+  }
   ThrowIfClosed();
 }
 
@@ -74,10 +62,6 @@ void RealTimeHost::WaitFrame() {
 
 double RealTimeHost::TimeOfDay() {
   return ClockTicksOfDay(LocalSecondsSinceMidnight());
-}
-
-void RealTimeHost::Report(const std::string& sentence) {
-  std::cerr << "kegelrace: " << sentence << '\n';
 }
 
 }  // namespace kegel

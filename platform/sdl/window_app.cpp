@@ -2,12 +2,15 @@
 
 #include <cstring>
 #include <exception>
+#include <iostream>
 #include <string>
 
 #include "frame/program.h"
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/display_layout.h"
 #include "platform/sdl/key_map.h"
+#include "platform/sdl/paced_host.h"
+#include "platform/sdl/real_time_host.h"
 #include "platform/sdl/timed_tone_consumer.h"
 
 namespace kegel {
@@ -52,6 +55,41 @@ std::unique_ptr<ToneConsumer> MakeToneConsumer(const WindowOptions& options, int
   return std::make_unique<TimedToneConsumer>(speedup);
 }
 
+bool OnVirtualTime(const WindowOptions& options) {
+  return options.recorder != nullptr || options.replay != nullptr;
+}
+
+// While it records or replays, the host plays the queue itself and the sound
+// device plays what it hands on.
+std::unique_ptr<PlayedSound> OpenPlayedSound(const WindowOptions& options, int speedup) {
+  if (!OnVirtualTime(options) || options.mute || speedup != 1) return nullptr;
+  std::string error;
+  auto sound = PlayedSound::Open(options.volume, error);
+  if (!sound) {
+    std::cerr << "kegelrace: no sound (" << error << "); the game plays on without it\n";
+  }
+  return sound;
+}
+
+std::unique_ptr<WindowedHost> MakeHost(const WindowOptions& options, int speedup,
+                                       PlayedSound* sound) {
+  std::unique_ptr<WindowedHost> host;
+  if (OnVirtualTime(options)) {
+    PacedHost::Feeds feeds;
+    feeds.recorder = options.recorder;
+    feeds.replay = options.replay;
+    if (sound != nullptr) {
+      feeds.sound = &sound->Pieces();
+      feeds.flushSound = [sound] { sound->Pieces().Flush(); };
+    }
+    host = std::make_unique<PacedHost>(options.clockSeconds, std::move(feeds), speedup);
+  } else {
+    host = std::make_unique<RealTimeHost>(speedup);
+  }
+  host->SetKeySource(options.computer);
+  return host;
+}
+
 }  // namespace
 
 WindowApp::Sdl::Sdl() {
@@ -76,9 +114,11 @@ WindowApp::Sdl::~Sdl() {
 
 WindowApp::WindowApp(const WindowOptions& options, const std::filesystem::path& gameDirectory,
                      int speedup)
-    : host_(speedup),
-      machine_(host_, options.adapter, gameDirectory),
-      tones_(MakeToneConsumer(options, speedup, host_)) {
+    : playedSound_(OpenPlayedSound(options, speedup)),
+      host_(MakeHost(options, speedup, playedSound_.get())),
+      machine_(*host_, options.adapter, gameDirectory),
+      tones_(OnVirtualTime(options) ? nullptr : MakeToneConsumer(options, speedup, *host_)),
+      programFunction_(options.program) {
   const WindowSize size = StartingWindowSize();
   std::uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (!options.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -94,15 +134,18 @@ WindowApp::WindowApp(const WindowOptions& options, const std::filesystem::path& 
   screenChangedEvent_ = SDL_RegisterEvents(2);
   if (screenChangedEvent_ == static_cast<std::uint32_t>(-1)) throw WindowUnavailable(SdlError());
   programEndedEvent_ = screenChangedEvent_ + 1;
-  host_.Attach(machine_);
-  host_.OnScreenChange([this] {
+  host_->Attach(machine_);
+  host_->OnScreenChange([this] {
     // One wake-up at a time is enough: the window copies the latest screen.
     if (screenEventPending_.exchange(true)) return;
     SDL_Event event{};
     event.type = screenChangedEvent_;
     SDL_PushEvent(&event);
   });
-  machine_.SetToneObserver([this](const ToneEntry&) { tones_->Queued(); });
+  machine_.SetToneObserver([this](const ToneEntry& entry) {
+    if (tones_) tones_->Queued();
+    host_->ToneQueued(entry);
+  });
   SDL_StartTextInput();
 }
 
@@ -112,19 +155,21 @@ WindowApp::~WindowApp() {
 
 void WindowApp::Finish() {
   if (program_.joinable()) {
-    host_.Close();
+    host_->Close();
     program_.join();
   }
-  tones_->Stop();
+  if (tones_) tones_->Stop();
+  if (playedSound_) playedSound_->Stop();
 }
 
 void WindowApp::RunProgramThread() {
   try {
-    exitStatus_ = RunProgram(machine_);
+    exitStatus_ = programFunction_ ? programFunction_(machine_) : RunProgram(machine_);
+    host_->ProgramEnded();
   } catch (const WindowClosed&) {
     exitStatus_ = 0;
   } catch (const std::exception& error) {
-    host_.Report(std::string("unexpected error: ") + error.what());
+    host_->Report(std::string("unexpected error: ") + error.what());
     exitStatus_ = kExitAfterUnexpectedError;
   }
   SDL_Event event{};
@@ -151,11 +196,11 @@ bool WindowApp::Handle(const SDL_Event& event, bool& redraw) {
       if (IsFullScreenToggle(event.key.keysym)) {
         if (event.key.repeat == 0) ToggleFullScreen();
       } else if (auto key = KeyFromPress(event.key.keysym)) {
-        host_.PushKey(std::move(*key));
+        host_->PushKey(std::move(*key));
       }
       break;
     case SDL_TEXTINPUT:
-      for (std::string& key : KeysFromText(event.text.text)) host_.PushKey(std::move(key));
+      for (std::string& key : KeysFromText(event.text.text)) host_->PushKey(std::move(key));
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -176,7 +221,8 @@ bool WindowApp::Handle(const SDL_Event& event, bool& redraw) {
 }
 
 int WindowApp::Run() {
-  tones_->Start(machine_.Speaker());
+  if (tones_) tones_->Start(machine_.Speaker());
+  if (playedSound_) playedSound_->Start();
   program_ = std::thread([this] { RunProgramThread(); });
   bool running = true;
   bool redraw = true;
@@ -191,7 +237,7 @@ int WindowApp::Run() {
       while (running && SDL_PollEvent(&event) != 0) running = Handle(event, redraw);
     }
   } catch (const std::runtime_error& error) {
-    host_.Report(std::string("cannot show the screen (") + error.what() + ")");
+    host_->Report(std::string("cannot show the screen (") + error.what() + ")");
     Finish();
     return kExitAfterUnexpectedError;
   }

@@ -9,10 +9,11 @@
 #include <thread>
 
 #include "platform/machine.h"
+#include "platform/sdl/played_sound.h"
 #include "platform/sdl/presenter.h"
-#include "platform/sdl/real_time_host.h"
 #include "platform/sdl/tone_consumer.h"
 #include "platform/sdl/window_host.h"
+#include "platform/sdl/windowed_host.h"
 
 namespace kegel {
 
@@ -71,9 +72,12 @@ class WindowApp {
   std::uint32_t programEndedEvent_ = 0;
   std::atomic<bool> screenEventPending_{false};
   std::atomic<std::uint64_t> framesShown_{0};
-  RealTimeHost host_;
+  // While it records or replays: the sound of the host that plays the queue.
+  std::unique_ptr<PlayedSound> playedSound_;
+  std::unique_ptr<WindowedHost> host_;
   Machine machine_;
-  std::unique_ptr<ToneConsumer> tones_;
+  std::unique_ptr<ToneConsumer> tones_;  // the queue's consumer otherwise
+  std::function<int(Machine&)> programFunction_;
   std::thread program_;
   int exitStatus_ = 0;
 };
