@@ -16,6 +16,8 @@ using ContextWatch = std::function<void(const ProgramContext*)>;
 // Runs the program on a machine from its start to its end, restarts after a
 // replay included; returns the exit status (0 after the exit screen, 1 when a
 // failure ended it).
-int RunProgram(Machine& machine, const ContextWatch& watch = {});
+int RunProgram(Machine& machine);
+// The same, showing each context to `watch`.
+int RunWatchedProgram(Machine& machine, const ContextWatch& watch);
 
 }  // namespace kegel

@@ -73,7 +73,7 @@ void Machine::SetPalette(double entry, double value) {
 
 std::string Machine::PollKey() {
   std::string key = keyboard_.Poll();
-  if (!key.empty() && keyObserver_) keyObserver_(key);
+  if (!key.empty() && sessionWatch_.keyTaken) sessionWatch_.keyTaken(key);
   return key;
 }
 
@@ -125,6 +125,7 @@ void Machine::Queue(const ToneEntry& entry) {
   while (tones_.Full()) host_.WaitTicks(tones_.TicksUntilRoom());
   tones_.Push(entry);
   if (toneObserver_) toneObserver_(entry);
+  if (sessionWatch_.toneQueued) sessionWatch_.toneQueued(entry);
 }
 
 void Machine::Tone(double frequency, double clockTicks) {
@@ -157,7 +158,7 @@ void Machine::EndProgram() {
   WaitUntilSilent();
   files_.CloseAll();
   video_.ShowCursor(false);
-  if (video_.Mode() != 0) video_.SelectMode(0);
+  if (video_.Mode() != screen_mode::kText) video_.SelectMode(screen_mode::kText);
 }
 
 }  // namespace kegel

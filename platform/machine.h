@@ -35,16 +35,22 @@ class Machine {
   void SetToneObserver(std::function<void(const ToneEntry&)> observer) {
     toneObserver_ = std::move(observer);
   }
-  // Called with every key as the program takes it from the keyboard.
-  void SetKeyObserver(std::function<void(const std::string&)> observer) {
-    keyObserver_ = std::move(observer);
-  }
+  // For what records or replays a session: told every key as the program
+  // takes it from the keyboard, and every entry as it enters the tone queue.
+  struct SessionWatch {
+    std::function<void(const std::string&)> keyTaken;
+    std::function<void(const ToneEntry&)> toneQueued;
+  };
+  void SetSessionWatch(SessionWatch watch) { sessionWatch_ = std::move(watch); }
 
   // What every program start resets: the random numbers and the note macros.
   void StartProgram();
 
   // --- screen ---
   void SelectScreenMode(double mode);
+  int ScreenMode() const { return video_.Mode(); }
+  // Whether the display adapter can show the screen mode.
+  bool HasScreenMode(int mode) const { return video_.HasMode(mode); }
   void SetColours(std::optional<double> foreground, std::optional<double> background = std::nullopt,
                   std::optional<double> border = std::nullopt);
   void ClearScreen() { video_.Clear(); }
@@ -128,7 +134,7 @@ class Machine {
   Random random_;
   FileService files_;
   std::function<void(const ToneEntry&)> toneObserver_;
-  std::function<void(const std::string&)> keyObserver_;
+  SessionWatch sessionWatch_;
 };
 
 }  // namespace kegel

@@ -93,11 +93,11 @@ std::optional<std::string> KeyFromText(std::string_view text) {
   return std::string(1, static_cast<char>(*code));
 }
 
-std::variant<Recording, std::string> ParseRecording(std::string_view text, std::string_view name) {
+Result<Recording> ParseRecording(std::string_view text, std::string_view name) {
   Recording recording;
   int number = 0;
   auto fault = [&](const std::string& what) {
-    return std::string(name) + ": line " + std::to_string(number) + ": " + what;
+    return Error{std::string(name) + ": line " + std::to_string(number) + ": " + what};
   };
   std::size_t at = 0;
   bool clockSeen = false;
@@ -161,29 +161,28 @@ std::variant<Recording, std::string> ParseRecording(std::string_view text, std::
   return recording;
 }
 
-std::variant<Recording, std::string> ReadRecording(const std::filesystem::path& path) {
+Result<Recording> ReadRecording(const std::filesystem::path& path) {
   const std::string name = path.string();
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) {
-    return "cannot read the recording " + name + ": " +
-           (error ? error.message() : std::string("it is not a file"));
+    return Error{"cannot read the recording " + name + ": " +
+                 (error ? error.message() : std::string("it is not a file"))};
   }
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   if (!in || in.bad()) {
-    return "cannot read the recording " + name + ": " + std::strerror(errno);
+    return Error{"cannot read the recording " + name + ": " + std::strerror(errno)};
   }
   return ParseRecording(text.str(), name);
 }
 
-std::unique_ptr<KeyRecorder> KeyRecorder::Create(const std::filesystem::path& path,
-                                                 const std::vector<std::string>& options,
-                                                 double clockSeconds, std::string& error) {
+Result<std::unique_ptr<KeyRecorder>> KeyRecorder::Create(const std::filesystem::path& path,
+                                                         const std::vector<std::string>& options,
+                                                         double clockSeconds) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) {
-    error = "cannot write the recording " + path.string() + ": " + std::strerror(errno);
-    return nullptr;
+    return Error{"cannot write the recording " + path.string() + ": " + std::strerror(errno)};
   }
   std::unique_ptr<KeyRecorder> recorder(new KeyRecorder(path, std::move(out)));
   std::string head = std::string(kHead) + "\noptions";
@@ -191,10 +190,7 @@ std::unique_ptr<KeyRecorder> KeyRecorder::Create(const std::filesystem::path& pa
   char clock[64];
   const auto written = std::to_chars(clock, clock + sizeof clock, clockSeconds);
   recorder->Write(head + "\nclock " + std::string(clock, written.ptr));
-  if (recorder->failed_) {
-    error = "cannot write the recording " + path.string();
-    return nullptr;
-  }
+  if (recorder->failed_) return Error{"cannot write the recording " + path.string()};
   return recorder;
 }
 

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "platform/result.h"
 #include "platform/tone_queue.h"
 #include "platform/video_frame.h"
 
@@ -69,8 +69,8 @@ struct Recording {
 
 // Reads a recording; an error is one sentence that names the file and, where
 // the text is at fault, the line.
-std::variant<Recording, std::string> ReadRecording(const std::filesystem::path& path);
-std::variant<Recording, std::string> ParseRecording(std::string_view text, std::string_view name);
+Result<Recording> ReadRecording(const std::filesystem::path& path);
+Result<Recording> ParseRecording(std::string_view text, std::string_view name);
 
 // Writes a recording as the game goes: the head at once, then a line for every
 // key, flushed, so that a crash leaves a file that replays up to its last key.
@@ -78,11 +78,11 @@ class KeyRecorder {
  public:
   using Reporter = std::function<void(const std::string& sentence)>;
 
-  // Creates (or empties) the file and writes the head; nothing, and `error`,
-  // when it cannot.  A later failure to write is told once through `report`.
-  static std::unique_ptr<KeyRecorder> Create(const std::filesystem::path& path,
-                                             const std::vector<std::string>& options,
-                                             double clockSeconds, std::string& error);
+  // Creates (or empties) the file and writes the head.  A later failure to
+  // write is told once through the reporter.
+  static Result<std::unique_ptr<KeyRecorder>> Create(const std::filesystem::path& path,
+                                                     const std::vector<std::string>& options,
+                                                     double clockSeconds);
   void SetReporter(Reporter report) { report_ = std::move(report); }
 
   void Tone(const ToneEntry& entry) { tones_.Add(entry); }

@@ -132,11 +132,11 @@ std::vector<std::string> PlayToTheWin(HeadlessOptions options, const std::string
   for (std::size_t at = 0; at < levels.size(); at += 5)
     parsed.push_back(*LevelNamed(levels.substr(at, 4)));
   ComputerPlayer player({4, parsed});
-  const ScriptResult result =
-      RunScript("key x y\nrun\nkey 4\nrun\nscreen\nattrs\ntones\nkey n\nrun\nkey x\nrun\nquit\n",
-                WithComputer(options, player));
+  options.computer = &player;
+  const Conversation result = RunSession(
+      options, "key x y\nrun\nkey 4\nrun\nscreen\nattrs\ntones\nkey n\nrun\nkey x\nrun\nquit\n");
   if (errors) *errors = result.errors;
-  return result.lines;
+  return result.transcript;
 }
 
 TEST(ComputerPlayer, FourComputersPlayAWholeGameWithNoKeysButTheOpeningCountAndReply) {

@@ -25,9 +25,9 @@ TEST(PacedHostThreads, AGameRecordedAgainstTheClockReplaysHeadlessToTheSameEnd) 
     std::filesystem::copy_file(ShippedData() / name, directory / name);
   }
   const std::filesystem::path file = directory / "game.rec";
-  std::string error;
-  auto recorder = KeyRecorder::Create(file, {"--computer", "1"}, 500, error);
-  ASSERT_TRUE(recorder) << error;
+  auto created = KeyRecorder::Create(file, {"--computer", "1"}, 500);
+  ASSERT_TRUE(created) << created.Why();
+  std::unique_ptr<KeyRecorder> recorder = std::move(*created);
   {
     PacedHost::Feeds feeds;
     feeds.recorder = recorder.get();
@@ -37,10 +37,9 @@ TEST(PacedHostThreads, AGameRecordedAgainstTheClockReplaysHeadlessToTheSameEnd) 
     host.Attach(machine);
     ComputerPlayer computer({1, {Level::kGood}});
     host.SetKeySource(&computer);
-    machine.SetToneObserver([&host](const ToneEntry& entry) { host.ToneQueued(entry); });
     std::thread program([&] {
       try {
-        RunProgram(machine, [&](const ProgramContext* context) { computer.Watch(context); });
+        RunWatchedProgram(machine, [&](const ProgramContext* context) { computer.Watch(context); });
         host.ProgramEnded();
       } catch (const WindowClosed&) {
         // The window closed while the program waited for the person.
@@ -60,8 +59,8 @@ TEST(PacedHostThreads, AGameRecordedAgainstTheClockReplaysHeadlessToTheSameEnd) 
   recorder.reset();
 
   auto read = ReadRecording(file);
-  ASSERT_TRUE(std::holds_alternative<Recording>(read)) << std::get<std::string>(read);
-  Recording recording = std::get<Recording>(read);
+  ASSERT_TRUE(read) << read.Why();
+  Recording recording = std::move(*read);
   EXPECT_GT(recording.keys.size(), 40u);
   ASSERT_TRUE(recording.end) << "the window closed while the program was busy";
   ReplayFeed feed(std::move(recording), "game.rec");
@@ -69,10 +68,11 @@ TEST(PacedHostThreads, AGameRecordedAgainstTheClockReplaysHeadlessToTheSameEnd) 
   HeadlessOptions options;
   options.clockSeconds = 500;
   options.replay = &feed;
-  const ScriptResult replayed = RunScript("run\nquit\n", WithComputer(options, computer));
+  options.computer = &computer;
+  const Conversation replayed = RunSession(options, "run\nquit\n");
   EXPECT_EQ(replayed.errors, "");
-  ASSERT_EQ(replayed.lines.size(), 1u);
-  EXPECT_TRUE(replayed.lines[0].starts_with("waiting")) << replayed.lines[0];
+  ASSERT_EQ(replayed.transcript.size(), 1u);
+  EXPECT_TRUE(replayed.transcript[0].starts_with("waiting")) << replayed.transcript[0];
   std::filesystem::remove_all(directory);
 }
 

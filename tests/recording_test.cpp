@@ -37,9 +37,8 @@ TEST(RecordingFormat, MalformedRecordingsAreRefusedNamingTheLine) {
   };
   for (const Case& c : cases) {
     const auto parsed = ParseRecording(c.text, "game.rec");
-    const auto* error = std::get_if<std::string>(&parsed);
-    ASSERT_NE(error, nullptr) << c.text;
-    EXPECT_TRUE(error->starts_with(c.error)) << *error;
+    ASSERT_FALSE(parsed) << c.text;
+    EXPECT_TRUE(parsed.Why().starts_with(c.error)) << parsed.Why();
   }
 }
 
@@ -57,8 +56,8 @@ TEST(RecordingFormat, KeysKeepTheirCodesAndTheHeadItsValues) {
   for (const std::string& key : keys) text += "key 7 " + KeyText(key) + "\n";
   text += "end 9 tones 12 00000000000000ff screen 1\n";
   const auto parsed = ParseRecording(text, "game.rec");
-  ASSERT_TRUE(std::holds_alternative<Recording>(parsed)) << std::get<std::string>(parsed);
-  const Recording& recording = std::get<Recording>(parsed);
+  ASSERT_TRUE(parsed) << parsed.Why();
+  const Recording& recording = *parsed;
   EXPECT_EQ(recording.options, (std::vector<std::string>{"--computer", "2"}));
   EXPECT_EQ(recording.clockSeconds, 45296.318);
   ASSERT_EQ(recording.keys.size(), std::size(keys));
@@ -123,16 +122,15 @@ struct Recorded {
 
 Recorded PlayAndRecord(const std::filesystem::path& directory) {
   const std::filesystem::path file = directory / "game.rec";
-  std::string error;
-  const auto recorder = KeyRecorder::Create(file, {"--computer", "1"}, 3600, error);
-  EXPECT_TRUE(recorder) << error;
+  auto recorder = KeyRecorder::Create(file, {"--computer", "1"}, 3600);
+  EXPECT_TRUE(recorder) << recorder.Why();
   ComputerPlayer computer({1, {Level::kGood}});
   HeadlessOptions options;
   options.clockSeconds = 3600;
-  options.recorder = recorder.get();
+  options.recorder = recorder->get();
+  options.computer = &computer;
   Person person;
-  Conversation played = Converse(WithComputer(options, computer),
-                                 [&](const auto& answer) { return person.Next(answer); });
+  Conversation played = Converse(options, [&](const auto& answer) { return person.Next(answer); });
   EXPECT_EQ(played.errors, "");
   return {played.transcript, file};
 }
@@ -151,19 +149,14 @@ std::vector<std::string> Ending(const std::vector<std::string>& transcript) {
 
 Conversation Replay(const std::filesystem::path& file, const std::string& script) {
   auto read = ReadRecording(file);
-  EXPECT_TRUE(std::holds_alternative<Recording>(read)) << std::get<std::string>(read);
-  Recording recording = std::get<Recording>(read);
+  EXPECT_TRUE(read) << read.Why();
   HeadlessOptions options;
-  options.clockSeconds = recording.clockSeconds;
-  ReplayFeed feed(std::move(recording), "game.rec");
+  options.clockSeconds = read->clockSeconds;
+  ReplayFeed feed(std::move(*read), "game.rec");
   options.replay = &feed;
   ComputerPlayer computer({1, {Level::kGood}});
-  bool sent = false;
-  return Converse(WithComputer(options, computer), [&](const auto&) {
-    if (sent) return std::string();
-    sent = true;
-    return script;
-  });
+  options.computer = &computer;
+  return RunSession(options, script);
 }
 
 TEST(Replay, AGameWithQuestionsColoursAndAReplayReplaysToTheSameEnd) {

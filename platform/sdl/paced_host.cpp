@@ -24,10 +24,17 @@ PacedHost::PacedHost(double clockSeconds, Feeds feeds, int speedup)
 
 void PacedHost::Attach(Machine& machine) {
   WindowedHost::Attach(machine);
-  machine.SetKeyObserver([this](const std::string& key) {
-    if (feeds_.recorder) feeds_.recorder->Key(clock_.Now(), key);
-    if (feeds_.replay) CheckReplay(feeds_.replay->Taken(clock_.Now(), key));
-  });
+  speaker_ = &machine.Speaker();
+  machine.SetSessionWatch({[this](const std::string& key) {
+                             if (feeds_.recorder) feeds_.recorder->Key(clock_.Now(), key);
+                             if (feeds_.replay) {
+                               CheckReplay(feeds_.replay->Taken(clock_.Now(), key));
+                             }
+                           },
+                           [this](const ToneEntry& entry) {
+                             if (feeds_.recorder) feeds_.recorder->Tone(entry);
+                             if (feeds_.replay) feeds_.replay->Tone(entry);
+                           }});
   if (feeds_.recorder) {
     feeds_.recorder->SetReporter([this](const std::string& sentence) { Report(sentence); });
   }
@@ -42,16 +49,11 @@ void PacedHost::PushKey(std::string key) {
   wake_.notify_all();
 }
 
-void PacedHost::ToneQueued(const ToneEntry& entry) {
-  if (feeds_.recorder) feeds_.recorder->Tone(entry);
-  if (feeds_.replay) feeds_.replay->Tone(entry);
-}
-
 void PacedHost::ProgramEnded() {
   Rest();
   if (feeds_.recorder) {
     VideoFrame frame;
-    machine_->Screen().Snapshot(frame);
+    screen_->Snapshot(frame);
     feeds_.recorder->End(clock_.Now(), frame);
   }
 }
@@ -69,7 +71,7 @@ bool PacedHost::TakePeoplesKeys() {
     peoplesKeys_.clear();
     return true;
   }
-  for (std::string& key : peoplesKeys_) machine_->Keys().Push(std::move(key));
+  for (std::string& key : peoplesKeys_) keys_->Push(std::move(key));
   peoplesKeys_.clear();
   return true;
 }
@@ -79,7 +81,7 @@ void PacedHost::AdvanceTo(std::uint64_t cycle, bool interruptible) {
     const std::uint64_t step =
         interruptible ? std::min(cycle, clock_.AfterTicks(kDrainStep)) : cycle;
     const std::uint64_t ticks = clock_.TicksTo(step);
-    if (ticks > 0) machine_->Speaker().Advance(ticks, feeds_.sound);
+    if (ticks > 0) speaker_->Advance(ticks, sound_);
     clock_.Set(step);
     std::unique_lock lock(mutex_);
     const bool interrupted = wake_.wait_until(
@@ -98,7 +100,7 @@ void PacedHost::EndOfWait() {
     std::lock_guard lock(mutex_);
     TakePeoplesKeys();
   }
-  if (Replaying()) feeds_.replay->Deliver(clock_.Now(), machine_->Keys(), true);
+  if (Replaying()) feeds_.replay->Deliver(clock_.Now(), *keys_, true);
 }
 
 bool PacedHost::WaitForPerson(std::optional<std::chrono::nanoseconds> pause) {
@@ -132,15 +134,15 @@ void PacedHost::WaitFrame() {
 
 void PacedHost::WaitForKey() {
   AnnounceScreen();
-  Keyboard& keys = machine_->Keys();
+  Keyboard& keys = *keys_;
   if (!keys.Empty()) return;
   const auto next = Replaying() ? feeds_.replay->NextKeyTime() : std::nullopt;
   // A replayed key that the program waits for comes after the pause a person
   // or the computer would take.
   if (next && *next <= clock_.Now()) {
-    if (feeds_.flushSound) feeds_.flushSound();
+    if (sound_ != nullptr) sound_->Flush();
     VideoFrame frame;
-    machine_->Screen().Snapshot(frame);
+    screen_->Snapshot(frame);
     const bool typing = frame.cursorShown;
     if (!WaitForPerson(RealTimeOf(typing ? kTypingPause : kThinkingPause, speedup_))) {
       feeds_.replay->Deliver(clock_.Now(), keys, true);
@@ -149,7 +151,7 @@ void PacedHost::WaitForKey() {
   }
   // The sound plays out first, unless a person's key or the replay's next key
   // comes before its end.
-  if (const std::uint64_t ticks = machine_->Speaker().TicksUntilDrained(0)) {
+  if (const std::uint64_t ticks = speaker_->TicksUntilDrained(0)) {
     const std::uint64_t drained = clock_.AfterTicks(ticks);
     AdvanceTo(next ? std::min(drained, *next) : drained, true);
     std::lock_guard lock(mutex_);
@@ -157,7 +159,7 @@ void PacedHost::WaitForKey() {
     return;
   }
   Rest();
-  if (feeds_.flushSound) feeds_.flushSound();
+  if (sound_ != nullptr) sound_->Flush();
   if (keySource_ != nullptr && !Replaying()) {
     if (const auto press = keySource_->Answer()) {
       if (!WaitForPerson(PauseFor(*press, speedup_))) keys.Push(press->key);
@@ -171,7 +173,7 @@ void PacedHost::WaitForKey() {
     // it again.
     if (feeds_.recorder) {
       VideoFrame frame;
-      machine_->Screen().Snapshot(frame);
+      screen_->Snapshot(frame);
       feeds_.recorder->End(clock_.Now(), frame);
     }
     throw;
@@ -181,7 +183,7 @@ void PacedHost::WaitForKey() {
 void PacedHost::Rest() {
   if (!feeds_.replay) return;
   VideoFrame frame;
-  machine_->Screen().Snapshot(frame);
+  screen_->Snapshot(frame);
   CheckReplay(feeds_.replay->Rests(clock_.Now(), frame));
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/recording.h"
 #include "platform/replay_feed.h"
+#include "platform/sdl/played_sound.h"
 #include "platform/sdl/windowed_host.h"
 #include "platform/virtual_clock.h"
 
@@ -34,16 +35,16 @@ class PacedHost final : public WindowedHost {
   struct Feeds {
     KeyRecorder* recorder = nullptr;
     ReplayFeed* replay = nullptr;
-    PlayedSink* sound = nullptr;  // where what played goes; nothing for silence
-    // Tells the sound that nothing more comes for a while: play it all now.
-    std::function<void()> flushSound;
   };
 
   PacedHost(double clockSeconds, Feeds feeds, int speedup = 1);
+  // Where what played goes, for the ears; without one, silence.  Set before
+  // the program starts.
+  void SetSound(PlayedPieces* sound) { sound_ = sound; }
 
+  using WindowedHost::Attach;
   void Attach(Machine& machine) override;
   void PushKey(std::string key) override;
-  void ToneQueued(const ToneEntry& entry) override;
   void ProgramEnded() override;
 
   void WaitTicks(std::uint64_t ticks) override;
@@ -70,11 +71,13 @@ class PacedHost final : public WindowedHost {
   bool Replaying() const { return feeds_.replay != nullptr && feeds_.replay->HasKeys(); }
 
   Feeds feeds_;
+  PlayedPieces* sound_ = nullptr;
   const int speedup_;
   VirtualClock clock_;
   // Real time at virtual time anchorCycles_.
   Clock::time_point anchorReal_;
   std::uint64_t anchorCycles_ = 0;
+  ToneQueue* speaker_ = nullptr;
   std::deque<std::string> peoplesKeys_;  // under mutex_
 };
 

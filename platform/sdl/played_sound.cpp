@@ -56,10 +56,10 @@ void PlayedPieces::Advance(std::uint64_t ticks) {
   }
 }
 
-std::unique_ptr<PlayedSound> PlayedSound::Open(int volume, std::string& error) {
-  auto device = AudioDevice::Open(volume, error);
-  if (!device) return nullptr;
-  return std::unique_ptr<PlayedSound>(new PlayedSound(std::move(device)));
+Result<std::unique_ptr<PlayedSound>> PlayedSound::Open(int volume) {
+  auto device = AudioDevice::Open(volume);
+  if (!device) return Error{device.Why()};
+  return std::unique_ptr<PlayedSound>(new PlayedSound(std::move(*device)));
 }
 
 }  // namespace kegel

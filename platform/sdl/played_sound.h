@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/result.h"
 #include "platform/sdl/audio_device.h"
 #include "platform/synth.h"
 #include "platform/tone_queue.h"
@@ -54,8 +55,8 @@ class PlayedPieces final : public PlayedSink, public SoundSource {
 // The sound of the window while its host plays the queue itself.
 class PlayedSound {
  public:
-  // Opens the audio device; nothing, and `error`, without one.
-  static std::unique_ptr<PlayedSound> Open(int volume, std::string& error);
+  // Opens the audio device, or says why it cannot.
+  static Result<std::unique_ptr<PlayedSound>> Open(int volume);
 
   PlayedPieces& Pieces() { return pieces_; }
   void Start() { device_->Play(pieces_); }

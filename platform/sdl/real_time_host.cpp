@@ -16,7 +16,7 @@ void RealTimeHost::PushKey(std::string key) {
     // Pushed under the host's lock, so a key wait that has just found the
     // keyboard empty cannot miss the wake-up.
     std::lock_guard lock(mutex_);
-    machine_->Keys().Push(std::move(key));
+    keys_->Push(std::move(key));
   }
   wake_.notify_all();
 }
@@ -37,11 +37,11 @@ void RealTimeHost::WaitForKey() {
   AnnounceScreen();
   const auto press = keySource_ != nullptr ? keySource_->Answer() : std::nullopt;
   std::unique_lock lock(mutex_);
-  const auto keyOrClose = [this] { return closed_ || !machine_->Keys().Empty(); };
+  const auto keyOrClose = [this] { return closed_ || !keys_->Empty(); };
   if (press) {
     // A person's key in the pause comes instead.
     if (!wake_.wait_until(lock, Clock::now() + PauseFor(*press, speedup_), keyOrClose)) {
-      machine_->Keys().Push(press->key);
+      keys_->Push(press->key);
     }
   } else {
     wake_.wait(lock, keyOrClose);

@@ -2,14 +2,11 @@
 
 #include <cstring>
 #include <exception>
-#include <iostream>
 #include <string>
 
-#include "frame/program.h"
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/display_layout.h"
 #include "platform/sdl/key_map.h"
-#include "platform/sdl/paced_host.h"
 #include "platform/sdl/real_time_host.h"
 #include "platform/sdl/timed_tone_consumer.h"
 
@@ -27,13 +24,14 @@ std::string SdlError() {
 // SDL falls back to drivers that show nothing when there is no display; the
 // program then says that it cannot open a window, unless one of them was asked
 // for by name (as the tests do).
-void RequireVisibleDisplay() {
+Result<void> RequireVisibleDisplay() {
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 ||
                                                std::strcmp(driver, "dummy") == 0);
   if (invisible && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
-    throw WindowUnavailable("no display was found");
+    return Error{"no display was found"};
   }
+  return {};
 }
 
 WindowSize StartingWindowSize() {
@@ -48,9 +46,9 @@ WindowSize StartingWindowSize() {
 std::unique_ptr<ToneConsumer> MakeToneConsumer(const WindowOptions& options, int speedup,
                                                Host& host) {
   if (!options.mute && speedup == 1) {
-    std::string error;
-    if (auto device = AudioDevice::Open(options.volume, error)) return device;
-    host.Report("no sound (" + error + "); the game plays on without it");
+    auto device = AudioDevice::Open(options.volume);
+    if (device) return std::move(*device);
+    host.Report("no sound (" + device.Why() + "); the game plays on without it");
   }
   return std::make_unique<TimedToneConsumer>(speedup);
 }
@@ -59,80 +57,73 @@ bool OnVirtualTime(const WindowOptions& options) {
   return options.recorder != nullptr || options.replay != nullptr;
 }
 
-// While it records or replays, the host plays the queue itself and the sound
-// device plays what it hands on.
-std::unique_ptr<PlayedSound> OpenPlayedSound(const WindowOptions& options, int speedup) {
-  if (!OnVirtualTime(options) || options.mute || speedup != 1) return nullptr;
-  std::string error;
-  auto sound = PlayedSound::Open(options.volume, error);
-  if (!sound) {
-    std::cerr << "kegelrace: no sound (" << error << "); the game plays on without it\n";
-  }
-  return sound;
-}
-
-std::unique_ptr<WindowedHost> MakeHost(const WindowOptions& options, int speedup,
-                                       PlayedSound* sound) {
-  std::unique_ptr<WindowedHost> host;
-  if (OnVirtualTime(options)) {
-    PacedHost::Feeds feeds;
-    feeds.recorder = options.recorder;
-    feeds.replay = options.replay;
-    if (sound != nullptr) {
-      feeds.sound = &sound->Pieces();
-      feeds.flushSound = [sound] { sound->Pieces().Flush(); };
-    }
-    host = std::make_unique<PacedHost>(options.clockSeconds, std::move(feeds), speedup);
-  } else {
-    host = std::make_unique<RealTimeHost>(speedup);
-  }
-  host->SetKeySource(options.computer);
-  return host;
-}
-
 }  // namespace
 
-WindowApp::Sdl::Sdl() {
+Result<void> WindowApp::Sdl::Start() {
   // The screen is drawn in software and handed to the window as it is: a few
   // megabytes of pixels instead of a graphics driver's hundred (the
   // environment's SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION still
   // take precedence).
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowUnavailable(SdlError());
-  try {
-    RequireVisibleDisplay();
-  } catch (...) {
-    SDL_Quit();
-    throw;
-  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return Error{SdlError()};
+  started_ = true;
+  return RequireVisibleDisplay();
 }
 
 WindowApp::Sdl::~Sdl() {
-  SDL_Quit();
+  if (started_) SDL_Quit();
 }
 
-WindowApp::WindowApp(const WindowOptions& options, const std::filesystem::path& gameDirectory,
-                     int speedup)
-    : playedSound_(OpenPlayedSound(options, speedup)),
-      host_(MakeHost(options, speedup, playedSound_.get())),
+Result<std::unique_ptr<WindowApp>> WindowApp::Open(const WindowOptions& options,
+                                                   const std::filesystem::path& gameDirectory,
+                                                   Program program, int speedup) {
+  std::unique_ptr<WindowApp> app(
+      new WindowApp(options, speedup, gameDirectory, std::move(program)));
+  if (const auto opened = app->OpenWindow(options, speedup); !opened) return Error{opened.Why()};
+  return app;
+}
+
+WindowApp::WindowApp(const WindowOptions& options, int speedup,
+                     const std::filesystem::path& gameDirectory, Program program)
+    : host_(OnVirtualTime(options)
+                ? std::unique_ptr<WindowedHost>(std::make_unique<PacedHost>(
+                      options.clockSeconds, PacedHost::Feeds{options.recorder, options.replay},
+                      speedup))
+                : std::make_unique<RealTimeHost>(speedup)),
+      paced_(OnVirtualTime(options) ? static_cast<PacedHost*>(host_.get()) : nullptr),
       machine_(*host_, options.adapter, gameDirectory),
-      tones_(OnVirtualTime(options) ? nullptr : MakeToneConsumer(options, speedup, *host_)),
-      programFunction_(options.program) {
+      program_(std::move(program)) {
+  host_->SetKeySource(options.computer);
+}
+
+Result<void> WindowApp::OpenWindow(const WindowOptions& options, int speedup) {
+  if (const auto started = sdl_.Start(); !started) return started;
+  if (paced_ == nullptr) {
+    tones_ = MakeToneConsumer(options, speedup, *host_);
+  } else if (!options.mute && speedup == 1) {
+    auto sound = PlayedSound::Open(options.volume);
+    if (sound) {
+      playedSound_ = std::move(*sound);
+      paced_->SetSound(&playedSound_->Pieces());
+    } else {
+      host_->Report("no sound (" + sound.Why() + "); the game plays on without it");
+    }
+  }
   const WindowSize size = StartingWindowSize();
   std::uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (!options.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                  size.height, flags));
-  if (!window_) throw WindowUnavailable(SdlError());
+  if (!window_) return Error{SdlError()};
   SDL_SetWindowMinimumSize(window_.get(), size.width / 4, size.height / 4);
   SDL_ShowCursor(options.windowed ? SDL_ENABLE : SDL_DISABLE);
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_PRESENTVSYNC));
   if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-  if (!renderer_) throw WindowUnavailable(SdlError());
+  if (!renderer_) return Error{SdlError()};
   presenter_ = std::make_unique<Presenter>(renderer_.get());
   screenChangedEvent_ = SDL_RegisterEvents(2);
-  if (screenChangedEvent_ == static_cast<std::uint32_t>(-1)) throw WindowUnavailable(SdlError());
+  if (screenChangedEvent_ == static_cast<std::uint32_t>(-1)) return Error{SdlError()};
   programEndedEvent_ = screenChangedEvent_ + 1;
   host_->Attach(machine_);
   host_->OnScreenChange([this] {
@@ -142,11 +133,9 @@ WindowApp::WindowApp(const WindowOptions& options, const std::filesystem::path& 
     event.type = screenChangedEvent_;
     SDL_PushEvent(&event);
   });
-  machine_.SetToneObserver([this](const ToneEntry& entry) {
-    if (tones_) tones_->Queued();
-    host_->ToneQueued(entry);
-  });
+  if (tones_) machine_.SetToneObserver([this](const ToneEntry&) { tones_->Queued(); });
   SDL_StartTextInput();
+  return {};
 }
 
 WindowApp::~WindowApp() {
@@ -154,9 +143,9 @@ WindowApp::~WindowApp() {
 }
 
 void WindowApp::Finish() {
-  if (program_.joinable()) {
+  if (programThread_.joinable()) {
     host_->Close();
-    program_.join();
+    programThread_.join();
   }
   if (tones_) tones_->Stop();
   if (playedSound_) playedSound_->Stop();
@@ -164,7 +153,7 @@ void WindowApp::Finish() {
 
 void WindowApp::RunProgramThread() {
   try {
-    exitStatus_ = programFunction_ ? programFunction_(machine_) : RunProgram(machine_);
+    exitStatus_ = program_(machine_);
     host_->ProgramEnded();
   } catch (const WindowClosed&) {
     exitStatus_ = 0;
@@ -223,23 +212,21 @@ bool WindowApp::Handle(const SDL_Event& event, bool& redraw) {
 int WindowApp::Run() {
   if (tones_) tones_->Start(machine_.Speaker());
   if (playedSound_) playedSound_->Start();
-  program_ = std::thread([this] { RunProgramThread(); });
+  programThread_ = std::thread([this] { RunProgramThread(); });
   bool running = true;
   bool redraw = true;
-  try {
-    while (running) {
-      presenter_->Update(machine_.Screen(), redraw);
-      framesShown_ = presenter_->FramesShown();
-      redraw = false;
-      SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, presenter_->MillisecondsToNextBlink()) == 0) continue;
-      running = Handle(event, redraw);
-      while (running && SDL_PollEvent(&event) != 0) running = Handle(event, redraw);
+  while (running) {
+    if (const auto shown = presenter_->Update(machine_.Screen(), redraw); !shown) {
+      host_->Report("cannot show the screen (" + shown.Why() + ")");
+      Finish();
+      return kExitAfterUnexpectedError;
     }
-  } catch (const std::runtime_error& error) {
-    host_->Report(std::string("cannot show the screen (") + error.what() + ")");
-    Finish();
-    return kExitAfterUnexpectedError;
+    framesShown_ = presenter_->FramesShown();
+    redraw = false;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, presenter_->MillisecondsToNextBlink()) == 0) continue;
+    running = Handle(event, redraw);
+    while (running && SDL_PollEvent(&event) != 0) running = Handle(event, redraw);
   }
   // The program has ended by itself, or the window was closed and its thread
   // ends at its next wait.

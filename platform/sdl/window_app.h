@@ -5,10 +5,12 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <thread>
 
 #include "platform/machine.h"
+#include "platform/program.h"
+#include "platform/result.h"
+#include "platform/sdl/paced_host.h"
 #include "platform/sdl/played_sound.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/tone_consumer.h"
@@ -17,20 +19,17 @@
 
 namespace kegel {
 
-// No window could be opened; what() says why, in SDL's words.
-struct WindowUnavailable : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 // The windowed program: SDL, the window and its event loop on the calling
 // thread, which must be the process's main thread; the program itself on a
 // thread of its own; the tone queue's consumer.
 class WindowApp {
  public:
-  // Opens the window (throws WindowUnavailable).  The program's clock runs
-  // `speedup` times as fast as real time (tests play through it that way).
-  WindowApp(const WindowOptions& options, const std::filesystem::path& gameDirectory,
-            int speedup = 1);
+  // Opens the window for `program`, or says in SDL's words why it cannot.
+  // The program's clock runs `speedup` times as fast as real time (tests play
+  // through it that way).
+  static Result<std::unique_ptr<WindowApp>> Open(const WindowOptions& options,
+                                                 const std::filesystem::path& gameDirectory,
+                                                 Program program, int speedup = 1);
   ~WindowApp();
   WindowApp(const WindowApp&) = delete;
   WindowApp& operator=(const WindowApp&) = delete;
@@ -45,11 +44,17 @@ class WindowApp {
   std::uint64_t FramesShown() const { return framesShown_.load(); }
 
  private:
-  struct Sdl {
-    Sdl();
+  // SDL's video, from Start until the app is gone.
+  class Sdl {
+   public:
+    Sdl() = default;
     ~Sdl();
     Sdl(const Sdl&) = delete;
     Sdl& operator=(const Sdl&) = delete;
+    Result<void> Start();
+
+   private:
+    bool started_ = false;
   };
   struct WindowDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
@@ -58,6 +63,10 @@ class WindowApp {
     void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
   };
 
+  WindowApp(const WindowOptions& options, int speedup, const std::filesystem::path& gameDirectory,
+            Program program);
+  // SDL, the sound, the window and its renderer.
+  Result<void> OpenWindow(const WindowOptions& options, int speedup);
   void RunProgramThread();
   // Handles one event; false once the loop should end.
   bool Handle(const SDL_Event& event, bool& redraw);
@@ -72,13 +81,16 @@ class WindowApp {
   std::uint32_t programEndedEvent_ = 0;
   std::atomic<bool> screenEventPending_{false};
   std::atomic<std::uint64_t> framesShown_{0};
-  // While it records or replays: the sound of the host that plays the queue.
-  std::unique_ptr<PlayedSound> playedSound_;
+  // While it records or replays, the host is paced: it plays the tone queue
+  // itself and the sound device plays what it hands on.  Otherwise the
+  // consumer plays the queue.
   std::unique_ptr<WindowedHost> host_;
+  PacedHost* paced_ = nullptr;
   Machine machine_;
-  std::unique_ptr<ToneConsumer> tones_;  // the queue's consumer otherwise
-  std::function<int(Machine&)> programFunction_;
-  std::thread program_;
+  Program program_;
+  std::unique_ptr<ToneConsumer> tones_;
+  std::unique_ptr<PlayedSound> playedSound_;
+  std::thread programThread_;
   int exitStatus_ = 0;
 };
 

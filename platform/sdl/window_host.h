@@ -1,10 +1,9 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 
 #include "platform/key_source.h"
-#include "platform/machine.h"
+#include "platform/program.h"
 #include "platform/recording.h"
 #include "platform/replay_feed.h"
 #include "platform/video_frame.h"
@@ -16,8 +15,6 @@ struct WindowOptions {
   Adapter adapter = Adapter::kVga;
   bool mute = false;
   int volume = 100;  // percent
-  // The program to run; the game's own program when empty.
-  std::function<int(Machine&)> program;
   // Each of these, when given, outlives the window: a player that answers key
   // waits of its own, where the keys are recorded, and a recording whose keys
   // are played back.  With a recorder or a replay the program runs on virtual
@@ -28,10 +25,11 @@ struct WindowOptions {
   double clockSeconds = 0;
 };
 
-// Runs the program in a window with real time and sound, from its start until
+// Runs `program` in a window with real time and sound, from its start until
 // it ends or the window is closed, and returns the exit status: the program's
 // own, 0 when the window was closed, 2 when no window could be opened (said in
 // one sentence on standard error).
-int RunWindowed(const WindowOptions& options, const std::filesystem::path& gameDirectory);
+int RunWindowed(const WindowOptions& options, const std::filesystem::path& gameDirectory,
+                Program program);
 
 }  // namespace kegel

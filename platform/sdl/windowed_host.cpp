@@ -19,7 +19,7 @@ void WindowedHost::Report(const std::string& sentence) {
 }
 
 void WindowedHost::AnnounceScreen() {
-  const std::uint64_t generation = machine_->Screen().Generation();
+  const std::uint64_t generation = screen_->Generation();
   if (generation == shownGeneration_) return;
   shownGeneration_ = generation;
   if (screenChanged_) screenChanged_();

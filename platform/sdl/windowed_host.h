@@ -9,8 +9,10 @@
 
 #include "platform/host.h"
 #include "platform/key_source.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/tone_queue.h"
+#include "platform/video.h"
 
 namespace kegel {
 
@@ -29,9 +31,14 @@ inline constexpr std::chrono::milliseconds kTypingPause{125};
 // their waits and is woken by keys from the window's thread or by Close().
 class WindowedHost : public Host {
  public:
-  // The machine whose keyboard and screen this host serves; set once, before
-  // the program starts.
-  virtual void Attach(Machine& machine) { machine_ = &machine; }
+  // The machine's keyboard and screen, which this host serves; set once,
+  // before the program starts.
+  void Attach(Keyboard& keys, const Video& screen) {
+    keys_ = &keys;
+    screen_ = &screen;
+  }
+  // The same for a whole machine; a host that needs more of it takes more.
+  virtual void Attach(Machine& machine) { Attach(machine.Keys(), machine.Screen()); }
   // Called on the program's thread, before it waits, whenever the screen has
   // changed since the last call: the window then shows it.
   void OnScreenChange(std::function<void()> listener) { screenChanged_ = std::move(listener); }
@@ -45,9 +52,7 @@ class WindowedHost : public Host {
   // WindowClosed.
   void Close();
 
-  // On the program's thread: an entry went into the tone queue, and the
-  // program has ended.
-  virtual void ToneQueued(const ToneEntry&) {}
+  // On the program's thread: the program has ended.
   virtual void ProgramEnded() {}
 
   void Report(const std::string& sentence) override;
@@ -60,7 +65,8 @@ class WindowedHost : public Host {
   // The pause before a key of the key source, as fast as the clock runs.
   std::chrono::nanoseconds PauseFor(const KeySource::Press& press, int speedup) const;
 
-  Machine* machine_ = nullptr;
+  Keyboard* keys_ = nullptr;
+  const Video* screen_ = nullptr;
   KeySource* keySource_ = nullptr;
   std::mutex mutex_;
   std::condition_variable wake_;

@@ -10,12 +10,12 @@
 
 namespace kegel::testing {
 
-HeadlessOptions WithComputer(HeadlessOptions options, ComputerPlayer& player) {
-  options.computer = &player;
-  options.program = [&player](Machine& machine) {
-    return RunProgram(machine, [&player](const ProgramContext* context) { player.Watch(context); });
+Program FollowedBy(ComputerPlayer* player) {
+  if (player == nullptr) return RunProgram;
+  return [player](Machine& machine) {
+    return RunWatchedProgram(machine,
+                             [player](const ProgramContext* context) { player->Watch(context); });
   };
-  return options;
 }
 
 Conversation Converse(HeadlessOptions options,
@@ -38,7 +38,8 @@ Conversation Converse(HeadlessOptions options,
   });
   std::istream input(&feed);
   {
-    HeadlessSession session(options, input, output, errors);
+    HeadlessSession session(options, FollowedBy(dynamic_cast<ComputerPlayer*>(options.computer)),
+                            input, output, errors);
     conversation.status = session.Run();
   }
   std::istringstream rest(output.str());
@@ -56,6 +57,19 @@ const std::string& Status(const std::vector<std::string>& answer) {
 std::string ScreenRow(const std::vector<std::string>& answer, int row) {
   if (answer.size() < 25) return {};
   return answer[static_cast<std::size_t>(row - 1)];
+}
+
+}  // namespace kegel::testing
+
+namespace kegel::testing {
+
+Conversation RunSession(HeadlessOptions options, const std::string& script) {
+  bool sent = false;
+  return Converse(std::move(options), [&](const std::vector<std::string>&) {
+    if (sent) return std::string();
+    sent = true;
+    return script;
+  });
 }
 
 }  // namespace kegel::testing

@@ -6,12 +6,13 @@
 
 #include "computer/computer_player.h"
 #include "platform/headless/session.h"
+#include "platform/program.h"
 
 namespace kegel::testing {
 
-// Headless options whose program lets `player` follow the game and answer its
-// seats' key waits.
-HeadlessOptions WithComputer(HeadlessOptions options, ComputerPlayer& player);
+// The game's program, followed by `player`, who answers its seats' key waits
+// in a session whose options name it as the computer (or in none, nothing).
+Program FollowedBy(ComputerPlayer* player);
 
 // A headless session in a fresh game directory with the shipped files, fed by
 // `next`, which sees the answers to its last batch of commands (their lines)
@@ -23,6 +24,8 @@ struct Conversation {
 };
 Conversation Converse(HeadlessOptions options,
                       const std::function<std::string(const std::vector<std::string>&)>& next);
+// The same with one script for the whole session.
+Conversation RunSession(HeadlessOptions options, const std::string& script);
 
 // The last answer's status line and a screen's row (1-based) from the data
 // lines of a `screen` command that came first in a batch.

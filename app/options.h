@@ -2,10 +2,10 @@
 
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "computer/level.h"
+#include "platform/result.h"
 #include "platform/video_frame.h"
 
 namespace kegel {
@@ -30,16 +30,14 @@ struct Options {
 };
 
 // Reads the command line; an error is one sentence for standard error.
-std::variant<Options, std::string> ParseOptions(int argc, const char* const* argv);
+Result<Options> ParseOptions(int argc, const char* const* argv);
 
 // The usage text of --help.
 std::string UsageText();
 
 // The options a recording keeps, those that shape the game, as command-line
-// words; and the options of a replay with the recording's words taken in (an
-// error is one sentence).
+// words; and the options of a replay with the recording's words taken in.
 std::vector<std::string> RecordedOptions(const Options& options);
-std::variant<Options, std::string> WithRecordedOptions(const Options& options,
-                                                       const std::vector<std::string>& words);
+Result<Options> WithRecordedOptions(const Options& options, const std::vector<std::string>& words);
 
 }  // namespace kegel

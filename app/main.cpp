@@ -1,15 +1,13 @@
 // Program entry: reads the options, finds the game directory and runs the
 // program on the chosen host.
-#include <unistd.h>
-
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "app/options.h"
 #include "computer/computer_player.h"
-#include "frame/options.h"
 #include "frame/program.h"
 #include "platform/game_directory.h"
 #include "platform/headless/session.h"
@@ -41,11 +39,11 @@ int Refuse(const std::string& sentence) {
 
 int main(int argc, char** argv) {
   const auto parsed = kegel::ParseOptions(argc, argv);
-  if (const auto* error = std::get_if<std::string>(&parsed)) {
-    std::cerr << "kegelrace: " << *error << "\n" << kegel::UsageText();
+  if (!parsed) {
+    std::cerr << "kegelrace: " << parsed.Why() << "\n" << kegel::UsageText();
     return kUsageError;
   }
-  kegel::Options options = std::get<kegel::Options>(parsed);
+  kegel::Options options = *parsed;
   if (options.help) {
     std::cout << kegel::UsageText();
     return 0;
@@ -59,35 +57,36 @@ int main(int argc, char** argv) {
   std::optional<kegel::ReplayFeed> replay;
   std::optional<double> clockSeconds = options.clockSeconds;
   if (!options.replayPath.empty()) {
-    auto read = kegel::ReadRecording(options.replayPath);
-    if (const auto* error = std::get_if<std::string>(&read)) return Refuse(*error);
-    auto& recording = std::get<kegel::Recording>(read);
-    auto merged = kegel::WithRecordedOptions(options, recording.options);
-    if (const auto* error = std::get_if<std::string>(&merged)) {
-      return Refuse(options.replayPath + ": line " + std::to_string(recording.optionsLine) + ": " +
-                    *error);
+    auto recording = kegel::ReadRecording(options.replayPath);
+    if (!recording) return Refuse(recording.Why());
+    const auto merged = kegel::WithRecordedOptions(options, recording->options);
+    if (!merged) {
+      return Refuse(options.replayPath + ": line " + std::to_string(recording->optionsLine) + ": " +
+                    merged.Why());
     }
-    options = std::get<kegel::Options>(merged);
-    clockSeconds = recording.clockSeconds;
-    replay.emplace(std::move(recording), options.replayPath);
+    options = *merged;
+    clockSeconds = recording->clockSeconds;
+    replay.emplace(std::move(*recording), options.replayPath);
   }
-  if (!clockSeconds && (!options.recordPath.empty() || !options.headless)) {
+  // The window's time of day comes from the wall clock; a recording starts
+  // its virtual time there.
+  if (!clockSeconds) {
     clockSeconds = options.headless ? 0 : kegel::LocalSecondsSinceMidnight();
   }
   std::unique_ptr<kegel::KeyRecorder> recorder;
   if (!options.recordPath.empty()) {
-    std::string error;
-    recorder = kegel::KeyRecorder::Create(options.recordPath, kegel::RecordedOptions(options),
-                                          *clockSeconds, error);
-    if (!recorder) return Refuse(error);
+    auto created = kegel::KeyRecorder::Create(options.recordPath, kegel::RecordedOptions(options),
+                                              *clockSeconds);
+    if (!created) return Refuse(created.Why());
+    recorder = std::move(*created);
   }
   std::optional<kegel::ComputerPlayer> computer;
   if (options.computers > 0) {
     computer.emplace(kegel::ComputerSeats{options.computers, options.computerLevels});
   }
-  const auto program = [&computer](kegel::Machine& machine) {
+  const kegel::Program program = [&computer](kegel::Machine& machine) {
     if (!computer) return kegel::RunProgram(machine);
-    return kegel::RunProgram(
+    return kegel::RunWatchedProgram(
         machine, [&computer](const kegel::ProgramContext* context) { computer->Watch(context); });
   };
   kegel::KeySource* player = computer ? &*computer : nullptr;
@@ -99,14 +98,13 @@ int main(int argc, char** argv) {
     kegel::HeadlessOptions headless;
     headless.bare = options.bare;
     headless.adapter = options.adapter;
-    headless.clockSeconds = clockSeconds.value_or(0);
+    headless.clockSeconds = *clockSeconds;
     headless.wavPath = options.wavPath;
     headless.gameDirectory = gameDirectory;
-    headless.program = program;
     headless.computer = player;
     headless.recorder = recorder.get();
     headless.replay = feed;
-    kegel::HeadlessSession session(headless, std::cin, std::cout, std::cerr);
+    kegel::HeadlessSession session(headless, program, std::cin, std::cout, std::cerr);
     return session.Run();
   }
   kegel::WindowOptions window;
@@ -114,10 +112,9 @@ int main(int argc, char** argv) {
   window.adapter = options.adapter;
   window.mute = options.mute;
   window.volume = options.volume;
-  window.program = program;
   window.computer = player;
   window.recorder = recorder.get();
   window.replay = feed;
   window.clockSeconds = *clockSeconds;
-  return kegel::RunWindowed(window, gameDirectory);
+  return kegel::RunWindowed(window, gameDirectory, program);
 }

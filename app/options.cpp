@@ -1,10 +1,10 @@
-#include "frame/options.h"
+#include "app/options.h"
 
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
 #include "computer/level.h"
+#include "platform/plain_number.h"
 
 namespace kegel {
 namespace {
@@ -21,15 +21,6 @@ std::optional<std::vector<Level>> Levels(std::string_view text) {
     if (comma == std::string_view::npos) return levels;
     text.remove_prefix(comma + 1);
   }
-}
-
-std::optional<double> Number(std::string_view text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
 }
 
 }  // namespace
@@ -61,7 +52,7 @@ std::string UsageText() {
          "               recorded with; in the window a key hands the game to the players\n";
 }
 
-std::variant<Options, std::string> ParseOptions(int argc, const char* const* argv) {
+Result<Options> ParseOptions(int argc, const char* const* argv) {
   Options options;
   bool headlessOnly = false;
   bool windowOnly = false;
@@ -93,76 +84,72 @@ std::variant<Options, std::string> ParseOptions(int argc, const char* const* arg
       } else if (name == "cga") {
         options.adapter = Adapter::kCga;
       } else {
-        return std::string("--adapter takes vga, hercules or cga");
+        return Error{"--adapter takes vga, hercules or cga"};
       }
       options.shapingGiven = true;
     } else if (option == "--computer") {
       const auto text = value();
-      const auto count = text ? Number(*text) : std::nullopt;
+      const auto count = text ? ParsePlainNumber(*text) : std::nullopt;
       if (!count || *count < 1 || *count > 4 || *count != std::floor(*count)) {
-        return std::string("--computer takes a number of seats from 1 to 4");
+        return Error{"--computer takes a number of seats from 1 to 4"};
       }
       options.computers = static_cast<int>(*count);
       options.shapingGiven = true;
     } else if (option == "--computer-level") {
       const auto text = value();
       const auto levels = text ? Levels(*text) : std::nullopt;
-      if (!levels)
-        return std::string("--computer-level takes easy or good, or a comma list of them");
+      if (!levels) return Error{"--computer-level takes easy or good, or a comma list of them"};
       options.computerLevels = *levels;
       levelsGiven = options.shapingGiven = true;
     } else if (option == "--record" || option == "--replay") {
       const auto path = value();
-      if (!path || path->empty()) return std::string(option) + " takes a file name";
+      if (!path || path->empty()) return Error{std::string(option) + " takes a file name"};
       (option == "--record" ? options.recordPath : options.replayPath) = std::string(*path);
     } else if (option == "--volume") {
       const auto text = value();
-      const auto volume = text ? Number(*text) : std::nullopt;
+      const auto volume = text ? ParsePlainNumber(*text) : std::nullopt;
       if (!volume || *volume < 0 || *volume > 100 || *volume != std::floor(*volume)) {
-        return std::string("--volume takes a whole number from 0 to 100");
+        return Error{"--volume takes a whole number from 0 to 100"};
       }
       options.volume = static_cast<int>(*volume);
       windowOnly = true;
     } else if (option == "--clock") {
       const auto text = value();
-      const auto seconds = text ? Number(*text) : std::nullopt;
+      const auto seconds = text ? ParsePlainNumber(*text) : std::nullopt;
       if (!seconds || *seconds < 0 || *seconds >= 86400) {
-        return std::string("--clock takes seconds since midnight (0 to 86399)");
+        return Error{"--clock takes seconds since midnight (0 to 86399)"};
       }
       options.clockSeconds = *seconds;
       headlessOnly = true;
     } else if (option == "--wav") {
       const auto path = value();
-      if (!path || path->empty()) return std::string("--wav takes a file name");
+      if (!path || path->empty()) return Error{"--wav takes a file name"};
       options.wavPath = std::string(*path);
       headlessOnly = true;
     } else {
-      return "unknown option " + std::string(option);
+      return Error{"unknown option " + std::string(option)};
     }
   }
   if (headlessOnly && !options.headless) {
-    return std::string("--bare, --clock and --wav need --headless");
+    return Error{"--bare, --clock and --wav need --headless"};
   }
   if (windowOnly && options.headless) {
-    return std::string("--windowed, --mute and --volume are for the window, not --headless");
+    return Error{"--windowed, --mute and --volume are for the window, not --headless"};
   }
-  if (levelsGiven && options.computers == 0) {
-    return std::string("--computer-level needs --computer");
-  }
+  if (levelsGiven && options.computers == 0) return Error{"--computer-level needs --computer"};
   if (options.computerLevels.size() != 1 &&
       options.computerLevels.size() != static_cast<std::size_t>(options.computers)) {
-    return std::string("--computer-level takes one level, or one for each computer seat");
+    return Error{"--computer-level takes one level, or one for each computer seat"};
   }
   if (options.bare &&
       (options.computers > 0 || !options.recordPath.empty() || !options.replayPath.empty())) {
-    return std::string("--bare runs no program to play, record or replay");
+    return Error{"--bare runs no program to play, record or replay"};
   }
   if (!options.recordPath.empty() && !options.replayPath.empty()) {
-    return std::string("--record and --replay do not go together");
+    return Error{"--record and --replay do not go together"};
   }
   if (!options.replayPath.empty() && (options.shapingGiven || options.clockSeconds)) {
-    return std::string(
-        "--replay takes --adapter, --clock and the --computer options from the recording");
+    return Error{"--replay takes --adapter, --clock and the --computer options from the recording"};
   }
   return options;
 }
@@ -180,19 +167,17 @@ std::vector<std::string> RecordedOptions(const Options& options) {
   return words;
 }
 
-std::variant<Options, std::string> WithRecordedOptions(const Options& options,
-                                                       const std::vector<std::string>& words) {
+Result<Options> WithRecordedOptions(const Options& options, const std::vector<std::string>& words) {
   std::vector<const char*> argv = {"kegelrace"};
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     if (i % 2 == 0 && word != "--adapter" && word != "--computer" && word != "--computer-level") {
-      return word + " is not an option a recording keeps";
+      return Error{word + " is not an option a recording keeps"};
     }
     argv.push_back(word.c_str());
   }
-  auto parsed = ParseOptions(static_cast<int>(argv.size()), argv.data());
-  auto* recorded = std::get_if<Options>(&parsed);
-  if (recorded == nullptr) return parsed;
+  const auto recorded = ParseOptions(static_cast<int>(argv.size()), argv.data());
+  if (!recorded) return recorded;
   Options merged = options;
   merged.adapter = recorded->adapter;
   merged.computers = recorded->computers;
