@@ -1,5 +1,5 @@
-// Program entry: reads the options, finds the game directory and runs the
-// program on the chosen host.
+// Program entry: reads the options and the settings file, finds the game
+// directory and runs the program on the chosen host.
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/window_settings.h"
 #include "computer/computer_player.h"
 #include "frame/program.h"
 #include "platform/game_directory.h"
@@ -14,7 +15,9 @@
 #include "platform/recording.h"
 #include "platform/replay_feed.h"
 #include "platform/sdl/real_time.h"
+#include "platform/sdl/screenshot.h"
 #include "platform/sdl/window_host.h"
+#include "platform/settings_file.h"
 
 namespace {
 
@@ -30,6 +33,26 @@ std::vector<std::filesystem::path> ShippedDirectories() {
   return directories;
 }
 
+// The window's options from the command line and the settings file, whose
+// complaints go to standard error, a line each.
+kegel::WindowOptions WindowOptionsFor(const kegel::Options& options) {
+  kegel::Settings settings;
+  const auto path = kegel::SettingsPath();
+  if (path) {
+    std::vector<std::string> warnings;
+    settings = kegel::LoadSettings(*path, warnings);
+    for (const std::string& warning : warnings) {
+      std::cerr << "kegelrace: " << path->string() << ": " << warning << "\n";
+    }
+  }
+  kegel::WindowOptions window = kegel::WindowOptionsFrom(options, settings);
+  window.settingsPath = path;
+  if (const auto pictures = kegel::PicturesDirectory()) {
+    window.screenshotDirectory = *pictures / "kegelrace";
+  }
+  return window;
+}
+
 int Refuse(const std::string& sentence) {
   std::cerr << "kegelrace: " << sentence << "\n";
   return kUsageError;
@@ -40,7 +63,7 @@ int Refuse(const std::string& sentence) {
 int main(int argc, char** argv) {
   const auto parsed = kegel::ParseOptions(argc, argv);
   if (!parsed) {
-    std::cerr << "kegelrace: " << parsed.Why() << "\n" << kegel::UsageText();
+    std::cerr << "kegelrace: " << parsed.Why() << " (try 'kegelrace --help')\n";
     return kUsageError;
   }
   kegel::Options options = *parsed;
@@ -70,13 +93,15 @@ int main(int argc, char** argv) {
   }
   // The window's time of day comes from the wall clock; a recording starts
   // its virtual time there.
-  if (!clockSeconds) {
-    clockSeconds = options.headless ? 0 : kegel::LocalSecondsSinceMidnight();
-  }
+  if (!clockSeconds) clockSeconds = options.headless ? 0 : kegel::LocalSecondsSinceMidnight();
+  std::optional<kegel::WindowOptions> window;
+  if (!options.headless) window = WindowOptionsFor(options);
+  const kegel::Adapter adapter =
+      window ? window->adapter : options.adapter.value_or(kegel::Adapter::kVga);
   std::unique_ptr<kegel::KeyRecorder> recorder;
   if (!options.recordPath.empty()) {
-    auto created = kegel::KeyRecorder::Create(options.recordPath, kegel::RecordedOptions(options),
-                                              *clockSeconds);
+    auto created = kegel::KeyRecorder::Create(
+        options.recordPath, kegel::RecordedOptions(options, adapter), *clockSeconds);
     if (!created) return Refuse(created.Why());
     recorder = std::move(*created);
   }
@@ -95,9 +120,12 @@ int main(int argc, char** argv) {
   const auto gameDirectory = kegel::ResolveGameDirectory(
       std::filesystem::current_path(), kegel::UserGameDirectory(), ShippedDirectories());
   if (options.headless) {
+    // The headless program answers the same to the same commands and options
+    // everywhere, so the settings file plays no part.
     kegel::HeadlessOptions headless;
     headless.bare = options.bare;
-    headless.adapter = options.adapter;
+    headless.adapter = adapter;
+    headless.phosphor = options.phosphor.value_or(kegel::Phosphor::kGreen);
     headless.clockSeconds = *clockSeconds;
     headless.wavPath = options.wavPath;
     headless.gameDirectory = gameDirectory;
@@ -107,14 +135,9 @@ int main(int argc, char** argv) {
     kegel::HeadlessSession session(headless, program, std::cin, std::cout, std::cerr);
     return session.Run();
   }
-  kegel::WindowOptions window;
-  window.windowed = options.windowed;
-  window.adapter = options.adapter;
-  window.mute = options.mute;
-  window.volume = options.volume;
-  window.computer = player;
-  window.recorder = recorder.get();
-  window.replay = feed;
-  window.clockSeconds = *clockSeconds;
-  return kegel::RunWindowed(window, gameDirectory, program);
+  window->computer = player;
+  window->recorder = recorder.get();
+  window->replay = feed;
+  window->clockSeconds = *clockSeconds;
+  return kegel::RunWindowed(*window, gameDirectory, program);
 }

@@ -10,6 +10,7 @@ HeadlessSession::HeadlessSession(const HeadlessOptions& options, Program program
       machine_(host_, options.adapter, options.gameDirectory),
       protocol_(machine_, host_, options.bare, in, out) {
   host_.Attach(machine_.Keys(), machine_.Speaker());
+  machine_.Screen().SetPhosphor(options.phosphor);
   if (!options.wavPath.empty()) {
     recorder_.emplace(options.wavPath);
     host_.SetPlayedSink(&*recorder_);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <span>
 #include <stdexcept>
 
@@ -69,6 +70,7 @@ void AudioDevice::Fill(void* device, std::uint8_t* stream, int bytes) {
   }
   self.source_->BeginBlock();
   self.synth_->Render(*self.source_, out);
+  if (self.muted_.load(std::memory_order_relaxed)) std::fill(out.begin(), out.end(), 0.0f);
 }
 
 }  // namespace kegel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -43,6 +44,10 @@ class AudioDevice final : public ToneConsumer {
   // not touched afterwards.
   void Stop() override;
 
+  // From any thread: silence the output, or let it sound again.  The queue
+  // plays on either way, so the game keeps its pace.
+  void SetMuted(bool muted) { muted_.store(muted, std::memory_order_relaxed); }
+
   int SampleRate() const { return synth_->SampleRate(); }
   int BufferFrames() const { return frames_; }
 
@@ -80,6 +85,7 @@ class AudioDevice final : public ToneConsumer {
   std::optional<Synth> synth_;
   std::uint32_t id_ = 0;
   int frames_ = 0;
+  std::atomic<bool> muted_{false};
 };
 
 }  // namespace kegel

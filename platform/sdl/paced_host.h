@@ -9,7 +9,7 @@
 
 #include "platform/recording.h"
 #include "platform/replay_feed.h"
-#include "platform/sdl/played_sound.h"
+#include "platform/sdl/played_pieces.h"
 #include "platform/sdl/windowed_host.h"
 #include "platform/virtual_clock.h"
 

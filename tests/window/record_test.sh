@@ -25,6 +25,8 @@ cleanup() {
 trap cleanup EXIT
 cp "$data/MUZIEK" "$data/KLEUR" "$work/"
 cd "$work"
+# The window keeps its place in a settings file of its own here, not the user's.
+export XDG_CONFIG_HOME="$work/config"
 
 fail() {
   echo "record test: $*" >&2

@@ -3,11 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <memory>
-#include <string>
 
-#include "platform/result.h"
-#include "platform/sdl/audio_device.h"
 #include "platform/synth.h"
 #include "platform/tone_queue.h"
 
@@ -50,23 +46,6 @@ class PlayedPieces final : public PlayedSink, public SoundSource {
   std::uint64_t consumed_ = 0;
   std::uint32_t done_ = 0;  // ticks played of the piece at the head
   bool primed_ = false;
-};
-
-// The sound of the window while its host plays the queue itself.
-class PlayedSound {
- public:
-  // Opens the audio device, or says why it cannot.
-  static Result<std::unique_ptr<PlayedSound>> Open(int volume);
-
-  PlayedPieces& Pieces() { return pieces_; }
-  void Start() { device_->Play(pieces_); }
-  void Stop() { device_->Stop(); }
-
- private:
-  explicit PlayedSound(std::unique_ptr<AudioDevice> device) : device_(std::move(device)) {}
-
-  PlayedPieces pieces_;
-  std::unique_ptr<AudioDevice> device_;
 };
 
 }  // namespace kegel

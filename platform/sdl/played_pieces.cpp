@@ -1,4 +1,4 @@
-#include "platform/sdl/played_sound.h"
+#include "platform/sdl/played_pieces.h"
 
 #include <algorithm>
 #include <limits>
@@ -54,12 +54,6 @@ void PlayedPieces::Advance(std::uint64_t ticks) {
       head_.store(++head, std::memory_order_release);
     }
   }
-}
-
-Result<std::unique_ptr<PlayedSound>> PlayedSound::Open(int volume) {
-  auto device = AudioDevice::Open(volume);
-  if (!device) return Error{device.Why()};
-  return std::unique_ptr<PlayedSound>(new PlayedSound(std::move(*device)));
 }
 
 }  // namespace kegel
