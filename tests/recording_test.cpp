@@ -96,7 +96,8 @@ class Person {
     if (row(23).starts_with("Stoppen Ja / Nee ?")) return ++questions_ == 1 ? "f10" : "n n";
     if (row(25).starts_with(" Welke kleur")) return colours_++ == 0 ? "3" : "esc";
     if (row(25).starts_with(" Verander")) return colours_++ < 3 ? "6" : "esc";
-    if (row(21).starts_with("Nog een keer J/N")) return games_++ == 0 ? "j" : "n";
+    // Another game: the keys for its opening and title typed ahead.
+    if (row(21).starts_with("Nog een keer J/N")) return games_++ == 0 ? "j x y" : "n";
     if (row(1).starts_with("Anna is aan de beurt") && row(7).starts_with("Druk op een toets")) {
       ++throws_;
       if (throws_ == 2) return "k";
@@ -232,28 +233,31 @@ TEST(Replay, AnEndThatDiffersIsToldAfterTheLastKey) {
       {"the tones", 4, "its tones differ"},
       {"the screen", 6, "its screen differs"},
   };
+  const std::filesystem::path directory = MakeTemporaryDirectory();
+  const Recorded original = PlayAndRecord(directory);
+  std::ifstream in(original.file);
+  std::string line;
+  std::string end;
+  while (std::getline(in, line)) end = line;
+  in.close();
+  ASSERT_TRUE(end.starts_with("end ")) << end;
+  const std::filesystem::path changedFile = directory / "changed.rec";
   for (const Case& c : cases) {
-    const std::filesystem::path directory = MakeTemporaryDirectory();
-    const Recorded original = PlayAndRecord(directory);
-    std::ifstream in(original.file);
-    std::string line;
-    std::string end;
-    while (std::getline(in, line)) end = line;
-    in.close();
-    ASSERT_TRUE(end.starts_with("end ")) << end;
+    std::filesystem::copy_file(original.file, changedFile,
+                               std::filesystem::copy_options::overwrite_existing);
     std::vector<std::string> words;
     std::istringstream split(end);
     for (std::string word; split >> word;) words.push_back(word);
     words[c.word] = c.word == 1 ? std::to_string(std::stoull(words[1]) + 1) : "1234";
     std::string changed = words[0];
     for (std::size_t i = 1; i < words.size(); ++i) changed += " " + words[i];
-    Rewrite(original.file, end, changed);
-    const Conversation replayed = Replay(original.file, "run 100000\nquit\n");
+    Rewrite(changedFile, end, changed);
+    const Conversation replayed = Replay(changedFile, "run 100000\nquit\n");
     EXPECT_NE(replayed.errors.find("the replay went apart after its last key: " + c.told),
               std::string::npos)
         << c.what << ": " << replayed.errors;
-    std::filesystem::remove_all(directory);
   }
+  std::filesystem::remove_all(directory);
 }
 
 }  // namespace
