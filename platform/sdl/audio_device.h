@@ -34,6 +34,10 @@ class AudioDevice final : public ToneConsumer {
 
   // Begins consuming `queue`, which must stay until Stop returns.
   void Start(ToneQueue& queue) override;
+  // Begins playing what `source` gives instead of a queue, for a host that
+  // plays the queue itself and hands on what played; `source` must stay until
+  // Stop returns.
+  void Play(SoundSource& source);
   // Nothing to do: the callback looks at the queue at every block.
   void Queued() override {}
   // Closes the device: no callback runs once this returns, and the queue is
@@ -77,6 +81,7 @@ class AudioDevice final : public ToneConsumer {
 
   ToneQueue* queue_ = nullptr;
   std::optional<BufferedSource> source_;
+  SoundSource* played_ = nullptr;
   std::optional<Synth> synth_;
   std::uint32_t id_ = 0;
   int frames_ = 0;
