@@ -100,16 +100,16 @@ void FileService::WriteNumberLine(double value) {
 }
 
 void FileService::CloseAll() {
-  if (state_ != State::kWriting) {
-    Discard();
-    return;
-  }
+  // The file is closed whatever happens to what it held: a failure below
+  // leaves nothing open to be written out a second time.
+  const bool writing = state_ == State::kWriting;
+  const std::string contents = std::move(contents_);
+  Discard();
+  if (!writing) return;
   const std::filesystem::path target = PathOf(name_);
   std::string temporary = (directory_ / ("." + name_ + ".XXXXXX")).string();
   const int fd = mkstemp(temporary.data());
   if (fd < 0) WriteFailed(kPathAccessError, name_, "cannot create a temporary file");
-  const std::string contents = std::move(contents_);
-  Discard();
   std::size_t written = 0;
   while (written < contents.size()) {
     const ssize_t n = write(fd, contents.data() + written, contents.size() - written);

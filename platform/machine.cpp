@@ -149,9 +149,9 @@ void Machine::WaitUntilSilent() {
 
 void Machine::EndProgram() {
   WaitUntilSilent();
-  files_.CloseAll();
   video_.ShowCursor(false);
   if (video_.Mode() != 0) video_.SelectMode(0);
+  files_.CloseAll();
 }
 
 }  // namespace kegel

@@ -81,11 +81,13 @@ TEST_F(FilesTest, WriteNumberLineBytes) {
             1);
 }
 
-TEST_F(FilesTest, ASaveIntoAVanishedDirectoryFails) {
+TEST_F(FilesTest, ASaveIntoAVanishedDirectoryFailsAndLeavesTheFileClosed) {
   FileService gone(directory_ / "gone");
   gone.OpenForWriting("KLEUR");
   gone.WriteNumberLine(1);
   EXPECT_EQ(FailureOf([&] { gone.CloseAll(); }), 75);
+  EXPECT_EQ(FailureOf([&] { gone.CloseAll(); }), 0) << "nothing is left to write out";
+  EXPECT_EQ(FailureOf([&] { gone.WriteNumberLine(2); }), 75) << "no file is open";
 }
 
 TEST_F(FilesTest, ASaveIntoAnUnwritableDirectoryFailsAndKeepsTheOldFile) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,21 @@ struct TestMachine {
   std::filesystem::path directory;
   TestHost host;
   Machine machine;
+};
+
+// Feeds a session its commands: whenever it wants another line, `next` is
+// asked for the next batch; an empty batch ends the input.  Between two
+// batches a test can look at the answers so far or change the game directory.
+class CommandFeed : public std::streambuf {
+ public:
+  explicit CommandFeed(std::function<std::string()> next) : next_(std::move(next)) {}
+
+ protected:
+  int_type underflow() override;
+
+ private:
+  std::function<std::string()> next_;
+  std::string batch_;
 };
 
 // The number of the failure `action` raises, or 0 when it raises none.
