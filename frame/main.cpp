@@ -10,6 +10,7 @@
 #include "platform/game_directory.h"
 #include "platform/headless/session.h"
 #include "platform/sdl/window_host.h"
+#include "platform/temporary_file.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   }
   const auto gameDirectory = kegel::ResolveGameDirectory(
       std::filesystem::current_path(), kegel::UserGameDirectory(), ShippedDirectories());
+  kegel::RemoveStaleTemporaryFiles(gameDirectory);
   if (options.headless) {
     kegel::HeadlessOptions headless;
     headless.bare = options.bare;
