@@ -129,6 +129,7 @@ bool NumberPrefix::TakeExponentMark(char c) {
 }
 
 double NumberPrefix::Value() const {
+  if (!anyDigit_) return 0;
   if (digits_.empty()) return negative_ ? -0.0 : 0.0;
   // An exponent without digits ("1e") leaves exponent_ at 0.
   std::int64_t power = scale_ + (exponentNegative_ ? -exponent_ : exponent_);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite: the
-# normal build, an ASan+UBSan build and a TSan build of the window host.
+# normal build, an ASan+UBSan build, a TSan build of the window host and a
+# short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
@@ -22,5 +23,8 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DKEGEL_SANITIZE=thread -DKEGE
   >/dev/null
 cmake --build build-tsan -j"$jobs" --target kegel_tests
 ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L threads
+
+echo "== Fuzz targets (clang): a short run of each from its kept corpus"
+scripts/fuzz.sh 20
 
 echo "All tests passed."
