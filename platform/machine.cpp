@@ -150,7 +150,7 @@ void Machine::WaitUntilSilent() {
 void Machine::EndProgram() {
   WaitUntilSilent();
   video_.ShowCursor(false);
-  if (video_.Mode() != 0) video_.SelectMode(0);
+  if (video_.Mode() != screen_mode::kText) video_.SelectMode(screen_mode::kText);
   files_.CloseAll();
 }
 

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "frame/program.h"
 #include "tests/support/test_support.h"
 
 namespace kegel {
@@ -136,7 +137,7 @@ TEST(Frame, ASaveThatCannotBeWrittenShowsItsCodeAndTheNextKeyEndsTheProgram) {
   std::istream in(&feed);
   std::ostringstream out;
   std::ostringstream err;
-  HeadlessSession session(options, in, out, err);
+  HeadlessSession session(options, RunProgram, in, out, err);
   EXPECT_EQ(session.Run(), 0);
 
   std::vector<std::string> lines;
