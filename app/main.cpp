@@ -8,6 +8,7 @@
 #include "frame/program.h"
 #include "platform/game_directory.h"
 #include "platform/headless/session.h"
+#include "platform/headless/stop_signals.h"
 #include "platform/sdl/window_host.h"
 #include "platform/temporary_file.h"
 
@@ -50,8 +51,15 @@ int main(int argc, char** argv) {
     headless.clockSeconds = options.clockSeconds.value_or(0);
     headless.wavPath = options.wavPath;
     headless.gameDirectory = gameDirectory;
-    kegel::HeadlessSession session(headless, kegel::RunProgram, std::cin, std::cout, std::cerr);
-    return session.Run();
+    headless.interrupted = [] { return kegel::StopSignal() != 0; };
+    kegel::CatchStopSignals();
+    int status = 0;
+    {
+      kegel::HeadlessSession session(headless, kegel::RunProgram, std::cin, std::cout, std::cerr);
+      status = session.Run();
+    }
+    if (const int signal = kegel::StopSignal()) kegel::EndBySignal(signal);
+    return status;
   }
   kegel::WindowOptions window;
   window.windowed = options.windowed;

@@ -19,10 +19,13 @@ for target in draw_macro note_macro number_items text_number line_item protocol;
   mkdir -p "$build/corpus/$target" "$build/crashes"
   dictionary=()
   [ -f "fuzz/$target.dict" ] && dictionary=(-dict="fuzz/$target.dict")
+  # The inputs that once broke the target run first, as part of the corpus.
+  kept=("fuzz/corpus/$target")
+  [ -d "fuzz/crashes/$target" ] && kept+=("fuzz/crashes/$target")
   log="$build/$target.log"
   if "$build/fuzz/${target}_fuzz" "${dictionary[@]}" -max_total_time="$seconds" -timeout=10 \
     -print_final_stats=1 -artifact_prefix="$build/crashes/$target-" \
-    "$build/corpus/$target" "fuzz/corpus/$target" >"$log" 2>&1; then
+    "$build/corpus/$target" "${kept[@]}" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     echo "$target: ${runs:-?} executions in ${seconds} s"
   else

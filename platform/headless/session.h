@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@ struct HeadlessOptions {
   double clockSeconds = 0;
   std::string wavPath;
   std::filesystem::path gameDirectory = ".";
+  // Asked while the program runs and while the WAV file is written: true once
+  // the session is to end at once (a signal asked for it).
+  std::function<bool()> interrupted;
 };
 
 // The headless program: a machine on the virtual-time host with no window and
@@ -34,10 +38,12 @@ class HeadlessSession {
 
   // The whole session, until `quit` or the end of the input; then the --wav
   // file is written.  Returns the exit status: 1 when the file could not be
-  // written, else 0.
+  // written, else 0.  An interruption ends the program where it is, and the
+  // WAV file is not written (nor left half-written).
   int Run();
 
  private:
+  std::function<bool()> interrupted_;
   Program program_;
   VirtualTimeHost host_;
   Machine machine_;

@@ -35,6 +35,10 @@ void VirtualTimeHost::Stopped(Stop why) {
 
 void VirtualTimeHost::AdvanceTo(std::uint64_t cycle) {
   while (cycles_ < cycle) {
+    if (interrupted_ && interrupted_()) {
+      Stopped(Stop::kInterrupted);
+      continue;
+    }
     if (deadline_ && cycles_ >= *deadline_) {
       Stopped(Stop::kTimeLimit);
       continue;

@@ -21,8 +21,9 @@ class VirtualTimeHost final : public Host {
  public:
   // Why the program cannot go on by itself.
   enum class Stop {
-    kKeyWait,    // a key wait with no key queued, and the tone queue has played out
-    kTimeLimit,  // the time limit has been reached
+    kKeyWait,      // a key wait with no key queued, and the tone queue has played out
+    kTimeLimit,    // the time limit has been reached
+    kInterrupted,  // the session is to end at once
   };
 
   // Reports go to `reports`, one line each; the time of day is
@@ -40,6 +41,8 @@ class VirtualTimeHost final : public Host {
   void OnStop(std::function<void(Stop)> handler) { stopped_ = std::move(handler); }
   // Called at every display frame with the number of frames so far.
   void OnFrame(std::function<void(int)> listener) { frameListener_ = std::move(listener); }
+  // Asked as time passes; once it is true, the program stops (kInterrupted).
+  void SetInterruption(std::function<bool()> interrupted) { interrupted_ = std::move(interrupted); }
   // Everything the speaker plays also goes to `sink` (nothing when null).
   void SetPlayedSink(PlayedSink* sink) { playedSink_ = sink; }
   // The program may run until `seconds` of virtual time from now have passed;
@@ -67,6 +70,7 @@ class VirtualTimeHost final : public Host {
   ToneQueue* speaker_ = nullptr;
   std::function<void(Stop)> stopped_;
   std::function<void(int)> frameListener_;
+  std::function<bool()> interrupted_;
   PlayedSink* playedSink_ = nullptr;
   std::uint64_t cycles_ = 0;
   std::optional<std::uint64_t> deadline_;

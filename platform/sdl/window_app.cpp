@@ -60,6 +60,8 @@ WindowApp::Sdl::Sdl() {
   // take precedence).
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The signals that end the program are the signal watcher's.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowUnavailable(SdlError());
   try {
     RequireVisibleDisplay();
@@ -111,6 +113,7 @@ WindowApp::~WindowApp() {
 }
 
 void WindowApp::Finish() {
+  signals_.SetHandler({});
   if (programThread_.joinable()) {
     host_.Close();
     programThread_.join();
@@ -178,6 +181,14 @@ bool WindowApp::Handle(const SDL_Event& event, bool& redraw) {
 int WindowApp::Run() {
   tones_->Start(machine_.Speaker());
   programThread_ = std::thread([this] { RunProgramThread(); });
+  // SIGINT, SIGTERM and SIGHUP close the window, as its close button does.
+  auto close = [] {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+  };
+  signals_.SetHandler(close);
+  if (signals_.Requested()) close();
   bool running = true;
   bool redraw = true;
   try {

@@ -12,6 +12,7 @@
 #include "platform/program.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/real_time_host.h"
+#include "platform/sdl/signal_watcher.h"
 #include "platform/sdl/tone_consumer.h"
 #include "platform/sdl/window_host.h"
 
@@ -65,6 +66,9 @@ class WindowApp {
   void ToggleFullScreen();
   void Finish();
 
+  // First, so that every thread, SDL's among them, starts with the signals
+  // blocked that it waits for.
+  SignalWatcher signals_;
   Sdl sdl_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
