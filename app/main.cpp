@@ -28,11 +28,11 @@ std::vector<std::filesystem::path> ShippedDirectories() {
 
 int main(int argc, char** argv) {
   const auto parsed = kegel::ParseOptions(argc, argv);
-  if (const auto* error = std::get_if<std::string>(&parsed)) {
-    std::cerr << "kegelrace: " << *error << "\n" << kegel::UsageText();
+  if (!parsed) {
+    std::cerr << "kegelrace: " << parsed.Why() << "\n" << kegel::UsageText();
     return 2;
   }
-  const auto& options = std::get<kegel::Options>(parsed);
+  const kegel::Options& options = *parsed;
   if (options.help) {
     std::cout << kegel::UsageText();
     return 0;

@@ -25,7 +25,7 @@ std::string UsageText() {
          "  --wav        with --headless: write the session's sound to FILE at its end\n";
 }
 
-std::variant<Options, std::string> ParseOptions(int argc, const char* const* argv) {
+Result<Options> ParseOptions(int argc, const char* const* argv) {
   Options options;
   bool headlessOnly = false;
   bool windowOnly = false;
@@ -56,13 +56,13 @@ std::variant<Options, std::string> ParseOptions(int argc, const char* const* arg
       } else if (name == "cga") {
         options.adapter = Adapter::kCga;
       } else {
-        return std::string("--adapter takes vga, hercules or cga");
+        return Error{"--adapter takes vga, hercules or cga"};
       }
     } else if (option == "--volume") {
       const auto text = value();
       const auto volume = text ? ParsePlainNumber(*text) : std::nullopt;
       if (!volume || *volume < 0 || *volume > 100 || *volume != std::floor(*volume)) {
-        return std::string("--volume takes a whole number from 0 to 100");
+        return Error{"--volume takes a whole number from 0 to 100"};
       }
       options.volume = static_cast<int>(*volume);
       windowOnly = true;
@@ -70,24 +70,24 @@ std::variant<Options, std::string> ParseOptions(int argc, const char* const* arg
       const auto text = value();
       const auto seconds = text ? ParsePlainNumber(*text) : std::nullopt;
       if (!seconds || *seconds < 0 || *seconds >= 86400) {
-        return std::string("--clock takes seconds since midnight (0 to 86399)");
+        return Error{"--clock takes seconds since midnight (0 to 86399)"};
       }
       options.clockSeconds = *seconds;
       headlessOnly = true;
     } else if (option == "--wav") {
       const auto path = value();
-      if (!path || path->empty()) return std::string("--wav takes a file name");
+      if (!path || path->empty()) return Error{"--wav takes a file name"};
       options.wavPath = std::string(*path);
       headlessOnly = true;
     } else {
-      return "unknown option " + std::string(option);
+      return Error{"unknown option " + std::string(option)};
     }
   }
   if (headlessOnly && !options.headless) {
-    return std::string("--bare, --clock and --wav need --headless");
+    return Error{"--bare, --clock and --wav need --headless"};
   }
   if (windowOnly && options.headless) {
-    return std::string("--windowed, --mute and --volume are for the window, not --headless");
+    return Error{"--windowed, --mute and --volume are for the window, not --headless"};
   }
   return options;
 }

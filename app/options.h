@@ -2,8 +2,8 @@
 
 #include <optional>
 #include <string>
-#include <variant>
 
+#include "platform/result.h"
 #include "platform/video_frame.h"
 
 namespace kegel {
@@ -22,7 +22,7 @@ struct Options {
 };
 
 // Reads the command line; an error is one sentence for standard error.
-std::variant<Options, std::string> ParseOptions(int argc, const char* const* argv);
+Result<Options> ParseOptions(int argc, const char* const* argv);
 
 // The usage text of --help.
 std::string UsageText();

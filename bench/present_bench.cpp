@@ -31,7 +31,7 @@ void BM_PresentChangedScreen(benchmark::State& state) {
     ++value;
     video.SetPalette(7, value % 64);   // the text of the text screen
     video.SetPalette(15, value % 64);  // the text of the 640 x 480 screen
-    presenter.Update(video, false);
+    if (!presenter.Update(video, false)) state.SkipWithError("cannot draw");
   }
 }
 BENCHMARK(BM_PresentChangedScreen)
@@ -53,7 +53,7 @@ void BM_PresentOneChangedCharacter(benchmark::State& state) {
   for (auto _ : state) {
     video.MoveCursor(12, 40);
     video.Print(std::string(1, static_cast<char>('a' + ++letter % 26)));
-    presenter.Update(video, false);
+    if (!presenter.Update(video, false)) state.SkipWithError("cannot draw");
   }
 }
 BENCHMARK(BM_PresentOneChangedCharacter)

@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and runs each for SECONDS (default 20)
-# from its kept corpus in fuzz/corpus.  New inputs go to build-fuzz/corpus,
-# inputs that break a target to build-fuzz/crashes; keep those under
-# fuzz/crashes/NAME so the test suite replays them.
+# Builds the fuzz targets with clang (the fuzz preset) and runs each for
+# SECONDS (default 20) from its kept corpus in fuzz/corpus.  New inputs go to
+# build/fuzz/corpus, inputs that break a target to build/fuzz/crashes; keep
+# those under fuzz/crashes/NAME so the test suite replays them.
 #
 # usage: scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
-build=build-fuzz
+build=build/fuzz
 
-CXX=clang++ cmake -S . -B "$build" -DKEGEL_FUZZ=ON -DKEGEL_TESTS=OFF -DKEGEL_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target \
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)" --target \
   draw_macro_fuzz note_macro_fuzz number_items_fuzz text_number_fuzz line_item_fuzz protocol_fuzz
 
 failed=()

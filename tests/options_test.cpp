@@ -28,15 +28,15 @@ TEST(PlainNumber, TakesOnlyAWholeWordThatIsOneFiniteNumber) {
   for (const Case& c : cases) EXPECT_EQ(ParsePlainNumber(c.word), c.value) << c.word;
 }
 
-std::variant<Options, std::string> Parse(std::vector<const char*> words) {
+Result<Options> Parse(std::vector<const char*> words) {
   words.insert(words.begin(), "kegelrace");
   return ParseOptions(static_cast<int>(words.size()), words.data());
 }
 
 TEST(Options, ReadsEveryOptionWithItsValue) {
   const auto window = Parse({"--windowed", "--adapter", "hercules", "--mute", "--volume", "40"});
-  ASSERT_TRUE(std::holds_alternative<Options>(window));
-  const Options& w = std::get<Options>(window);
+  ASSERT_TRUE(window) << window.Why();
+  const Options& w = *window;
   EXPECT_TRUE(w.windowed);
   EXPECT_TRUE(w.mute);
   EXPECT_EQ(w.volume, 40);
@@ -44,8 +44,8 @@ TEST(Options, ReadsEveryOptionWithItsValue) {
   EXPECT_FALSE(w.headless);
 
   const auto headless = Parse({"--headless", "--bare", "--clock", "3600.5", "--wav", "out.wav"});
-  ASSERT_TRUE(std::holds_alternative<Options>(headless));
-  const Options& h = std::get<Options>(headless);
+  ASSERT_TRUE(headless) << headless.Why();
+  const Options& h = *headless;
   EXPECT_TRUE(h.headless);
   EXPECT_TRUE(h.bare);
   EXPECT_EQ(h.clockSeconds, 3600.5);
@@ -72,8 +72,8 @@ TEST(Options, RefusesBadValuesMissingValuesAndOptionsOfTheOtherHost) {
     std::string line;
     for (const char* word : words) line += std::string(word) + " ";
     const auto parsed = Parse(words);
-    ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << line;
-    EXPECT_FALSE(std::get<std::string>(parsed).empty()) << line;
+    ASSERT_FALSE(parsed) << line;
+    EXPECT_FALSE(parsed.Why().empty()) << line;
   }
 }
 

@@ -64,12 +64,12 @@ TEST(Presenter, AChangedScreenLooksAsIfShownAfresh) {
     Video video(Adapter::kVga);
     FillScreen(video);
     Presenter changed(window.Renderer());
-    changed.Update(video, false);
+    ASSERT_TRUE(changed.Update(video, false));
     c.apply(video);
-    changed.Update(video, false);
+    ASSERT_TRUE(changed.Update(video, false));
     const auto shown = window.Shown();
     Presenter fresh(window.Renderer());
-    fresh.Update(video, false);
+    ASSERT_TRUE(fresh.Update(video, false));
     EXPECT_EQ(Differing(shown, window.Shown()), 0);
   }
 }
@@ -79,12 +79,12 @@ TEST(Presenter, ANewWindowSizeScalesTheScreenAfresh) {
   Video video(Adapter::kVga);
   FillScreen(video);
   Presenter presenter(window.Renderer());
-  presenter.Update(video, false);
+  ASSERT_TRUE(presenter.Update(video, false));
   SDL_SetWindowSize(window.Window(), 1300, 900);
-  presenter.Update(video, true);
+  ASSERT_TRUE(presenter.Update(video, true));
   const auto shown = window.Shown();
   Presenter fresh(window.Renderer());
-  fresh.Update(video, false);
+  ASSERT_TRUE(fresh.Update(video, false));
   EXPECT_EQ(shown.size(), 1300u * 900u);
   EXPECT_EQ(Differing(shown, window.Shown()), 0);
 }
@@ -95,7 +95,7 @@ TEST(Presenter, ShowsThePictureInsideItsBorderOnBlack) {
   video.SetColours(7, 1, 4);  // border in colour 4, red
   video.Clear();
   Presenter presenter(window.Renderer());
-  presenter.Update(video, false);
+  ASSERT_TRUE(presenter.Update(video, false));
   const auto shown = window.Shown();
   const DisplayLayout layout = LayOutDisplay(1000, 700, 720, 400);
   auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y * 1000 + x)]; };

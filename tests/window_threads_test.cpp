@@ -91,7 +91,9 @@ class WindowThreads : public ::testing::Test {
     }
     WindowOptions options;
     options.windowed = true;
-    app_ = std::make_unique<WindowApp>(options, directory_, RunProgram, kSpeedup);
+    auto opened = WindowApp::Open(options, directory_, RunProgram, kSpeedup);
+    ASSERT_TRUE(opened) << opened.Why();
+    app_ = std::move(*opened);
     TypeTheWayToTheExitPage();
   }
   void TearDown() override {

@@ -89,10 +89,8 @@ std::string Png(ControlProtocol& protocol, std::string_view arguments) {
   if (start == std::string_view::npos) return UsageError("png FILE");
   RgbImage image;
   RenderFrame(Frame(protocol), true, image);
-  std::string reason;
-  if (!WritePng(image, std::string(arguments.substr(start, end - start + 1)), reason)) {
-    return "error " + reason;
-  }
+  const auto written = WritePng(std::string(arguments.substr(start, end - start + 1)), image);
+  if (!written) return "error " + written.Why();
   return "ok";
 }
 

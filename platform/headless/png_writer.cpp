@@ -11,7 +11,7 @@
 
 namespace kegel {
 
-bool WritePng(const RgbImage& image, const std::filesystem::path& path, std::string& reason) {
+Result<void> WritePng(const std::filesystem::path& path, const RgbImage& image) {
   std::vector<std::uint8_t> rgb;
   rgb.reserve(image.pixels.size() * 3);
   for (std::uint32_t pixel : image.pixels) {
@@ -20,25 +20,22 @@ bool WritePng(const RgbImage& image, const std::filesystem::path& path, std::str
     rgb.push_back(static_cast<std::uint8_t>(pixel));
   }
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    reason = "cannot write " + path.string() + ": " + std::strerror(errno);
-    return false;
-  }
+  if (file == nullptr) return Error{"cannot write " + path.string() + ": " + std::strerror(errno)};
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGB;
   const bool encoded = png_image_write_to_stdio(&png, file, 0, rgb.data(), 0, nullptr) != 0;
-  if (!encoded) reason = "cannot write " + path.string() + ": " + png.message;
+  const std::string why = encoded ? "" : png.message;
   png_image_free(&png);
   const bool closed = std::fclose(file) == 0;
-  if (encoded && !closed) reason = "cannot write " + path.string() + ": " + std::strerror(errno);
-  if (encoded && closed) return true;
+  if (encoded && closed) return {};
+  const std::string reason = encoded ? std::strerror(errno) : why;
   // A half-written picture is worse than none.
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
-  return false;
+  return Error{"cannot write " + path.string() + ": " + reason};
 }
 
 }  // namespace kegel

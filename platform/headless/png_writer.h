@@ -4,11 +4,12 @@
 #include <string>
 
 #include "platform/renderer.h"
+#include "platform/result.h"
 
 namespace kegel {
 
-// Writes `image` as an 8-bit RGB PNG file.  On failure no file is left behind
-// and `reason` says why.
-bool WritePng(const RgbImage& image, const std::filesystem::path& path, std::string& reason);
+// Writes `image` as an 8-bit RGB PNG file at `path`.  On failure no file is
+// left behind.
+Result<void> WritePng(const std::filesystem::path& path, const RgbImage& image);
 
 }  // namespace kegel

@@ -20,9 +20,9 @@ HeadlessSession::HeadlessSession(const HeadlessOptions& options, Program program
 int HeadlessSession::Run() {
   protocol_.Serve(program_);
   if (!recorder_ || interrupted_()) return 0;
-  const std::string problem = recorder_->Finish(machine_.Speaker(), interrupted_);
-  if (problem.empty()) return 0;
-  host_.Report(problem);
+  const auto written = recorder_->Finish(machine_.Speaker(), interrupted_);
+  if (written) return 0;
+  host_.Report(written.Why());
   return 1;
 }
 

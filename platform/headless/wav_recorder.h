@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/headless/wav_writer.h"
+#include "platform/result.h"
 #include "platform/sound_timeline.h"
 #include "platform/tone_queue.h"
 
@@ -26,9 +27,8 @@ class WavRecorder final : public PlayedSink {
 
   // Lets `speaker` play what is still queued, as at the end of a program, so
   // the recording holds every tone queued, and writes the file (unless
-  // `interrupted` says to stop).  Returns an empty string, or one sentence
-  // saying why the file was not written.
-  std::string Finish(ToneQueue& speaker, const std::function<bool()>& interrupted);
+  // `interrupted` says to stop: then nothing is written).
+  Result<void> Finish(ToneQueue& speaker, const std::function<bool()>& interrupted);
 
  private:
   static constexpr std::uint64_t kMostTicks =

@@ -7,11 +7,8 @@
 
 namespace kegel {
 
-std::unique_ptr<AudioDevice> AudioDevice::Open(int volume, std::string& error) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    error = SDL_GetError();
-    return nullptr;
-  }
+Result<std::unique_ptr<AudioDevice>> AudioDevice::Open(int volume) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Error{SDL_GetError()};
   std::unique_ptr<AudioDevice> device(new AudioDevice());
   SDL_AudioSpec wanted{};
   wanted.freq = kPreferredRate;
@@ -24,15 +21,12 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(int volume, std::string& error) {
   // SDL converts the format, the channels and the buffer size where the device
   // differs; only the rate is taken as the device gives it.
   device->id_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &given, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (device->id_ == 0) {
-    error = SDL_GetError();
-    return nullptr;  // the destructor gives the audio subsystem back
-  }
+  // On failure the destructor gives the audio subsystem back.
+  if (device->id_ == 0) return Error{SDL_GetError()};
   try {
     device->synth_.emplace(given.freq, volume / 100.0);
   } catch (const std::invalid_argument& unsupported) {
-    error = unsupported.what();
-    return nullptr;
+    return Error{unsupported.what()};
   }
   device->frames_ = given.samples;
   return device;

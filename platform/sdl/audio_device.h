@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/result.h"
 #include "platform/sdl/tone_consumer.h"
 #include "platform/synth.h"
 #include "platform/tone_queue.h"
@@ -23,8 +24,8 @@ class AudioDevice final : public ToneConsumer {
 
   // Opens the default output at 48000 Hz (or the rate the device gives) with
   // a buffer of 512 frames, mono, silent until Start.  `volume` is in percent
-  // (0-100).  Without a device: nothing, and `error` says why.
-  static std::unique_ptr<AudioDevice> Open(int volume, std::string& error);
+  // (0-100).  Without a device: the Error saying why.
+  static Result<std::unique_ptr<AudioDevice>> Open(int volume);
 
   ~AudioDevice() override;
   AudioDevice(const AudioDevice&) = delete;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
 namespace kegel {
@@ -15,8 +14,13 @@ constexpr std::int64_t kBlinkFrames = 32;
 constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 constexpr std::uint32_t kBlack = 0xFF000000;
 
+// An SDL call that failed while drawing; Update turns it into its Error.
+struct DrawingFailed {
+  std::string sentence;
+};
+
 void Check(int result, const char* what) {
-  if (result != 0) throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
+  if (result != 0) throw DrawingFailed{std::string(what) + ": " + SDL_GetError()};
 }
 
 // Only the text screen blinks: its blinking characters and its cursor.
@@ -104,7 +108,16 @@ int Presenter::MillisecondsToNextBlink() const {
   return static_cast<int>(wait.count()) + 1;
 }
 
-void Presenter::Update(const Video& video, bool redraw) {
+Result<void> Presenter::Update(const Video& video, bool redraw) {
+  try {
+    Show(video, redraw);
+  } catch (const DrawingFailed& failed) {
+    return Error{failed.sentence};
+  }
+  return {};
+}
+
+void Presenter::Show(const Video& video, bool redraw) {
   bool render = !haveFrame_;
   // The generation is read before the copy: a change made during the copy
   // then shows at the next update.

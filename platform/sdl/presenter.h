@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/renderer.h"
+#include "platform/result.h"
 #include "platform/sdl/display_layout.h"
 #include "platform/sdl/sharp_scaler.h"
 #include "platform/video.h"
@@ -26,9 +27,9 @@ class Presenter {
   Presenter& operator=(const Presenter&) = delete;
 
   // Draws the screen if it changed, its blinking characters or cursor flipped,
-  // or `redraw` asks for it (the window was resized or uncovered).  Throws
-  // std::runtime_error when SDL cannot draw.
-  void Update(const Video& video, bool redraw);
+  // or `redraw` asks for it (the window was resized or uncovered); an Error
+  // when SDL cannot draw.
+  Result<void> Update(const Video& video, bool redraw);
   // The textures are gone (the graphics device was reset): make them again.
   void Reset();
   // Milliseconds until the blink phase flips while something on the screen
@@ -40,6 +41,8 @@ class Presenter {
  private:
   using Clock = std::chrono::steady_clock;
 
+  // Update's work; throws when an SDL call fails.
+  void Show(const Video& video, bool redraw);
   double Seconds(Clock::time_point when) const;
   // Notes the rows of the new picture that differ from the last one.
   void NoteChangedRows();

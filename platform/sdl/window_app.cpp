@@ -23,13 +23,14 @@ std::string SdlError() {
 // SDL falls back to drivers that show nothing when there is no display; the
 // program then says that it cannot open a window, unless one of them was asked
 // for by name (as the tests do).
-void RequireVisibleDisplay() {
+Result<void> RequireVisibleDisplay() {
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 ||
                                                std::strcmp(driver, "dummy") == 0);
   if (invisible && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
-    throw WindowUnavailable("no display was found");
+    return Error{"no display was found"};
   }
+  return {};
 }
 
 WindowSize StartingWindowSize() {
@@ -44,16 +45,16 @@ WindowSize StartingWindowSize() {
 std::unique_ptr<ToneConsumer> MakeToneConsumer(const WindowOptions& options, int speedup,
                                                Host& host) {
   if (!options.mute && speedup == 1) {
-    std::string error;
-    if (auto device = AudioDevice::Open(options.volume, error)) return device;
-    host.Report("no sound (" + error + "); the game plays on without it");
+    auto device = AudioDevice::Open(options.volume);
+    if (device) return std::move(*device);
+    host.Report("no sound (" + device.Why() + "); the game plays on without it");
   }
   return std::make_unique<TimedToneConsumer>(speedup);
 }
 
 }  // namespace
 
-WindowApp::Sdl::Sdl() {
+Result<void> WindowApp::Sdl::Start() {
   // The screen is drawn in software and handed to the window as it is: a few
   // megabytes of pixels instead of a graphics driver's hundred (the
   // environment's SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION still
@@ -62,39 +63,45 @@ WindowApp::Sdl::Sdl() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // The signals that end the program are the signal watcher's.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowUnavailable(SdlError());
-  try {
-    RequireVisibleDisplay();
-  } catch (...) {
-    SDL_Quit();
-    throw;
-  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return Error{SdlError()};
+  started_ = true;
+  return RequireVisibleDisplay();
 }
 
 WindowApp::Sdl::~Sdl() {
-  SDL_Quit();
+  if (started_) SDL_Quit();
 }
 
-WindowApp::WindowApp(const WindowOptions& options, const std::filesystem::path& gameDirectory,
-                     Program program, int speedup)
-    : host_(speedup),
-      machine_(host_, options.adapter, gameDirectory),
-      program_(std::move(program)),
-      tones_(MakeToneConsumer(options, speedup, host_)) {
+Result<std::unique_ptr<WindowApp>> WindowApp::Open(const WindowOptions& options,
+                                                   const std::filesystem::path& gameDirectory,
+                                                   Program program, int speedup) {
+  std::unique_ptr<WindowApp> app(
+      new WindowApp(speedup, options.adapter, gameDirectory, std::move(program)));
+  if (const auto opened = app->OpenWindow(options, speedup); !opened) return Error{opened.Why()};
+  return app;
+}
+
+WindowApp::WindowApp(int speedup, Adapter adapter, const std::filesystem::path& gameDirectory,
+                     Program program)
+    : host_(speedup), machine_(host_, adapter, gameDirectory), program_(std::move(program)) {}
+
+Result<void> WindowApp::OpenWindow(const WindowOptions& options, int speedup) {
+  if (const auto started = sdl_.Start(); !started) return started;
+  tones_ = MakeToneConsumer(options, speedup, host_);
   const WindowSize size = StartingWindowSize();
   std::uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (!options.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                  size.height, flags));
-  if (!window_) throw WindowUnavailable(SdlError());
+  if (!window_) return Error{SdlError()};
   SDL_SetWindowMinimumSize(window_.get(), size.width / 4, size.height / 4);
   SDL_ShowCursor(options.windowed ? SDL_ENABLE : SDL_DISABLE);
   renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_PRESENTVSYNC));
   if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-  if (!renderer_) throw WindowUnavailable(SdlError());
+  if (!renderer_) return Error{SdlError()};
   presenter_ = std::make_unique<Presenter>(renderer_.get());
   screenChangedEvent_ = SDL_RegisterEvents(2);
-  if (screenChangedEvent_ == static_cast<std::uint32_t>(-1)) throw WindowUnavailable(SdlError());
+  if (screenChangedEvent_ == static_cast<std::uint32_t>(-1)) return Error{SdlError()};
   programEndedEvent_ = screenChangedEvent_ + 1;
   host_.Attach(machine_.Keys(), machine_.Screen());
   host_.OnScreenChange([this] {
@@ -106,6 +113,7 @@ WindowApp::WindowApp(const WindowOptions& options, const std::filesystem::path& 
   });
   machine_.SetToneObserver([this](const ToneEntry&) { tones_->Queued(); });
   SDL_StartTextInput();
+  return {};
 }
 
 WindowApp::~WindowApp() {
@@ -118,7 +126,7 @@ void WindowApp::Finish() {
     host_.Close();
     programThread_.join();
   }
-  tones_->Stop();
+  if (tones_) tones_->Stop();
 }
 
 void WindowApp::RunProgramThread() {
@@ -191,20 +199,18 @@ int WindowApp::Run() {
   if (signals_.Requested()) close();
   bool running = true;
   bool redraw = true;
-  try {
-    while (running) {
-      presenter_->Update(machine_.Screen(), redraw);
-      framesShown_ = presenter_->FramesShown();
-      redraw = false;
-      SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, presenter_->MillisecondsToNextBlink()) == 0) continue;
-      running = Handle(event, redraw);
-      while (running && SDL_PollEvent(&event) != 0) running = Handle(event, redraw);
+  while (running) {
+    if (const auto shown = presenter_->Update(machine_.Screen(), redraw); !shown) {
+      host_.Report("cannot show the screen (" + shown.Why() + ")");
+      Finish();
+      return kExitAfterUnexpectedError;
     }
-  } catch (const std::runtime_error& error) {
-    host_.Report(std::string("cannot show the screen (") + error.what() + ")");
-    Finish();
-    return kExitAfterUnexpectedError;
+    framesShown_ = presenter_->FramesShown();
+    redraw = false;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, presenter_->MillisecondsToNextBlink()) == 0) continue;
+    running = Handle(event, redraw);
+    while (running && SDL_PollEvent(&event) != 0) running = Handle(event, redraw);
   }
   // The program has ended by itself, or the window was closed and its thread
   // ends at its next wait.

@@ -5,11 +5,11 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <thread>
 
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "platform/result.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/real_time_host.h"
 #include "platform/sdl/signal_watcher.h"
@@ -18,21 +18,17 @@
 
 namespace kegel {
 
-// No window could be opened; what() says why, in SDL's words.
-struct WindowUnavailable : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 // The windowed program: SDL, the window and its event loop on the calling
 // thread, which must be the process's main thread; the program itself on a
 // thread of its own; the tone queue's consumer.
 class WindowApp {
  public:
-  // Opens the window (throws WindowUnavailable) for `program`.  The program's
-  // clock runs `speedup` times as fast as real time (tests play through it
-  // that way).
-  WindowApp(const WindowOptions& options, const std::filesystem::path& gameDirectory,
-            Program program, int speedup = 1);
+  // Opens the window for `program`, or says in SDL's words why it cannot.
+  // The program's clock runs `speedup` times as fast as real time (tests play
+  // through it that way).
+  static Result<std::unique_ptr<WindowApp>> Open(const WindowOptions& options,
+                                                 const std::filesystem::path& gameDirectory,
+                                                 Program program, int speedup = 1);
   ~WindowApp();
   WindowApp(const WindowApp&) = delete;
   WindowApp& operator=(const WindowApp&) = delete;
@@ -47,11 +43,17 @@ class WindowApp {
   std::uint64_t FramesShown() const { return framesShown_.load(); }
 
  private:
-  struct Sdl {
-    Sdl();
+  // SDL's video, from Start until the app is gone.
+  class Sdl {
+   public:
+    Sdl() = default;
     ~Sdl();
     Sdl(const Sdl&) = delete;
     Sdl& operator=(const Sdl&) = delete;
+    Result<void> Start();
+
+   private:
+    bool started_ = false;
   };
   struct WindowDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
@@ -60,6 +62,10 @@ class WindowApp {
     void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
   };
 
+  WindowApp(int speedup, Adapter adapter, const std::filesystem::path& gameDirectory,
+            Program program);
+  // SDL, the sound, the window and its renderer.
+  Result<void> OpenWindow(const WindowOptions& options, int speedup);
   void RunProgramThread();
   // Handles one event; false once the loop should end.
   bool Handle(const SDL_Event& event, bool& redraw);
