@@ -1,18 +1,29 @@
-// Program entry: reads the options, finds the game directory and runs the
-// program on the chosen host.
+// Program entry: reads the options and the settings file, finds the game
+// directory and runs the program on the chosen host.
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/options.h"
+#include "app/window_settings.h"
+#include "computer/computer_player.h"
 #include "frame/program.h"
 #include "platform/game_directory.h"
 #include "platform/headless/session.h"
 #include "platform/headless/stop_signals.h"
+#include "platform/recording.h"
+#include "platform/replay_feed.h"
+#include "platform/sdl/real_time.h"
+#include "platform/sdl/screenshot.h"
 #include "platform/sdl/window_host.h"
+#include "platform/settings_file.h"
 #include "platform/temporary_file.h"
 
 namespace {
+
+constexpr int kUsageError = 2;
 
 std::vector<std::filesystem::path> ShippedDirectories() {
   std::vector<std::filesystem::path> directories;
@@ -24,15 +35,40 @@ std::vector<std::filesystem::path> ShippedDirectories() {
   return directories;
 }
 
+// The window's options from the command line and the settings file, whose
+// complaints go to standard error, a line each.
+kegel::WindowOptions WindowOptionsFor(const kegel::Options& options) {
+  kegel::Settings settings;
+  const auto path = kegel::SettingsPath();
+  if (path) {
+    std::vector<std::string> warnings;
+    settings = kegel::LoadSettings(*path, warnings);
+    for (const std::string& warning : warnings) {
+      std::cerr << "kegelrace: " << path->string() << ": " << warning << "\n";
+    }
+  }
+  kegel::WindowOptions window = kegel::WindowOptionsFrom(options, settings);
+  window.settingsPath = path;
+  if (const auto pictures = kegel::PicturesDirectory()) {
+    window.screenshotDirectory = *pictures / "kegelrace";
+  }
+  return window;
+}
+
+int Refuse(const std::string& sentence) {
+  std::cerr << "kegelrace: " << sentence << "\n";
+  return kUsageError;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const auto parsed = kegel::ParseOptions(argc, argv);
   if (!parsed) {
-    std::cerr << "kegelrace: " << parsed.Why() << "\n" << kegel::UsageText();
-    return 2;
+    std::cerr << "kegelrace: " << parsed.Why() << " (try 'kegelrace --help')\n";
+    return kUsageError;
   }
-  const kegel::Options& options = *parsed;
+  kegel::Options options = *parsed;
   if (options.help) {
     std::cout << kegel::UsageText();
     return 0;
@@ -41,30 +77,77 @@ int main(int argc, char** argv) {
     std::cout << "kegelrace 1.0\n";
     return 0;
   }
+  // A recording is read, and a new one created, before anything of the game
+  // directory is looked at, so a bad one leaves it untouched.
+  std::optional<kegel::ReplayFeed> replay;
+  std::optional<double> clockSeconds = options.clockSeconds;
+  if (!options.replayPath.empty()) {
+    auto recording = kegel::ReadRecording(options.replayPath);
+    if (!recording) return Refuse(recording.Why());
+    const auto merged = kegel::WithRecordedOptions(options, recording->options);
+    if (!merged) {
+      return Refuse(options.replayPath + ": line " + std::to_string(recording->optionsLine) + ": " +
+                    merged.Why());
+    }
+    options = *merged;
+    clockSeconds = recording->clockSeconds;
+    replay.emplace(std::move(*recording), options.replayPath);
+  }
+  // The window's time of day comes from the wall clock; a recording starts
+  // its virtual time there.
+  if (!clockSeconds) clockSeconds = options.headless ? 0 : kegel::LocalSecondsSinceMidnight();
+  std::optional<kegel::WindowOptions> window;
+  if (!options.headless) window = WindowOptionsFor(options);
+  const kegel::Adapter adapter =
+      window ? window->adapter : options.adapter.value_or(kegel::Adapter::kVga);
+  std::unique_ptr<kegel::KeyRecorder> recorder;
+  if (!options.recordPath.empty()) {
+    auto created = kegel::KeyRecorder::Create(
+        options.recordPath, kegel::RecordedOptions(options, adapter), *clockSeconds);
+    if (!created) return Refuse(created.Why());
+    recorder = std::move(*created);
+  }
+  std::optional<kegel::ComputerPlayer> computer;
+  if (options.computers > 0) {
+    computer.emplace(kegel::ComputerSeats{options.computers, options.computerLevels});
+  }
+  const kegel::Program program = [&computer](kegel::Machine& machine) {
+    if (!computer) return kegel::RunProgram(machine);
+    return kegel::RunWatchedProgram(
+        machine, [&computer](const kegel::ProgramContext* context) { computer->Watch(context); });
+  };
+  kegel::KeySource* player = computer ? &*computer : nullptr;
+  kegel::ReplayFeed* feed = replay ? &*replay : nullptr;
+
   const auto gameDirectory = kegel::ResolveGameDirectory(
       std::filesystem::current_path(), kegel::UserGameDirectory(), ShippedDirectories());
   kegel::RemoveStaleTemporaryFiles(gameDirectory);
   if (options.headless) {
+    // The headless program answers the same to the same commands and options
+    // everywhere, so the settings file plays no part.
     kegel::HeadlessOptions headless;
     headless.bare = options.bare;
-    headless.adapter = options.adapter;
-    headless.clockSeconds = options.clockSeconds.value_or(0);
+    headless.adapter = adapter;
+    headless.phosphor = options.phosphor.value_or(kegel::Phosphor::kGreen);
+    headless.clockSeconds = *clockSeconds;
     headless.wavPath = options.wavPath;
     headless.gameDirectory = gameDirectory;
+    headless.computer = player;
+    headless.recorder = recorder.get();
+    headless.replay = feed;
     headless.interrupted = [] { return kegel::StopSignal() != 0; };
     kegel::CatchStopSignals();
     int status = 0;
     {
-      kegel::HeadlessSession session(headless, kegel::RunProgram, std::cin, std::cout, std::cerr);
+      kegel::HeadlessSession session(headless, program, std::cin, std::cout, std::cerr);
       status = session.Run();
     }
     if (const int signal = kegel::StopSignal()) kegel::EndBySignal(signal);
     return status;
   }
-  kegel::WindowOptions window;
-  window.windowed = options.windowed;
-  window.adapter = options.adapter;
-  window.mute = options.mute;
-  window.volume = options.volume;
-  return kegel::RunWindowed(window, gameDirectory, kegel::RunProgram);
+  window->computer = player;
+  window->recorder = recorder.get();
+  window->replay = feed;
+  window->clockSeconds = *clockSeconds;
+  return kegel::RunWindowed(*window, gameDirectory, program);
 }

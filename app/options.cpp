@@ -3,93 +3,294 @@
 #include <cmath>
 #include <string_view>
 
+#include "computer/level.h"
+#include "platform/display_names.h"
 #include "platform/plain_number.h"
 
 namespace kegel {
+namespace {
+
+// Which host an option is for.
+enum class Scope { kBoth, kWindow, kHeadless };
+
+// An option's effect on the options; an error sentence when its value is
+// wrong.
+using Apply = std::optional<std::string> (*)(Options&, std::string_view value);
+
+struct OptionSpec {
+  std::string_view name;
+  char letter;  // its one-letter form, or 0
+  bool takesValue;
+  Scope scope;
+  Apply apply;
+};
+
+std::string Quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+std::optional<std::vector<Level>> Levels(std::string_view text) {
+  std::vector<Level> levels;
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    const auto level = LevelNamed(text.substr(0, comma));
+    if (!level) return std::nullopt;
+    levels.push_back(*level);
+    if (comma == std::string_view::npos) return levels;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+constexpr OptionSpec kOptions[] = {
+    {"help", 'h', false, Scope::kBoth,
+     [](Options& o, std::string_view) -> std::optional<std::string> {
+       o.help = true;
+       return std::nullopt;
+     }},
+    {"version", 'V', false, Scope::kBoth,
+     [](Options& o, std::string_view) -> std::optional<std::string> {
+       o.version = true;
+       return std::nullopt;
+     }},
+    {"headless", 0, false, Scope::kBoth,
+     [](Options& o, std::string_view) -> std::optional<std::string> {
+       o.headless = true;
+       return std::nullopt;
+     }},
+    {"fullscreen", 0, false, Scope::kWindow,
+     [](Options& o, std::string_view) -> std::optional<std::string> {
+       o.fullScreen = true;
+       return std::nullopt;
+     }},
+    {"windowed", 0, false, Scope::kWindow,
+     [](Options& o, std::string_view) -> std::optional<std::string> {
+       o.fullScreen = false;
+       return std::nullopt;
+     }},
+    {"mute", 0, false, Scope::kWindow,
+     [](Options& o, std::string_view) -> std::optional<std::string> {
+       o.mute = true;
+       return std::nullopt;
+     }},
+    {"volume", 0, true, Scope::kWindow,
+     [](Options& o, std::string_view text) -> std::optional<std::string> {
+       const auto volume = ParsePlainNumber(text);
+       if (!volume || *volume < 0 || *volume > 100 || *volume != std::floor(*volume)) {
+         return "--volume takes a whole number from 0 to 100, not " + Quoted(text);
+       }
+       o.volume = static_cast<int>(*volume);
+       return std::nullopt;
+     }},
+    {"adapter", 0, true, Scope::kBoth,
+     [](Options& o, std::string_view name) -> std::optional<std::string> {
+       o.adapter = AdapterNamed(name);
+       if (!o.adapter) return "--adapter takes vga, hercules or cga, not " + Quoted(name);
+       return std::nullopt;
+     }},
+    {"phosphor", 0, true, Scope::kBoth,
+     [](Options& o, std::string_view name) -> std::optional<std::string> {
+       o.phosphor = PhosphorNamed(name);
+       if (!o.phosphor) {
+         return "--phosphor takes white, paperwhite, green or amber, not " + Quoted(name);
+       }
+       return std::nullopt;
+     }},
+    {"bare", 0, false, Scope::kHeadless,
+     [](Options& o, std::string_view) -> std::optional<std::string> {
+       o.bare = true;
+       return std::nullopt;
+     }},
+    {"clock", 0, true, Scope::kHeadless,
+     [](Options& o, std::string_view text) -> std::optional<std::string> {
+       const auto seconds = ParsePlainNumber(text);
+       if (!seconds || *seconds < 0 || *seconds >= 86400) {
+         return "--clock takes seconds since midnight (0 to 86399), not " + Quoted(text);
+       }
+       o.clockSeconds = *seconds;
+       return std::nullopt;
+     }},
+    {"wav", 0, true, Scope::kHeadless,
+     [](Options& o, std::string_view path) -> std::optional<std::string> {
+       if (path.empty()) return std::string("--wav takes a file name");
+       o.wavPath = std::string(path);
+       return std::nullopt;
+     }},
+    {"computer", 0, true, Scope::kBoth,
+     [](Options& o, std::string_view text) -> std::optional<std::string> {
+       const auto count = ParsePlainNumber(text);
+       if (!count || *count < 1 || *count > 4 || *count != std::floor(*count)) {
+         return "--computer takes a number of seats from 1 to 4, not " + Quoted(text);
+       }
+       o.computers = static_cast<int>(*count);
+       return std::nullopt;
+     }},
+    {"computer-level", 0, true, Scope::kBoth,
+     [](Options& o, std::string_view text) -> std::optional<std::string> {
+       const auto levels = Levels(text);
+       if (!levels) {
+         return "--computer-level takes easy or good, or a comma list of them, not " + Quoted(text);
+       }
+       o.computerLevels = *levels;
+       o.computerLevelsGiven = true;
+       return std::nullopt;
+     }},
+    {"record", 0, true, Scope::kBoth,
+     [](Options& o, std::string_view path) -> std::optional<std::string> {
+       if (path.empty()) return std::string("--record takes a file name");
+       o.recordPath = std::string(path);
+       return std::nullopt;
+     }},
+    {"replay", 0, true, Scope::kBoth,
+     [](Options& o, std::string_view path) -> std::optional<std::string> {
+       if (path.empty()) return std::string("--replay takes a file name");
+       o.replayPath = std::string(path);
+       return std::nullopt;
+     }},
+};
+
+// What the options given together do not allow; nothing when they fit.
+std::optional<std::string> Conflict(const Options& options) {
+  if (options.computerLevelsGiven && options.computers == 0) {
+    return "--computer-level needs --computer";
+  }
+  if (options.computerLevels.size() != 1 &&
+      options.computerLevels.size() != static_cast<std::size_t>(options.computers)) {
+    return "--computer-level takes one level, or one for each computer seat";
+  }
+  if (options.bare &&
+      (options.computers > 0 || !options.recordPath.empty() || !options.replayPath.empty())) {
+    return "--bare runs no program to play, record or replay";
+  }
+  if (!options.recordPath.empty() && !options.replayPath.empty()) {
+    return "--record and --replay do not go together";
+  }
+  if (!options.replayPath.empty() && (options.adapter || options.computers > 0 ||
+                                      options.computerLevelsGiven || options.clockSeconds)) {
+    return "--replay takes --adapter, --clock and the --computer options from the recording";
+  }
+  return std::nullopt;
+}
+
+const OptionSpec* Find(std::string_view word) {
+  for (const OptionSpec& spec : kOptions) {
+    if (word.size() == 2 && word[0] == '-' && spec.letter != 0 && word[1] == spec.letter) {
+      return &spec;
+    }
+    if (word.size() > 2 && word.substr(0, 2) == "--" && word.substr(2) == spec.name) return &spec;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 std::string UsageText() {
-  return "usage: kegelrace [--windowed] [--adapter vga|hercules|cga] [--mute] [--volume 0-100]\n"
-         "       kegelrace --headless [--bare] [--adapter vga|hercules|cga] [--clock SECONDS]\n"
-         "                 [--wav FILE]\n"
-         "       kegelrace --help | --version\n"
+  return "usage: kegelrace [--fullscreen | --windowed] [--adapter vga|hercules|cga]\n"
+         "                 [--phosphor white|paperwhite|green|amber] [--mute] [--volume 0-100]\n"
+         "       kegelrace --headless [--bare] [--adapter vga|hercules|cga] [--phosphor COLOUR]\n"
+         "                 [--clock SECONDS] [--wav FILE]\n"
+         "       either of them also with [--computer N [--computer-level LEVEL[,LEVEL...]]]\n"
+         "                 [--record FILE | --replay FILE]\n"
+         "       kegelrace -h | --help | -V | --version\n"
          "\n"
-         "  --windowed   start in a resizable window instead of full screen (Alt+Enter toggles)\n"
-         "  --adapter    the display adapter of the virtual PC (default vga); hercules and cga\n"
-         "               have no 640 x 480 screen\n"
-         "  --mute       no sound (the game keeps its pace)\n"
-         "  --volume     sound volume in percent (default 100)\n"
-         "  --headless   no window and no sound device: the program runs in virtual time,\n"
-         "               driven by the control protocol on standard input (docs/control.md)\n"
-         "  --bare       with --headless: only the virtual PC, for its service commands\n"
-         "  --clock      with --headless: the time of day in seconds when virtual time is 0\n"
-         "  --wav        with --headless: write the session's sound to FILE at its end\n";
+         "Options take their value as --volume 50 or --volume=50.\n"
+         "\n"
+         "  --fullscreen  start full screen (Alt+Enter switches)\n"
+         "  --windowed    start in a window (the default)\n"
+         "  --adapter     the computer's display adapter:\n"
+         "                  vga       a colour screen, the game as it is meant (default)\n"
+         "                  hercules  a monochrome screen: the opening in two colours, the\n"
+         "                            game in shades of one phosphor colour\n"
+         "                  cga       its graphics are too small for the opening, so the\n"
+         "                            game ends there with its failure\n"
+         "  --phosphor    the colour of the monochrome screen (default green)\n"
+         "  --mute        no sound (the game keeps its pace)\n"
+         "  --volume      sound volume in percent (default 100)\n"
+         "  --headless    no window and no sound device: the program runs in virtual time,\n"
+         "                driven by the control protocol on standard input (docs/control.md)\n"
+         "  --bare        with --headless: only the virtual PC, for its service commands\n"
+         "  --clock       with --headless: the time of day in seconds when virtual time is 0\n"
+         "  --wav         with --headless: write the session's sound to FILE at its end\n"
+         "  --computer    the last N seats (1-4) are played by the computer; the count of\n"
+         "                players asked at the start includes them\n"
+         "  --computer-level  easy (any allowed move) or good (the default), or one per\n"
+         "                computer seat in seat order, as in good,easy\n"
+         "  --record      write every key of the game with its time to FILE as it goes\n"
+         "  --replay      play the game recorded in FILE again, with the options it was\n"
+         "                recorded with; in the window a key hands the game to the players\n"
+         "\n"
+         "Keys of the window (the game never sees them):\n"
+         "  Alt+Enter       full screen or window\n"
+         "  Ctrl+F5         save a screenshot (in the pictures folder, under kegelrace)\n"
+         "  Ctrl+F8         sound off and on\n"
+         "  Ctrl+F9, Ctrl+Q quit at once\n"
+         "  F11             next phosphor colour (hercules only)\n"
+         "\n"
+         "Settings: $XDG_CONFIG_HOME/kegelrace/kegelrace.conf (else ~/.config/...), lines\n"
+         "of key = value: adapter, phosphor, volume, mute, and the window's place and size\n"
+         "that the game keeps there itself.  The command line wins over the file.\n";
 }
 
 Result<Options> ParseOptions(int argc, const char* const* argv) {
   Options options;
-  bool headlessOnly = false;
-  bool windowOnly = false;
+  std::string_view windowOnly;
+  std::string_view headlessOnly;
   for (int i = 1; i < argc; ++i) {
-    const std::string_view option = argv[i];
-    auto value = [&]() -> std::optional<std::string_view> {
-      if (i + 1 >= argc) return std::nullopt;
-      return std::string_view(argv[++i]);
-    };
-    if (option == "--headless") {
-      options.headless = true;
-    } else if (option == "--bare") {
-      options.bare = headlessOnly = true;
-    } else if (option == "--windowed") {
-      options.windowed = windowOnly = true;
-    } else if (option == "--mute") {
-      options.mute = windowOnly = true;
-    } else if (option == "--help") {
-      options.help = true;
-    } else if (option == "--version") {
-      options.version = true;
-    } else if (option == "--adapter") {
-      const auto name = value();
-      if (name == "vga") {
-        options.adapter = Adapter::kVga;
-      } else if (name == "hercules") {
-        options.adapter = Adapter::kHercules;
-      } else if (name == "cga") {
-        options.adapter = Adapter::kCga;
-      } else {
-        return Error{"--adapter takes vga, hercules or cga"};
-      }
-    } else if (option == "--volume") {
-      const auto text = value();
-      const auto volume = text ? ParsePlainNumber(*text) : std::nullopt;
-      if (!volume || *volume < 0 || *volume > 100 || *volume != std::floor(*volume)) {
-        return Error{"--volume takes a whole number from 0 to 100"};
-      }
-      options.volume = static_cast<int>(*volume);
-      windowOnly = true;
-    } else if (option == "--clock") {
-      const auto text = value();
-      const auto seconds = text ? ParsePlainNumber(*text) : std::nullopt;
-      if (!seconds || *seconds < 0 || *seconds >= 86400) {
-        return Error{"--clock takes seconds since midnight (0 to 86399)"};
-      }
-      options.clockSeconds = *seconds;
-      headlessOnly = true;
-    } else if (option == "--wav") {
-      const auto path = value();
-      if (!path || path->empty()) return Error{"--wav takes a file name"};
-      options.wavPath = std::string(*path);
-      headlessOnly = true;
-    } else {
-      return Error{"unknown option " + std::string(option)};
+    const std::string_view word = argv[i];
+    const std::size_t equals = word.substr(0, 2) == "--" ? word.find('=') : std::string_view::npos;
+    const std::string_view name = word.substr(0, equals);
+    const OptionSpec* spec = Find(name);
+    if (spec == nullptr) return Error{"unknown option " + Quoted(name)};
+    std::string_view value;
+    if (equals != std::string_view::npos) {
+      if (!spec->takesValue) return Error{std::string(name) + " takes no value"};
+      value = word.substr(equals + 1);
+    } else if (spec->takesValue) {
+      if (i + 1 >= argc) return Error{std::string(name) + " needs a value"};
+      value = argv[++i];
     }
+    if (auto error = spec->apply(options, value)) return Error{*error};
+    if (spec->scope == Scope::kWindow && windowOnly.empty()) windowOnly = name;
+    if (spec->scope == Scope::kHeadless && headlessOnly.empty()) headlessOnly = name;
   }
-  if (headlessOnly && !options.headless) {
-    return Error{"--bare, --clock and --wav need --headless"};
+  if (!headlessOnly.empty() && !options.headless) {
+    return Error{std::string(headlessOnly) + " is for --headless only"};
   }
-  if (windowOnly && options.headless) {
-    return Error{"--windowed, --mute and --volume are for the window, not --headless"};
+  if (!windowOnly.empty() && options.headless) {
+    return Error{std::string(windowOnly) + " is for the window, not for --headless"};
   }
+  if (auto conflict = Conflict(options)) return Error{*conflict};
   return options;
+}
+
+std::vector<std::string> RecordedOptions(const Options& options, Adapter adapter) {
+  std::vector<std::string> words = {"--adapter", std::string(NameOf(adapter))};
+  if (options.computers > 0) {
+    words.insert(words.end(), {"--computer", std::to_string(options.computers)});
+    std::string levels;
+    for (Level level : options.computerLevels) {
+      levels += (levels.empty() ? "" : ",") + std::string(LevelName(level));
+    }
+    words.insert(words.end(), {"--computer-level", levels});
+  }
+  return words;
+}
+
+Result<Options> WithRecordedOptions(const Options& options, const std::vector<std::string>& words) {
+  std::vector<const char*> argv = {"kegelrace"};
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (i % 2 == 0 && word != "--adapter" && word != "--computer" && word != "--computer-level") {
+      return Error{word + " is not an option a recording keeps"};
+    }
+    argv.push_back(word.c_str());
+  }
+  const auto recorded = ParseOptions(static_cast<int>(argv.size()), argv.data());
+  if (!recorded) return recorded;
+  Options merged = options;
+  merged.adapter = recorded->adapter.value_or(Adapter::kVga);
+  merged.computers = recorded->computers;
+  merged.computerLevels = recorded->computerLevels;
+  return merged;
 }
 
 }  // namespace kegel

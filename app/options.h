@@ -2,7 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "computer/level.h"
 #include "platform/result.h"
 #include "platform/video_frame.h"
 
@@ -11,20 +13,36 @@ namespace kegel {
 struct Options {
   bool headless = false;
   bool bare = false;
-  bool windowed = false;
-  bool mute = false;
   bool help = false;
   bool version = false;
-  int volume = 100;
-  Adapter adapter = Adapter::kVga;
+  // What the settings file may also say: unset when the command line leaves
+  // it to the file (or to the default).
+  std::optional<bool> fullScreen;
+  std::optional<bool> mute;
+  std::optional<int> volume;
+  std::optional<Adapter> adapter;
+  std::optional<Phosphor> phosphor;
   std::optional<double> clockSeconds;
   std::string wavPath;
+  int computers = 0;                                // the last seats the computer plays
+  std::vector<Level> computerLevels{Level::kGood};  // one for all, or one per computer seat
+  bool computerLevelsGiven = false;
+  std::string recordPath;
+  std::string replayPath;
 };
 
-// Reads the command line; an error is one sentence for standard error.
+// Reads the command line: long options as `--name VALUE` or `--name=VALUE`,
+// and -h and -V.  An error is one sentence naming the option, for standard
+// error.
 Result<Options> ParseOptions(int argc, const char* const* argv);
 
 // The usage text of --help.
 std::string UsageText();
+
+// The options a recording keeps, those that shape the game, as command-line
+// words, with the adapter the game runs on; and the options of a replay with
+// the recording's words taken in.
+std::vector<std::string> RecordedOptions(const Options& options, Adapter adapter);
+Result<Options> WithRecordedOptions(const Options& options, const std::vector<std::string>& words);
 
 }  // namespace kegel

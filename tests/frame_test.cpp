@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "frame/program.h"
+#include "tests/support/command_feed.h"
 #include "tests/support/test_support.h"
 
 namespace kegel {

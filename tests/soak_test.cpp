@@ -9,6 +9,7 @@
 #include <string>
 
 #include "frame/program.h"
+#include "tests/support/command_feed.h"
 #include "tests/support/test_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)

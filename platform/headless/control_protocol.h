@@ -52,6 +52,10 @@ class ControlProtocol {
   // that never asks costs a bounded amount.
   static constexpr std::size_t kMostTones = std::size_t{1} << 20;
 
+  // Keys from the commands are refused while `refuse` says so (a replay still
+  // has keys of its own).
+  void RefuseKeysWhile(std::function<bool()> refuse) { refuseKeys_ = std::move(refuse); }
+  bool KeysRefused() const { return refuseKeys_ && refuseKeys_(); }
   // The virtual time in seconds with three decimals.
   std::string TimeText() const;
   // The entries queued since the last call (the latest kMostTones of them).
@@ -83,6 +87,7 @@ class ControlProtocol {
   std::optional<int> exitCode_;
   std::deque<ToneEntry> queuedTones_;
   bool tonesDropped_ = false;
+  std::function<bool()> refuseKeys_;
 };
 
 // Command groups, each in a file of its own.

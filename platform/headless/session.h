@@ -9,25 +9,36 @@
 #include "platform/headless/control_protocol.h"
 #include "platform/headless/virtual_time_host.h"
 #include "platform/headless/wav_recorder.h"
+#include "platform/key_source.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "platform/recording.h"
+#include "platform/replay_feed.h"
 
 namespace kegel {
 
 struct HeadlessOptions {
   bool bare = false;
   Adapter adapter = Adapter::kVga;
+  Phosphor phosphor = Phosphor::kGreen;
   double clockSeconds = 0;
   std::string wavPath;
   std::filesystem::path gameDirectory = ".";
   // Asked while the program runs and while the WAV file is written: true once
   // the session is to end at once (a signal asked for it).
   std::function<bool()> interrupted;
+  // Each of these, when given, outlives the session: a player that answers
+  // key waits of its own, where the keys are recorded, and a recording whose
+  // keys are played back.
+  KeySource* computer = nullptr;
+  KeyRecorder* recorder = nullptr;
+  ReplayFeed* replay = nullptr;
 };
 
 // The headless program: a machine on the virtual-time host with no window and
 // no sound device, driven line by line by the control protocol, and with
-// --wav the recorder of its sound.
+// --wav the recorder of its sound; with --record the recorder of its keys,
+// with --replay the keys of a recording.
 class HeadlessSession {
  public:
   // Runs `program` (unless bare) at the first `run`.
@@ -43,6 +54,10 @@ class HeadlessSession {
   int Run();
 
  private:
+  // Checks the replay where the program rests.
+  void Rested();
+
+  HeadlessOptions options_;
   std::function<bool()> interrupted_;
   Program program_;
   VirtualTimeHost host_;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <span>
 #include <stdexcept>
 
@@ -45,6 +46,11 @@ void AudioDevice::Start(ToneQueue& queue) {
   SDL_PauseAudioDevice(id_, 0);
 }
 
+void AudioDevice::Play(SoundSource& source) {
+  played_ = &source;
+  SDL_PauseAudioDevice(id_, 0);
+}
+
 void AudioDevice::Stop() {
   if (id_ == 0) return;
   // Closing waits for a callback that is running.
@@ -58,8 +64,13 @@ void AudioDevice::Fill(void* device, std::uint8_t* stream, int bytes) {
   auto& self = *static_cast<AudioDevice*>(device);
   const std::span<float> out(reinterpret_cast<float*>(stream),
                              static_cast<std::size_t>(bytes) / sizeof(float));
+  if (self.played_ != nullptr) {
+    self.synth_->Render(*self.played_, out);
+    return;
+  }
   self.source_->BeginBlock();
   self.synth_->Render(*self.source_, out);
+  if (self.muted_.load(std::memory_order_relaxed)) std::fill(out.begin(), out.end(), 0.0f);
 }
 
 }  // namespace kegel

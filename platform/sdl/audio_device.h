@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,11 +34,19 @@ class AudioDevice final : public ToneConsumer {
 
   // Begins consuming `queue`, which must stay until Stop returns.
   void Start(ToneQueue& queue) override;
+  // Begins playing what `source` gives instead of a queue, for a host that
+  // plays the queue itself and hands on what played; `source` must stay until
+  // Stop returns.
+  void Play(SoundSource& source);
   // Nothing to do: the callback looks at the queue at every block.
   void Queued() override {}
   // Closes the device: no callback runs once this returns, and the queue is
   // not touched afterwards.
   void Stop() override;
+
+  // From any thread: silence the output, or let it sound again.  The queue
+  // plays on either way, so the game keeps its pace.
+  void SetMuted(bool muted) { muted_.store(muted, std::memory_order_relaxed); }
 
   int SampleRate() const { return synth_->SampleRate(); }
   int BufferFrames() const { return frames_; }
@@ -72,9 +81,11 @@ class AudioDevice final : public ToneConsumer {
 
   ToneQueue* queue_ = nullptr;
   std::optional<BufferedSource> source_;
+  SoundSource* played_ = nullptr;
   std::optional<Synth> synth_;
   std::uint32_t id_ = 0;
   int frames_ = 0;
+  std::atomic<bool> muted_{false};
 };
 
 }  // namespace kegel

@@ -3,18 +3,25 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "platform/machine.h"
 #include "platform/program.h"
 #include "platform/result.h"
+#include "platform/sdl/audio_device.h"
+#include "platform/sdl/full_screen.h"
+#include "platform/sdl/key_map.h"
+#include "platform/sdl/paced_host.h"
+#include "platform/sdl/played_pieces.h"
 #include "platform/sdl/presenter.h"
-#include "platform/sdl/real_time_host.h"
 #include "platform/sdl/signal_watcher.h"
 #include "platform/sdl/tone_consumer.h"
 #include "platform/sdl/window_host.h"
+#include "platform/sdl/windowed_host.h"
 
 namespace kegel {
 
@@ -38,8 +45,9 @@ class WindowApp {
   int Run();
 
   // For observers on other threads: the screen (its snapshot is safe from any
-  // thread) and the count of pictures shown.
+  // thread), the count of keys given to the program and of pictures shown.
   const Video& Screen() const { return machine_.Screen(); }
+  std::uint64_t KeysGiven() const { return keysGiven_.load(); }
   std::uint64_t FramesShown() const { return framesShown_.load(); }
 
  private:
@@ -62,31 +70,59 @@ class WindowApp {
     void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
   };
 
-  WindowApp(int speedup, Adapter adapter, const std::filesystem::path& gameDirectory,
-            Program program);
-  // SDL, the sound, the window and its renderer.
-  Result<void> OpenWindow(const WindowOptions& options, int speedup);
+  using Clock = std::chrono::steady_clock;
+
+  WindowApp(const WindowOptions& options, const std::filesystem::path& gameDirectory,
+            Program program, int speedup);
+  // SDL, the window, its renderer and the sound.
+  Result<void> OpenWindow(int speedup);
   void RunProgramThread();
+  void Give(std::string key);
   // Handles one event; false once the loop should end.
   bool Handle(const SDL_Event& event, bool& redraw);
-  void ToggleFullScreen();
+  // Does what a window key asks; false when it ends the program.
+  bool Obey(Hotkey hotkey);
+  void SaveScreenshot();
+  void ToggleMute();
+  void NextPhosphor();
+  // Shows `text` in the window's title for a few seconds.
+  void Notice(const std::string& text);
+  // Milliseconds until the title's notice is to go, or -1 when there is none.
+  int MillisecondsToNoticeEnd() const;
+  void EndNoticeIfDue();
+  // Keeps the window's place and full-screen state in the settings file.
+  void RememberWindow();
   void Finish();
 
   // First, so that every thread, SDL's among them, starts with the signals
   // blocked that it waits for.
   SignalWatcher signals_;
   Sdl sdl_;
+  const WindowOptions options_;
+  const std::filesystem::path gameDirectory_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
+  std::unique_ptr<FullScreen> fullScreen_;
   std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
   std::unique_ptr<Presenter> presenter_;
   std::uint32_t screenChangedEvent_ = 0;
   std::uint32_t programEndedEvent_ = 0;
   std::atomic<bool> screenEventPending_{false};
   std::atomic<std::uint64_t> framesShown_{0};
-  RealTimeHost host_;
+  // While it records or replays, the host is paced: it plays the tone queue
+  // itself and the sound device plays the pieces it hands on.  Otherwise the
+  // consumer plays the queue.
+  std::unique_ptr<WindowedHost> host_;
+  PacedHost* paced_ = nullptr;
   Machine machine_;
   Program program_;
   std::unique_ptr<ToneConsumer> tones_;
+  AudioDevice* audio_ = nullptr;  // tones_ or playedDevice_, when there is a sound device
+  PlayedPieces playedPieces_;
+  std::unique_ptr<AudioDevice> playedDevice_;
+  bool muted_ = false;
+  Phosphor phosphor_ = Phosphor::kGreen;
+  std::optional<Clock::time_point> noticeEnd_;
+  std::atomic<std::uint64_t> keysGiven_{0};
   std::thread programThread_;
   int exitStatus_ = 0;
 };

@@ -7,14 +7,6 @@
 
 namespace kegel::testing {
 
-CommandFeed::int_type CommandFeed::underflow() {
-  if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-  batch_ = next_();
-  if (batch_.empty()) return traits_type::eof();
-  setg(batch_.data(), batch_.data(), batch_.data() + batch_.size());
-  return traits_type::to_int_type(*gptr());
-}
-
 int FailureOf(const std::function<void()>& action) {
   try {
     action();

@@ -4,7 +4,6 @@
 #include <functional>
 #include <sstream>
 #include <stdexcept>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -39,21 +38,6 @@ struct TestMachine {
   std::ostringstream reports;
   VirtualTimeHost host;
   Machine machine;
-};
-
-// Feeds a session its commands: whenever it wants another line, `next` is
-// asked for the next batch; an empty batch ends the input.  Between two
-// batches a test can look at the answers so far or change the game directory.
-class CommandFeed : public std::streambuf {
- public:
-  explicit CommandFeed(std::function<std::string()> next) : next_(std::move(next)) {}
-
- protected:
-  int_type underflow() override;
-
- private:
-  std::function<std::string()> next_;
-  std::string batch_;
 };
 
 // The number of the failure `action` raises, or 0 when it raises none.
