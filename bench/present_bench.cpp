@@ -25,7 +25,7 @@ void BM_PresentChangedScreen(benchmark::State& state) {
                                         static_cast<int>(state.range(1)));
   kegel::Video video(kegel::Adapter::kVga);
   FillScreen(video, static_cast<int>(state.range(2)));
-  kegel::Presenter presenter(window.Renderer());
+  kegel::Presenter presenter(window.Surface());
   int value = 0;
   for (auto _ : state) {
     ++value;
@@ -48,7 +48,7 @@ void BM_PresentOneChangedCharacter(benchmark::State& state) {
                                         static_cast<int>(state.range(1)));
   kegel::Video video(kegel::Adapter::kVga);
   FillScreen(video, 0);
-  kegel::Presenter presenter(window.Renderer());
+  kegel::Presenter presenter(window.Surface());
   int letter = 0;
   for (auto _ : state) {
     video.MoveCursor(12, 40);

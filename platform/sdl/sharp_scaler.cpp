@@ -9,14 +9,34 @@ namespace {
 
 constexpr std::uint32_t kWeightOne = 256;
 
-// (1 - w) a + w b on all four channels, two at a time.
-std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
-  const std::uint32_t keep = kWeightOne - weight;
-  const std::uint32_t redBlue =
-      ((a & 0x00FF00FF) * keep + (b & 0x00FF00FF) * weight) >> 8 & 0x00FF00FF;
-  const std::uint32_t alphaGreen =
-      ((a >> 8 & 0x00FF00FF) * keep + (b >> 8 & 0x00FF00FF) * weight) & 0xFF00FF00;
-  return redBlue | alphaGreen;
+// (1 - w) a + w b on every channel over two rows of `count` pixels, one channel byte at a time in
+// 16-bit arithmetic (every sum fits), which compilers turn into vector
+// instructions: 16 or 32 channels a step instead of two.  `weights` holds the
+// weight of every channel byte of the row, or is null when one `weight`
+// serves them all.
+void MixRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t* out,
+             std::size_t count, std::uint32_t weight) {
+  const auto* __restrict a = reinterpret_cast<const std::uint8_t*>(upper);
+  const auto* __restrict b = reinterpret_cast<const std::uint8_t*>(lower);
+  auto* __restrict result = reinterpret_cast<std::uint8_t*>(out);
+  const auto w = static_cast<std::uint16_t>(weight);
+  const auto keep = static_cast<std::uint16_t>(kWeightOne - weight);
+  for (std::size_t i = 0; i < count * sizeof(std::uint32_t); ++i) {
+    const auto sum = static_cast<std::uint16_t>(a[i] * keep + b[i] * w);
+    result[i] = static_cast<std::uint8_t>(sum >> 8);
+  }
+}
+
+void MixRows(const std::uint32_t* upper, const std::uint32_t* lower, std::uint32_t* out,
+             std::size_t count, const std::uint16_t* weights) {
+  const auto* __restrict a = reinterpret_cast<const std::uint8_t*>(upper);
+  const auto* __restrict b = reinterpret_cast<const std::uint8_t*>(lower);
+  const std::uint16_t* __restrict w = weights;
+  auto* __restrict result = reinterpret_cast<std::uint8_t*>(out);
+  for (std::size_t i = 0; i < count * sizeof(std::uint32_t); ++i) {
+    const auto sum = static_cast<std::uint16_t>(a[i] * (kWeightOne - w[i]) + b[i] * w[i]);
+    result[i] = static_cast<std::uint8_t>(sum >> 8);
+  }
 }
 
 }  // namespace
@@ -53,9 +73,39 @@ void SharpScaler::Prepare(int sourceWidth, int sourceHeight, int width, int heig
   columns_ = Taps(sourceWidth, width);
   rows_ = Taps(sourceHeight, height);
   for (ScaledRow& scaled : scaledRows_) scaled.pixels.assign(columns_.size(), 0);
+  columnsBlend_ = false;
+  columnWeights_.clear();
+  for (const Tap& tap : columns_) {
+    columnWeights_.insert(columnWeights_.end(), sizeof(std::uint32_t),
+                          static_cast<std::uint16_t>(tap.weight));
+    columnsBlend_ = columnsBlend_ || tap.weight != 0;
+  }
+  firstPixels_.assign(columns_.size(), 0);
+  secondPixels_.assign(columns_.size(), 0);
 }
 
-const std::uint32_t* SharpScaler::Across(const std::uint32_t* source, int row) const {
+SharpScaler::Span SharpScaler::Showing(const std::vector<Tap>& taps, Span source) {
+  Span shown{static_cast<int>(taps.size()), 0};
+  for (int i = 0; i < static_cast<int>(taps.size()); ++i) {
+    const Tap& tap = taps[static_cast<std::size_t>(i)];
+    const bool shows = (tap.first >= source.first && tap.first < source.end) ||
+                       (tap.weight != 0 && tap.second >= source.first && tap.second < source.end);
+    if (!shows) continue;
+    shown.first = std::min(shown.first, i);
+    shown.end = i + 1;
+  }
+  return shown.Empty() ? Span{} : shown;
+}
+
+SharpScaler::Span SharpScaler::RowsShowing(Span sourceRows) const {
+  return Showing(rows_, sourceRows);
+}
+
+SharpScaler::Span SharpScaler::ColumnsShowing(Span sourceColumns) const {
+  return Showing(columns_, sourceColumns);
+}
+
+const std::uint32_t* SharpScaler::Across(const std::uint32_t* source, int row, Span columns) const {
   for (const ScaledRow& scaled : scaledRows_) {
     if (scaled.row == row) return scaled.pixels.data();
   }
@@ -63,40 +113,35 @@ const std::uint32_t* SharpScaler::Across(const std::uint32_t* source, int row) c
   ScaledRow& scaled = scaledRows_[0].row < scaledRows_[1].row ? scaledRows_[0] : scaledRows_[1];
   scaled.row = row;
   const std::uint32_t* in = source + static_cast<std::ptrdiff_t>(row) * sourceWidth_;
-  std::uint32_t* out = scaled.pixels.data();
-  for (const Tap& tap : columns_) {
-    const std::uint32_t first = in[tap.first];
-    *out++ = tap.weight == 0 ? first : Mix(first, in[tap.second], tap.weight);
+  const Tap* taps = columns_.data() + columns.first;
+  const auto count = static_cast<std::size_t>(columns.end - columns.first);
+  if (!columnsBlend_) {
+    // Whole factors across: every pixel is a copy of one source pixel.
+    for (std::size_t x = 0; x < count; ++x) scaled.pixels[x] = in[taps[x].first];
+    return scaled.pixels.data();
   }
+  // The pixels to mix are gathered first, so the mix runs on rows in order.
+  for (std::size_t x = 0; x < count; ++x) {
+    firstPixels_[x] = in[taps[x].first];
+    secondPixels_[x] = in[taps[x].second];
+  }
+  MixRows(firstPixels_.data(), secondPixels_.data(), scaled.pixels.data(), count,
+          columnWeights_.data() + static_cast<std::size_t>(columns.first) * sizeof(std::uint32_t));
   return scaled.pixels.data();
 }
 
-SharpScaler::Rows SharpScaler::RowsShowing(Rows sourceRows) const {
-  Rows rows{Height(), 0};
-  for (int y = 0; y < Height(); ++y) {
-    const Tap& tap = rows_[static_cast<std::size_t>(y)];
-    const bool shows =
-        (tap.first >= sourceRows.first && tap.first < sourceRows.end) ||
-        (tap.weight != 0 && tap.second >= sourceRows.first && tap.second < sourceRows.end);
-    if (!shows) continue;
-    rows.first = std::min(rows.first, y);
-    rows.end = y + 1;
-  }
-  return rows.first < rows.end ? rows : Rows{};
-}
-
-void SharpScaler::Scale(const std::uint32_t* source, std::uint32_t* out, int pitch,
-                        Rows rows) const {
+void SharpScaler::Scale(const std::uint32_t* source, std::uint32_t* out, int pitch, Span rows,
+                        Span columns) const {
+  if (rows.Empty() || columns.Empty()) return;
   for (ScaledRow& scaled : scaledRows_) scaled.row = -1;
-  const std::size_t width = columns_.size();
+  const auto width = static_cast<std::size_t>(columns.end - columns.first);
   for (int y = rows.first; y < rows.end; ++y) {
     const Tap& tap = rows_[static_cast<std::size_t>(y)];
-    const std::uint32_t* upper = Across(source, tap.first);
+    const std::uint32_t* upper = Across(source, tap.first, columns);
     if (tap.weight == 0) {
       std::memcpy(out, upper, width * sizeof(std::uint32_t));
     } else {
-      const std::uint32_t* lower = Across(source, tap.second);
-      for (std::size_t x = 0; x < width; ++x) out[x] = Mix(upper[x], lower[x], tap.weight);
+      MixRows(upper, Across(source, tap.second, columns), out, width, tap.weight);
     }
     out += pitch;
   }

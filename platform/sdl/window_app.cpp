@@ -55,11 +55,10 @@ std::unique_ptr<ToneConsumer> MakeToneConsumer(const WindowOptions& options, int
 }  // namespace
 
 WindowApp::Sdl::Sdl() {
-  // The screen is drawn in software and handed to the window as it is: a few
-  // megabytes of pixels instead of a graphics driver's hundred (the
-  // environment's SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION still
-  // take precedence).
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // The screen is drawn in software straight into the window's own pixels: a
+  // few megabytes instead of a graphics driver's hundred, and only what
+  // changed is copied to the display (the environment's
+  // SDL_FRAMEBUFFER_ACCELERATION still takes precedence).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowUnavailable(SdlError());
   try {
@@ -87,10 +86,8 @@ WindowApp::WindowApp(const WindowOptions& options, const std::filesystem::path& 
   if (!window_) throw WindowUnavailable(SdlError());
   SDL_SetWindowMinimumSize(window_.get(), size.width / 4, size.height / 4);
   SDL_ShowCursor(options.windowed ? SDL_ENABLE : SDL_DISABLE);
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_PRESENTVSYNC));
-  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-  if (!renderer_) throw WindowUnavailable(SdlError());
-  presenter_ = std::make_unique<Presenter>(renderer_.get());
+  surface_ = std::make_unique<SdlWindowSurface>(window_.get());
+  presenter_ = std::make_unique<Presenter>(*surface_);
   screenChangedEvent_ = SDL_RegisterEvents(2);
   if (screenChangedEvent_ == static_cast<std::uint32_t>(-1)) throw WindowUnavailable(SdlError());
   programEndedEvent_ = screenChangedEvent_ + 1;
@@ -162,12 +159,6 @@ bool WindowApp::Handle(const SDL_Event& event, bool& redraw) {
           event.window.event == SDL_WINDOWEVENT_EXPOSED) {
         redraw = true;
       }
-      break;
-    case SDL_RENDER_TARGETS_RESET:
-      redraw = true;
-      break;
-    case SDL_RENDER_DEVICE_RESET:
-      presenter_->Reset();
       break;
     default:
       break;

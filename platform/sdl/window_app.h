@@ -53,9 +53,6 @@ class WindowApp {
   struct WindowDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
   };
-  struct RendererDeleter {
-    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-  };
 
   void RunProgramThread();
   // Handles one event; false once the loop should end.
@@ -65,7 +62,7 @@ class WindowApp {
 
   Sdl sdl_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
-  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
+  std::unique_ptr<SdlWindowSurface> surface_;
   std::unique_ptr<Presenter> presenter_;
   std::uint32_t screenChangedEvent_ = 0;
   std::uint32_t programEndedEvent_ = 0;
