@@ -2,10 +2,18 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <span>
 #include <stdexcept>
 
 namespace kegel {
+namespace {
+
+// The longest sleep of an idle callback: SDL holds the device's lock while
+// the callback runs, so a sleep never keeps it for long.
+constexpr std::chrono::seconds kLongestSleep{1};
+
+}  // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(int volume, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -51,8 +59,34 @@ void AudioDevice::Start(ToneQueue& queue) {
   SDL_PauseAudioDevice(id_, 0);
 }
 
+void AudioDevice::Wake() {
+  // Whoever takes the flag down releases the sleeper, so exactly once.
+  if (asleep_.exchange(false)) wake_.release();
+}
+
+void AudioDevice::Queued() {
+  // The entry is in the queue before the flag is looked at; the callback puts
+  // the flag up before it looks at the queue: one of them sees the other.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  Wake();
+}
+
+void AudioDevice::SleepWhileIdle() {
+  asleep_.store(true);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (!stopping_.load() && queue_->Current().ticks == 0 && wake_.try_acquire_for(kLongestSleep)) {
+    return;  // woken: the waker took the flag down
+  }
+  // Not asleep after all, or the sleep ran out: the flag comes down here,
+  // unless a waker took it first, whose release is then taken too.
+  if (!asleep_.exchange(false)) wake_.acquire();
+}
+
 void AudioDevice::Stop() {
   if (id_ == 0) return;
+  stopping_.store(true);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  Wake();
   // Closing waits for a callback that is running.
   SDL_CloseAudioDevice(id_);
   id_ = 0;
@@ -65,7 +99,8 @@ void AudioDevice::Fill(void* device, std::uint8_t* stream, int bytes) {
   const std::span<float> out(reinterpret_cast<float*>(stream),
                              static_cast<std::size_t>(bytes) / sizeof(float));
   self.source_->BeginBlock();
-  self.synth_->Render(*self.source_, out);
+  if (self.idle_) self.SleepWhileIdle();
+  self.idle_ = self.synth_->Render(*self.source_, out) == 0;
 }
 
 }  // namespace kegel

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <semaphore>
 #include <string>
 
 #include "platform/sdl/tone_consumer.h"
@@ -16,6 +18,12 @@ namespace kegel {
 // samples from the synth, and the synth consumes the queue as it renders, so
 // the queue is read at every callback; the callback never locks and never
 // allocates.
+//
+// While nothing is queued the device sleeps: once a block has been all
+// silence, the callback waits (on a semaphore, at most a second at a time)
+// until a tone is queued, so the audio thread does not wake hundreds of times
+// a second to play silence, and the first tone after the wait is rendered at
+// once instead of at the next period.
 class AudioDevice final : public ToneConsumer {
  public:
   static constexpr int kPreferredRate = 48000;
@@ -32,8 +40,8 @@ class AudioDevice final : public ToneConsumer {
 
   // Begins consuming `queue`, which must stay until Stop returns.
   void Start(ToneQueue& queue) override;
-  // Nothing to do: the callback looks at the queue at every block.
-  void Queued() override {}
+  // Wakes the callback if it sleeps.
+  void Queued() override;
   // Closes the device: no callback runs once this returns, and the queue is
   // not touched afterwards.
   void Stop() override;
@@ -68,12 +76,20 @@ class AudioDevice final : public ToneConsumer {
 
   AudioDevice() = default;
   static void Fill(void* device, std::uint8_t* stream, int bytes);
+  // On the audio thread: waits until a tone is queued, the device stops or a
+  // second has passed.
+  void SleepWhileIdle();
+  void Wake();
 
   ToneQueue* queue_ = nullptr;
   std::optional<BufferedSource> source_;
   std::optional<Synth> synth_;
   std::uint32_t id_ = 0;
   int frames_ = 0;
+  bool idle_ = false;  // the last block was all silence (audio thread only)
+  std::atomic<bool> asleep_{false};
+  std::atomic<bool> stopping_{false};
+  std::binary_semaphore wake_{0};
 };
 
 }  // namespace kegel
