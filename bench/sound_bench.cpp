@@ -128,7 +128,7 @@ void BM_ForegroundReturn(benchmark::State& state) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   kegel::RealTimeHost host;
   kegel::Machine machine(host, kegel::Adapter::kVga, std::filesystem::temp_directory_path());
-  host.Attach(machine);
+  host.Attach(machine.Keys(), machine.Screen());
   std::string error;
   auto device = kegel::AudioDevice::Open(100, error);
   if (device == nullptr) {

@@ -8,8 +8,9 @@
 namespace kegel {
 
 void RunPhases(ProgramContext& context) {
-  RunOpening(context);
-  ShowTitle(context);
+  PresentationState presentation;
+  RunOpening(context, presentation);
+  ShowTitle(context, presentation);
   RunPlayerSetup(context);
   PlayGame(context);
 }

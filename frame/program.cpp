@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "frame/phase_jumps.h"
 #include "frame/phases.h"
 #include "game/program_context.h"
 #include "platform/failure.h"
+#include "play/phase_jumps.h"
 #include "play/wait_key.h"
 #include "presentation/exit_screen.h"
 
@@ -15,8 +15,8 @@ namespace {
 constexpr int kExitAfterScreen = 0;
 constexpr int kExitAfterFailure = 1;
 
-constexpr OpeningSettings kNormalOpening{12, 0, 14, 4, 2, 1};
-constexpr OpeningSettings kFallbackOpening{2, 40, 7, 7, 7, 7};
+constexpr OpeningSettings kNormalOpening{screen_mode::kSixteenColour, 0, 14, 4, 2, 1};
+constexpr OpeningSettings kFallbackOpening{screen_mode::kTwoColour, 40, 7, 7, 7, 7};
 
 std::string Sentence(const Failure& failure) {
   return std::string(failure.what()) + " (error " + std::to_string(failure.Number()) + ")";
@@ -81,12 +81,12 @@ class ErrorTrap {
 // two-colour screen when the 640 x 480 screen is missing.
 void SelectOpeningScreen(ProgramContext& context, ErrorTrap& trap) {
   try {
-    context.machine.SelectScreenMode(12);
+    context.machine.SelectScreenMode(screen_mode::kSixteenColour);
     context.opening = kNormalOpening;
   } catch (const Failure& failure) {
     if (failure.Number() != kIllegalFunctionCall) throw;
     trap.Enter();
-    context.machine.SelectScreenMode(2);
+    context.machine.SelectScreenMode(screen_mode::kTwoColour);
     context.opening = kFallbackOpening;
   }
 }

@@ -107,4 +107,13 @@ void UseTextColours(ProgramContext& context) {
   context.machine.SetColours(context.colours.TextForeground, context.colours.TextBackground);
 }
 
+void ClearPanel(ProgramContext& context, int firstRow) {
+  Machine& machine = context.machine;
+  UseTextColours(context);
+  for (int row = firstRow; row <= kTextRows; ++row) {
+    machine.MoveCursor(row, 1);
+    machine.PrintBlanks(context.board.BoardLeft);
+  }
+}
+
 }  // namespace kegel

@@ -12,4 +12,8 @@ void DrawBoard(ProgramContext& context);
 // Makes TextForeground on TextBackground the current colours.
 void UseTextColours(ProgramContext& context);
 
+// Blanks the side panel (columns 1-30) from `firstRow` to row 25 in the text
+// colours, which it leaves current.
+void ClearPanel(ProgramContext& context, int firstRow);
+
 }  // namespace kegel

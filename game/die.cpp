@@ -12,8 +12,8 @@ void Pip(Machine& machine, int row, int column) {
   PrintAt(machine, {row, column}, "o");
 }
 
-}  // namespace
-
+// Draws the pips of one face in the current colours; a value outside 1-6 draws
+// none.
 void DrawDieFace(Machine& machine, int value) {
   switch (value) {
     case 1:
@@ -45,6 +45,8 @@ void DrawDieFace(Machine& machine, int value) {
       break;
   }
 }
+
+}  // namespace
 
 void DrawDie(ProgramContext& context) {
   Machine& machine = context.machine;

@@ -9,8 +9,4 @@ namespace kegel {
 // Ends in the text colours.
 void DrawDie(ProgramContext& context);
 
-// Draws the pips of one face in the current colours; a value outside 1-6 draws
-// none.
-void DrawDieFace(Machine& machine, int value);
-
 }  // namespace kegel

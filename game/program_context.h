@@ -3,10 +3,9 @@
 #include <string>
 
 #include "game/board_geometry.h"
+#include "game/colour_scheme.h"
 #include "game/game_state.h"
 #include "platform/machine.h"
-#include "presentation/presentation_state.h"
-#include "settings/colour_scheme.h"
 
 namespace kegel {
 
@@ -29,7 +28,6 @@ struct ProgramContext {
   Machine& machine;
   OpeningSettings opening;
   int DisplayKind = 0;
-  PresentationState presentation;
   ColourScheme colours;
   GameState game;
   BoardGeometry board;

@@ -151,7 +151,7 @@ void Machine::EndProgram() {
   WaitUntilSilent();
   files_.CloseAll();
   video_.ShowCursor(false);
-  if (video_.Mode() != 0) video_.SelectMode(0);
+  if (video_.Mode() != screen_mode::kText) video_.SelectMode(screen_mode::kText);
 }
 
 }  // namespace kegel

@@ -41,6 +41,9 @@ class Machine {
 
   // --- screen ---
   void SelectScreenMode(double mode);
+  int ScreenMode() const { return video_.Mode(); }
+  // Whether the display adapter can show the screen mode.
+  bool HasScreenMode(int mode) const { return video_.HasMode(mode); }
   void SetColours(std::optional<double> foreground, std::optional<double> background = std::nullopt,
                   std::optional<double> border = std::nullopt);
   void ClearScreen() { video_.Clear(); }

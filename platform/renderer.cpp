@@ -128,7 +128,7 @@ void DrawCells(const VideoFrame& frame, const GlyphSet& font, const LookTable& l
   std::uint32_t* pixel = out.pixels.data();
   for (int row = 0; row < kTextRows; ++row) {
     for (int column = 0; column < kTextColumns; ++column) {
-      const Cell& cell = frame.cells[static_cast<std::size_t>(row * kTextColumns + column)];
+      const Cell& cell = frame.CellAt(row + 1, column + 1);
       const CellLook& look = looks[cell.attr];
       line[static_cast<std::size_t>(column)] = {
           look.glyph ? font.rows + cell.ch * height : kNoInk.data(), look.ink, look.paper,
@@ -153,8 +153,7 @@ void DrawCursor(const VideoFrame& frame, const GlyphSet& font, const LookTable& 
       frame.cursorColumn > kTextColumns) {
     return;
   }
-  const Cell& cell = frame.cells[static_cast<std::size_t>((frame.cursorRow - 1) * kTextColumns +
-                                                          frame.cursorColumn - 1)];
+  const Cell& cell = frame.CellAt(frame.cursorRow, frame.cursorColumn);
   const std::uint32_t ink = looks[cell.attr].ink;
   const int left = (frame.cursorColumn - 1) * font.width;
   const int bottom = frame.cursorRow * font.height;
@@ -240,9 +239,9 @@ std::uint32_t PaletteColour(std::uint8_t value) {
 }
 
 void RenderFrame(const VideoFrame& frame, bool blinkVisible, RgbImage& out) {
-  if (frame.mode == 0) {
+  if (frame.mode == screen_mode::kText) {
     RenderText(frame, blinkVisible, out);
-  } else if (frame.mode == 12) {
+  } else if (frame.mode == screen_mode::kSixteenColour) {
     RenderPixels(frame, PaletteColours(frame.palette), out);
   } else {
     RenderPixels(frame, TwoColours(frame.adapter), out);

@@ -10,10 +10,6 @@ namespace {
 
 constexpr std::uint8_t kBlank = ' ';
 
-std::size_t CellIndex(int row, int column) {
-  return static_cast<std::size_t>((row - 1) * kTextColumns + (column - 1));
-}
-
 std::string ModeName(int mode) {
   return "screen mode " + std::to_string(mode);
 }
@@ -30,12 +26,12 @@ int Video::Mode() const {
 }
 
 bool Video::HasMode(int mode) const {
-  if (mode == 0 || mode == 2) return true;
-  return mode == 12 && adapter_ == Adapter::kVga;
+  if (mode == screen_mode::kText || mode == screen_mode::kTwoColour) return true;
+  return mode == screen_mode::kSixteenColour && adapter_ == Adapter::kVga;
 }
 
 const GlyphSet& Video::PixelFont() const {
-  if (mode_ == 12) return Glyphs8x16();
+  if (mode_ == screen_mode::kSixteenColour) return Glyphs8x16();
   return adapter_ == Adapter::kHercules ? Glyphs9x14() : Glyphs8x8();
 }
 
@@ -51,11 +47,11 @@ void Video::SelectMode(int mode) {
   borderValue_ = 0;
   cursorShown_ = false;
   pixels_ = PixelScreen{};
-  if (mode == 0) {
+  if (mode == screen_mode::kText) {
     foreground_ = 7;
     background_ = 0;
   } else {
-    if (mode == 12) {
+    if (mode == screen_mode::kSixteenColour) {
       pixels_.width = 640;
       pixels_.height = 480;
       pixels_.mask = 15;

@@ -64,7 +64,7 @@ class Video {
   std::uint64_t Generation() const { return generation_.load(std::memory_order_relaxed); }
 
  private:
-  bool IsTextMode() const { return mode_ == 0; }
+  bool IsTextMode() const { return mode_ == screen_mode::kText; }
   const GlyphSet& PixelFont() const;
   // The attribute byte of the current colours (0 in a graphics mode).
   std::uint8_t CurrentAttribute() const;
@@ -79,7 +79,7 @@ class Video {
   const Adapter adapter_;
   mutable std::mutex mutex_;
   std::atomic<std::uint64_t> generation_{0};
-  int mode_ = 0;
+  int mode_ = screen_mode::kText;
   std::array<Cell, kTextRows * kTextColumns> cells_{};
   std::array<std::uint8_t, 16> palette_ = kStandardPalette;
   int border_ = 0;

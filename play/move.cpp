@@ -33,6 +33,28 @@ void RestoreSquare(ProgramContext& context, int square) {
   PrintAt(context.machine, TrackCell(context.board, square), "o");
 }
 
+// Shows the chosen pawn stepping over the last `steps` squares up to its
+// position, one step per walking tune, restoring each square behind it.
+void WalkPawn(ProgramContext& context, int steps) {
+  const GameState& game = context.game;
+  const int player = game.CurrentPlayer;
+  const int position = game.PawnPosition[player][game.ChosenPawn];
+  for (int behind = steps - 1; behind >= 0; --behind) {
+    UsePawnColours(context, player);
+    int square = position - behind;
+    if (square < 1) square += kTrackSquares;
+    PrintAt(context.machine, TrackCell(context.board, square), PawnDigit(game.ChosenPawn));
+    // The walking tune is the only pause between two steps.
+    context.machine.PlayNotes("O4L10d#<f>");
+    RestoreSquare(context, square);
+  }
+}
+
+// Tones from 800 Hz down to 39 Hz.
+void CaptureSweep(Machine& machine) {
+  for (int frequency = 800; frequency >= 39; --frequency) machine.Tone(frequency, 0.065);
+}
+
 bool OwnPawnOn(const GameState& game, int square) {
   const int player = game.CurrentPlayer;
   for (int pawn = 1; pawn <= kPawnsPerPlayer; ++pawn) {
@@ -134,25 +156,6 @@ void CaptureCheck(ProgramContext& context) {
       WaitKey(context);
     }
   }
-}
-
-void WalkPawn(ProgramContext& context, int steps) {
-  const GameState& game = context.game;
-  const int player = game.CurrentPlayer;
-  const int position = game.PawnPosition[player][game.ChosenPawn];
-  for (int behind = steps - 1; behind >= 0; --behind) {
-    UsePawnColours(context, player);
-    int square = position - behind;
-    if (square < 1) square += kTrackSquares;
-    PrintAt(context.machine, TrackCell(context.board, square), PawnDigit(game.ChosenPawn));
-    // The walking tune is the only pause between two steps.
-    context.machine.PlayNotes("O4L10d#<f>");
-    RestoreSquare(context, square);
-  }
-}
-
-void CaptureSweep(Machine& machine) {
-  for (int frequency = 800; frequency >= 39; --frequency) machine.Tone(frequency, 0.065);
 }
 
 }  // namespace kegel

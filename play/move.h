@@ -16,11 +16,4 @@ MoveResult MovePawn(ProgramContext& context);
 // from the cursor, with the falling sweep and a key wait.
 void CaptureCheck(ProgramContext& context);
 
-// Shows the chosen pawn stepping over the last `steps` squares up to its
-// position, one step per walking tune, restoring each square behind it.
-void WalkPawn(ProgramContext& context, int steps);
-
-// Tones from 800 Hz down to 39 Hz.
-void CaptureSweep(Machine& machine);
-
 }  // namespace kegel

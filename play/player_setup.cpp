@@ -5,6 +5,7 @@
 #include "game/board.h"
 #include "platform/number_text.h"
 #include "play/wait_key.h"
+#include "settings/colour_scheme.h"
 
 namespace kegel {
 namespace {
@@ -70,7 +71,7 @@ void RunPlayerSetup(ProgramContext& context) {
   Machine& machine = context.machine;
   GameState& game = context.game;
   // Setup draws on the text screen, which the title leaves selected.
-  if (machine.Screen().Mode() != 0) machine.SelectScreenMode(0);
+  if (machine.ScreenMode() != screen_mode::kText) machine.SelectScreenMode(screen_mode::kText);
   machine.SetColours(7, 0, 0);
   machine.ClearScreen();
   machine.SetColours(kSetupForeground, kSetupBackground);

@@ -1,12 +1,30 @@
 #include "play/six.h"
 
+#include "game/board.h"
 #include "game/pawns.h"
 #include "play/move.h"
-#include "play/turn_loop.h"
 #include "play/wait_key.h"
 
 namespace kegel {
 namespace {
+
+// The choice between entering a pawn and moving one, from row 11.
+void SixMenu(Machine& machine) {
+  machine.MoveCursor(11, 1);
+  machine.PrintLine("Wat doe je");
+  machine.PrintLine("1. Een pion die thuis staat");
+  machine.PrintLine("   in het spel brengen");
+  machine.PrintLine("2. Een pion in het veld");
+  machine.PrintLine("   verplaatsen");
+}
+
+// The rising fanfare of a forced entry.
+void EntryFanfare(Machine& machine) {
+  for (int frequency = 40; frequency <= 2000; frequency += 20) {
+    machine.Tone(frequency, 0.1);
+    machine.Tone(frequency + 100, 0.1);
+  }
+}
 
 void EnterPawn(ProgramContext& context) {
   GameState& game = context.game;
@@ -52,22 +70,6 @@ SixOutcome HandleSix(ProgramContext& context) {
       ClearPanel(context, 10);
       return SixOutcome::kChoosePawn;
     }
-  }
-}
-
-void SixMenu(Machine& machine) {
-  machine.MoveCursor(11, 1);
-  machine.PrintLine("Wat doe je");
-  machine.PrintLine("1. Een pion die thuis staat");
-  machine.PrintLine("   in het spel brengen");
-  machine.PrintLine("2. Een pion in het veld");
-  machine.PrintLine("   verplaatsen");
-}
-
-void EntryFanfare(Machine& machine) {
-  for (int frequency = 40; frequency <= 2000; frequency += 20) {
-    machine.Tone(frequency, 0.1);
-    machine.Tone(frequency + 100, 0.1);
   }
 }
 

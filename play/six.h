@@ -13,10 +13,4 @@ enum class SixOutcome { kChoosePawn, kEntered };
 // pawn holds the entry square.
 SixOutcome HandleSix(ProgramContext& context);
 
-// The choice between entering a pawn and moving one, from row 11.
-void SixMenu(Machine& machine);
-
-// The rising fanfare of a forced entry.
-void EntryFanfare(Machine& machine);
-
 }  // namespace kegel

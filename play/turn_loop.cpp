@@ -93,15 +93,6 @@ void PlayGame(ProgramContext& context) {
   }
 }
 
-void ClearPanel(ProgramContext& context, int firstRow) {
-  Machine& machine = context.machine;
-  UseTextColours(context);
-  for (int row = firstRow; row <= kTextRows; ++row) {
-    machine.MoveCursor(row, 1);
-    machine.PrintBlanks(context.board.BoardLeft);
-  }
-}
-
 void StartTurn(ProgramContext& context) {
   Machine& machine = context.machine;
   const GameState& game = context.game;

@@ -11,10 +11,6 @@ enum class ThrowEnd { kPassTurn, kThrowAgain, kWon };
 // other game (a replay leaves by RestartProgram).
 void PlayGame(ProgramContext& context);
 
-// Blanks the side panel (columns 1-30) from `firstRow` to row 25 in the text
-// colours, which it leaves current.
-void ClearPanel(ProgramContext& context, int firstRow);
-
 // The start of a turn: the status lines of the current player, every pawn
 // redrawn, and the prompt to throw, which waits for a key; "K" or "k" opens
 // the colour settings first.

@@ -1,6 +1,6 @@
 #include "play/wait_key.h"
 
-#include "frame/phase_jumps.h"
+#include "play/phase_jumps.h"
 
 namespace kegel {
 namespace {

@@ -1,8 +1,8 @@
 #include "play/win.h"
 
-#include "frame/phase_jumps.h"
 #include "game/board.h"
 #include "game/pawns.h"
+#include "play/phase_jumps.h"
 #include "play/wait_key.h"
 
 namespace kegel {

@@ -15,11 +15,11 @@ void ShowExitScreen(ProgramContext& context) {
   Machine& machine = context.machine;
   // A display without the 640 x 480 screen shows the page on the two-colour
   // screen, all in its one colour.
-  const bool colour = machine.Screen().HasMode(12);
+  const bool colour = machine.HasScreenMode(screen_mode::kSixteenColour);
   auto foreground = [&](int colourNumber) {
     if (colour) machine.SetColours(colourNumber);
   };
-  machine.SelectScreenMode(colour ? 12 : 2);
+  machine.SelectScreenMode(colour ? screen_mode::kSixteenColour : screen_mode::kTwoColour);
   machine.ClearScreen();
   foreground(14);
   machine.PrintLine("Kegelrace");

@@ -26,15 +26,16 @@ constexpr int kRingCentreY = 90;
 
 class Opening {
  public:
-  explicit Opening(ProgramContext& context)
+  Opening(ProgramContext& context, PresentationState& presentation)
       : context_(context),
         machine_(context.machine),
         settings_(context.opening),
         x0_(context.opening.OpeningShift),
-        name_(context.presentation.NameImage) {}
+        outlines_(presentation.LetterOutlines),
+        name_(presentation.NameImage) {}
 
   void Run() {
-    FillLetterOutlines(context_.presentation.LetterOutlines);
+    FillLetterOutlines(outlines_);
     machine_.PlayNotes("O2L9");
     StarField();
     Twinkle();
@@ -45,7 +46,8 @@ class Opening {
     Presents();
     Flash();
     if (machine_.PollKey().empty()) BobUntilKey();
-    context_.DisplayKind = settings_.GraphicsMode == 12 ? 1 : 2;
+    context_.DisplayKind =
+        settings_.GraphicsMode == screen_mode::kSixteenColour ? kColourDisplay : kMonochromeDisplay;
   }
 
  private:
@@ -95,7 +97,7 @@ class Opening {
     for (std::size_t i = 1; i <= kMakerName.size(); ++i) {
       // A dot in the background colour puts the pen on the letter's corner.
       machine_.Dot(kLetterStep * static_cast<int>(i - 1) + 1 + x0_, kLetterBase, 0);
-      machine_.Draw(pen + context_.presentation.LetterOutlines[i]);
+      machine_.Draw(pen + outlines_[i]);
       machine_.Fill(0, 0, settings_.LetterColour);
       const std::string note(1, kLetterMelody[i - 1]);
       machine_.PlayNotes("MLO2L9" + note + "O3L64" + note + "O0L20F#");
@@ -119,7 +121,7 @@ class Opening {
 
   void Presents() {
     machine_.ClearScreen();
-    const int row = settings_.GraphicsMode == 12 ? 21 : 20;
+    const int row = settings_.GraphicsMode == screen_mode::kSixteenColour ? 21 : 20;
     machine_.MoveCursor(row, 40 - static_cast<int>(kPresents.size()) / 2);
     machine_.PrintLine(kPresents);
     FlashPaste();
@@ -169,13 +171,14 @@ class Opening {
   Machine& machine_;
   const OpeningSettings& settings_;
   const int x0_;
+  LetterTable& outlines_;
   PixelImage& name_;
 };
 
 }  // namespace
 
-void RunOpening(ProgramContext& context) {
-  Opening(context).Run();
+void RunOpening(ProgramContext& context, PresentationState& presentation) {
+  Opening(context, presentation).Run();
 }
 
 }  // namespace kegel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/program_context.h"
+#include "presentation/presentation_state.h"
 
 namespace kegel {
 
@@ -8,7 +9,8 @@ namespace kegel {
 // sweep, the maker's name written letter by letter, its fall, "PRESENTEERT!",
 // the flashing name and then the name bobbing between rings until a key is
 // pressed (a key pressed earlier skips the bobbing).  The key is consumed.
-// Ends by setting `DisplayKind` from the screen it ran on.
-void RunOpening(ProgramContext& context);
+// Keeps the letter outlines and the captured name in `presentation`.  Ends by
+// setting `DisplayKind` from the screen it ran on.
+void RunOpening(ProgramContext& context, PresentationState& presentation);
 
 }  // namespace kegel

@@ -51,19 +51,20 @@ void PrintLineAt(Machine& machine, int row, int column, std::string_view picture
 
 // A tone of entry k of the tune, raised by `raise` Hz.  A value that is no tone
 // frequency is a fault of the tune file, so the failure names the file.
-void TuneTone(ProgramContext& context, int k, float raise, double clockTicks) {
-  const float hertz = context.presentation.TuneTable[static_cast<std::size_t>(k)] + raise;
+void TuneTone(Machine& machine, const PresentationState& state, int k, float raise,
+              double clockTicks) {
+  const float hertz = state.TuneTable[static_cast<std::size_t>(k)] + raise;
   try {
-    context.machine.Tone(hertz, clockTicks);
+    machine.Tone(hertz, clockTicks);
   } catch (const Failure& failure) {
     throw Failure(failure.Number(),
                   std::string(kTuneFile) + ": entry " + std::to_string(k) + ": " + failure.what());
   }
 }
 
-void PlayTitleTune(ProgramContext& context) {
-  for (int k = 1; k <= kTuneLength; ++k) TuneTone(context, k, 0, 1);
-  context.machine.PlayNotes("P64");
+void PlayTitleTune(Machine& machine, const PresentationState& state) {
+  for (int k = 1; k <= kTuneLength; ++k) TuneTone(machine, state, k, 0, 1);
+  machine.PlayNotes("P64");
 }
 
 // The diamond grows ring by ring from the middle cell; each ring is the cells
@@ -125,40 +126,40 @@ void PrintBannerPart(Machine& machine, int part) {
 }
 
 // Reads the tune, queueing each tone as soon as its number is read.
-void ReadTune(ProgramContext& context) {
-  Machine& machine = context.machine;
+void ReadTune(Machine& machine, PresentationState& state) {
   machine.OpenForReading(kTuneFile);
   for (int k = 1; k <= kTuneLength; ++k) {
-    context.presentation.TuneTable[static_cast<std::size_t>(k)] = Single(machine.ReadNumber());
-    TuneTone(context, k, 0, 1);
+    state.TuneTable[static_cast<std::size_t>(k)] = Single(machine.ReadNumber());
+    TuneTone(machine, state, k, 0, 1);
   }
   machine.CloseAllFiles();
 }
 
-void ShowCredits(ProgramContext& context) {
+void ShowCredits(ProgramContext& context, PresentationState& state) {
   Machine& machine = context.machine;
-  if (context.DisplayKind == 2) {
+  if (context.DisplayKind == kMonochromeDisplay) {
     machine.SetColours(0, 7);
   } else {
     machine.SetColours(14, 2);
   }
-  context.presentation.CentreRow = 11;
+  state.CentreRow = 11;
   for (std::string_view line : {"Een spel van Dwarrelkotter", "Muziek en geluidseffecten",
                                 "door Dwarrelkotter", "Druk op een toets en veel plezier!"}) {
-    context.presentation.CentreText = line;
-    PrintCentred(context);
+    state.CentreText = line;
+    PrintCentred(machine, state);
   }
 }
 
 // One note of the melody at a time, each followed by the warble and one look
 // at the keyboard; the melody starts again until a key comes.
-void PlayMelodyUntilKey(ProgramContext& context) {
+void PlayMelodyUntilKey(ProgramContext& context, const PresentationState& state) {
   Machine& machine = context.machine;
   machine.PlayNotes("O4L10");
   for (;;) {
     for (const char note : kCreditMelody) {
       machine.PlayNotes(std::string_view(&note, 1));
-      for (int k = kWarbleFirst; k <= kTuneLength; ++k) TuneTone(context, k, kWarbleRaise, 0.51);
+      for (int k = kWarbleFirst; k <= kTuneLength; ++k)
+        TuneTone(machine, state, k, kWarbleRaise, 0.51);
       std::string key = machine.PollKey();
       if (!key.empty()) {
         context.LastKey = std::move(key);
@@ -170,39 +171,38 @@ void PlayMelodyUntilKey(ProgramContext& context) {
 
 }  // namespace
 
-void PrintCentred(ProgramContext& context) {
-  PresentationState& state = context.presentation;
+void PrintCentred(Machine& machine, PresentationState& state) {
   const int length = static_cast<int>(state.CentreText.size());
-  context.machine.MoveCursor(state.CentreRow, kCentreColumn - length / 2);
-  context.machine.PrintLine(state.CentreText);
+  machine.MoveCursor(state.CentreRow, kCentreColumn - length / 2);
+  machine.PrintLine(state.CentreText);
   ++state.CentreRow;
 }
 
-void ShowTitle(ProgramContext& context) {
+void ShowTitle(ProgramContext& context, PresentationState& presentation) {
   Machine& machine = context.machine;
-  machine.SelectScreenMode(0);
+  machine.SelectScreenMode(screen_mode::kText);
   machine.SetColours(2, 4, 12);
   machine.ClearScreen();
   // The whole-note rest before the diamond belongs to the colour display only.
-  if (context.DisplayKind == 1) machine.PlayNotes("p1");
+  if (context.DisplayKind == kColourDisplay) machine.PlayNotes("p1");
   machine.PlayNotes("P10O4");
   GrowDiamond(machine);
   SmoothDiamond(machine);
 
   machine.SetColours(15, 4);
   PrintBannerPart(machine, 1);
-  ReadTune(context);
+  ReadTune(machine, presentation);
   machine.PlayNotes("P64");
   machine.Tone(40, 1);
   PrintBannerPart(machine, 2);
-  PlayTitleTune(context);
+  PlayTitleTune(machine, presentation);
   PrintBannerPart(machine, 3);
-  PlayTitleTune(context);
+  PlayTitleTune(machine, presentation);
   PrintBannerPart(machine, 4);
-  PlayTitleTune(context);
+  PlayTitleTune(machine, presentation);
 
-  ShowCredits(context);
-  PlayMelodyUntilKey(context);
+  ShowCredits(context, presentation);
+  PlayMelodyUntilKey(context, presentation);
 }
 
 }  // namespace kegel

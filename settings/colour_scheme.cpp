@@ -1,7 +1,5 @@
 #include "settings/colour_scheme.h"
 
-#include "game/program_context.h"
-
 namespace kegel {
 namespace {
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/number_text.h"
+#include "settings/colour_scheme.h"
 
 namespace kegel {
 namespace {

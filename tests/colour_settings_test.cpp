@@ -114,7 +114,7 @@ TEST(ColourSettings, KeysChangeThePaletteLiveAndSSavesAllFiveValues) {
 
 TEST(ColourSettings, BothPromptsStandOnRow25WithoutScrolling) {
   SettingsScene scene;
-  EXPECT_THROW(ShowColourSettings(scene.game.context), testing::TestHost::NoKey);
+  EXPECT_THROW(ShowColourSettings(scene.game.context), testing::NoKey);
   EXPECT_EQ(scene.game.Row(25),
             PromptRow("Welke kleur (1-5), ESC is terug en S is kleuren opslaan"));
   EXPECT_EQ(scene.game.Row(1), scene.rowsBefore[0]);
@@ -122,7 +122,7 @@ TEST(ColourSettings, BothPromptsStandOnRow25WithoutScrolling) {
 
   SettingsScene adjusting;
   adjusting.Keys({"2"});
-  EXPECT_THROW(ShowColourSettings(adjusting.game.context), testing::TestHost::NoKey);
+  EXPECT_THROW(ShowColourSettings(adjusting.game.context), testing::NoKey);
   EXPECT_EQ(adjusting.game.Row(25),
             PromptRow("Verander de kleuren met pijltjes naar links en naar rechts. ESC is terug."));
   EXPECT_EQ(adjusting.game.Row(1), adjusting.rowsBefore[0]);

@@ -36,7 +36,7 @@ class OpeningRun {
     test_.machine.SetToneObserver([this](const ToneEntry& entry) { tones.push_back(entry); });
   }
 
-  void Run() { RunOpening(context_); }
+  void Run() { RunOpening(context_, presentation_); }
 
   int Pixel(int x, int y) const {
     return test_.machine.Screen().ReadPixels([&](const PixelScreen& s) { return s.At(x, y); });
@@ -44,6 +44,7 @@ class OpeningRun {
 
   testing::TestMachine test_;
   ProgramContext context_;
+  PresentationState presentation_;
   std::vector<ToneEntry> tones;
 };
 
@@ -172,7 +173,7 @@ TEST(Opening, TheToneLogFollowsTheStagesAndAnEarlyKeySkipsTheBobbing) {
     run.Run();
     // The first key was taken by the single poll; the second waits for the title.
     EXPECT_EQ(run.test_.machine.PollKey(), "b");
-    EXPECT_EQ(run.test_.host.frames, 0);
+    EXPECT_EQ(run.test_.host.Frames(), 0);
     EXPECT_EQ(run.context_.DisplayKind, screen.settings.GraphicsMode == 12 ? 1 : 2);
 
     ASSERT_EQ(run.tones.size(), 10 + afterTwinkles.size());
@@ -196,7 +197,7 @@ TEST(Opening, AfterTheFlashingOnlyTheNameAndPresentsAreOnTheScreen) {
     run.test_.Keys({"a"});
     run.Run();
 
-    const PixelImage& name = run.context_.presentation.NameImage;
+    const PixelImage& name = run.presentation_.NameImage;
     ASSERT_EQ(name.width, 639);
     ASSERT_EQ(name.height, 73);
     const int letterColour =
@@ -253,11 +254,11 @@ TEST(Opening, TheBobbingNameMovesOneRowPerFrameUntilAKey) {
       SCOPED_TRACE(::testing::Message()
                    << static_cast<int>(screen.adapter) << " frame " << c.frames);
       OpeningRun run(screen);
-      run.test_.host.onFrame = [&](int frame) {
+      run.test_.host.OnFrame([&](int frame) {
         if (frame == c.frames) run.test_.Keys({"k"});
-      };
+      });
       run.Run();
-      EXPECT_EQ(run.test_.host.frames, c.frames);
+      EXPECT_EQ(run.test_.host.Frames(), c.frames);
       EXPECT_EQ(run.test_.machine.PollKey(), "");
       // The D's stem at the left edge of the pasted name: blank first row, the
       // stem from the second row to the second-last, blank last row.
@@ -296,8 +297,9 @@ TEST(Opening, OnTheNarrowTwoColourScreenTheCaptureFailsAndTheProgramEnds) {
   testing::TestMachine test(Adapter::kCga);
   // No key is given: the program must end without waiting for one.
   EXPECT_EQ(RunProgram(test.machine), 1);
-  ASSERT_EQ(test.host.reports.size(), 1u);
-  EXPECT_NE(test.host.reports[0].find("(error 5)"), std::string::npos) << test.host.reports[0];
+  const std::vector<std::string> reports = test.Reports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("(error 5)"), std::string::npos) << reports[0];
 }
 
 }  // namespace

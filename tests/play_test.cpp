@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "frame/phase_jumps.h"
+#include "play/phase_jumps.h"
 #include "play/turn_loop.h"
 #include "play/win.h"
 #include "tests/support/game_fixture.h"
@@ -261,7 +261,7 @@ TEST(Play, SixesEnterPawnsOrOfferTheChoice) {
 TEST(Play, TheSixMenuWaitsForOneOrTwo) {
   PlayScene scene;
   scene.Place({{{5, 0, 0, 0}}});
-  EXPECT_THROW(scene.Throw(1, 6, {"x", "0"}), testing::TestHost::NoKey);
+  EXPECT_THROW(scene.Throw(1, 6, {"x", "0"}), testing::NoKey);
   EXPECT_EQ(scene.Panel(11), "Wat doe je");
   EXPECT_EQ(scene.Panel(12), "1. Een pion die thuis staat");
   EXPECT_EQ(scene.Panel(13), "   in het spel brengen");

@@ -62,7 +62,7 @@ TEST(ToneService, QueuesTheDivisorAndTheDurationInMusicTicks) {
       EXPECT_EQ(failure, kIllegalFunctionCall) << test.frequency << " Hz, " << test.clockTicks;
       EXPECT_TRUE(sound.queued.empty());
     }
-    EXPECT_EQ(sound.host.ticks, 0u);
+    EXPECT_EQ(sound.Ticks(), 0u);
   }
 }
 
@@ -70,14 +70,14 @@ TEST(ToneService, AFullQueueWaitsUntilThePlayingEntryHasEndedAndTheNextHasStarte
   SoundMachine sound;
   // One playing and 32 waiting: all queued at once.
   for (int i = 0; i < 33; ++i) sound.machine.Tone(137, 1);
-  EXPECT_EQ(sound.host.ticks, 0u);
+  EXPECT_EQ(sound.Ticks(), 0u);
   sound.machine.Speaker().Advance(5);
   sound.machine.Tone(137, 1);
-  EXPECT_EQ(sound.host.ticks, 27u);
+  EXPECT_EQ(sound.Ticks(), 27u);
   EXPECT_EQ(sound.machine.Speaker().TicksUntilDrained(0), 33u * 32);
   // From then on the loop runs at the speed of the sound.
   sound.machine.Tone(137, 0.065);
-  EXPECT_EQ(sound.host.ticks, 27u + 32);
+  EXPECT_EQ(sound.Ticks(), 27u + 32);
 }
 
 TEST(ToneService, ForegroundNotesReturnWhenTheLastEntryHasTenTicksLeft) {
@@ -95,20 +95,20 @@ TEST(ToneService, ForegroundNotesReturnWhenTheLastEntryHasTenTicksLeft) {
     SoundMachine sound;
     sound.machine.Tone(137, 1);
     sound.machine.PlayNotes(test.macro);
-    EXPECT_EQ(sound.host.ticks, test.waited) << test.macro;
+    EXPECT_EQ(sound.Ticks(), test.waited) << test.macro;
   }
   SoundMachine shortOnly;
   shortOnly.machine.PlayNotes("T255L64P64");
-  EXPECT_EQ(shortOnly.host.ticks, 0u);  // 8 ticks: already no more than 10 left
+  EXPECT_EQ(shortOnly.Ticks(), 0u);  // 8 ticks: already no more than 10 left
 }
 
 TEST(ToneService, AMalformedMacroFailsAndWhatCameBeforeStillPlays) {
   SoundMachine sound;
   EXPECT_THROW(sound.machine.PlayNotes("CDE#"), Failure);
   EXPECT_EQ(sound.queued.size(), 2u);
-  EXPECT_EQ(sound.host.ticks, 0u);
+  EXPECT_EQ(sound.Ticks(), 0u);
   sound.machine.WaitUntilSilent();
-  EXPECT_EQ(sound.host.ticks, 2u * 291);
+  EXPECT_EQ(sound.Ticks(), 2u * 291);
 }
 
 TEST(ToneService, EveryProgramStartRestoresTheNoteDefaults) {
@@ -117,7 +117,7 @@ TEST(ToneService, EveryProgramStartRestoresTheNoteDefaults) {
   sound.machine.StartProgram();
   sound.machine.PlayNotes("C");
   EXPECT_EQ(sound.queued, (std::vector<ToneEntry>{{1129, 255, 36}}));
-  EXPECT_EQ(sound.host.ticks, 291u - 10);
+  EXPECT_EQ(sound.Ticks(), 291u - 10);
 }
 
 TEST(SoundCommands, PlayAndToneAsTheGameCallsThem) {

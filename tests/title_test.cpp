@@ -61,6 +61,7 @@ class TitleTest : public ::testing::Test {
 
   testing::TestMachine test_;
   ProgramContext context_;
+  PresentationState presentation_;
   std::vector<ToneEntry> tones_;
   std::function<void(const ToneEntry&)> onTone_;
 };
@@ -110,7 +111,7 @@ TEST_F(TitleTest, TheFinishedPictureKeepsDiamondBannerAndCreditsApart) {
     // A key pressed long before is noticed at the first look at the keyboard,
     // when the picture is complete.
     test_.Keys({"x"});
-    ShowTitle(context_);
+    ShowTitle(context_, presentation_);
     EXPECT_EQ(context_.LastKey, "x");
 
     VideoFrame frame;
@@ -167,7 +168,7 @@ TEST_F(TitleTest, TheToneLogFollowsTheTitleStepByStep) {
     onTone_ = [&](const ToneEntry& entry) {
       if (entry.divisor != 0 && entry.sounding == 116 && ++melodyNotes == 24) test_.Keys({"k"});
     };
-    ShowTitle(context_);
+    ShowTitle(context_, presentation_);
     EXPECT_EQ(context_.LastKey, "k");
 
     const std::vector<int> tune = TestTune();
@@ -206,16 +207,16 @@ TEST_F(TitleTest, PrintCentredStartsHalfTheLengthLeftOfColumn41) {
                         {"ab", 40},
                         {"abc", 40},
                         {"x", 41}};
-  context_.presentation.CentreRow = 3;
+  presentation_.CentreRow = 3;
   int row = 3;
   for (const Case& c : cases) {
-    context_.presentation.CentreText = c.text;
-    PrintCentred(context_);
+    presentation_.CentreText = c.text;
+    PrintCentred(test_.machine, presentation_);
     EXPECT_EQ(test_.Row(row).find_first_not_of(' '), static_cast<std::size_t>(c.column - 1))
         << c.text;
     EXPECT_EQ(test_.machine.CursorRow(), row + 1);
     EXPECT_EQ(test_.machine.CursorColumn(), 1);
-    EXPECT_EQ(context_.presentation.CentreRow, ++row);
+    EXPECT_EQ(presentation_.CentreRow, ++row);
   }
 }
 
@@ -254,8 +255,9 @@ TEST(TitleTuneFile, BadFilesFailWhereTheirFaultIsMet) {
     // One key for the opening, one for the trap's key wait.
     test.Keys({"a", "b"});
     EXPECT_EQ(RunProgram(test.machine), 1);
-    ASSERT_EQ(test.host.reports.size(), 1u);
-    EXPECT_NE(test.host.reports[0].find(c.report), std::string::npos) << test.host.reports[0];
+    const std::vector<std::string> reports = test.Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find(c.report), std::string::npos) << reports[0];
     const std::string code = " " + std::to_string(c.number) + " ";
     EXPECT_EQ(test.Row(c.codeRow).substr(0, code.size()), code);
     // The banner's first part is up; the second only when the whole tune was read.

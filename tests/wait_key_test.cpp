@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/phase_jumps.h"
+#include "play/phase_jumps.h"
 #include "tests/support/test_support.h"
 
 namespace kegel {
@@ -32,7 +32,7 @@ TEST_F(WaitKeyTest, ReturnsTheFirstKeyOtherThanF10) {
 
 TEST_F(WaitKeyTest, NoAtTheQuestionBlanksItAndGoesOnWaiting) {
   test_.Keys({kF10, "x", "1", "n"});
-  EXPECT_THROW(WaitKey(context_), testing::TestHost::NoKey);
+  EXPECT_THROW(WaitKey(context_), testing::NoKey);
   EXPECT_EQ(QuestionRow(), std::string(19, ' '));
   VideoFrame frame;
   test_.machine.Screen().Snapshot(frame);
@@ -46,7 +46,7 @@ TEST_F(WaitKeyTest, NoAtTheQuestionBlanksItAndGoesOnWaiting) {
 
 TEST_F(WaitKeyTest, TheQuestionIsBlinkingBlackOnGrey) {
   test_.Keys({kF10});
-  EXPECT_THROW(WaitKey(context_), testing::TestHost::NoKey);
+  EXPECT_THROW(WaitKey(context_), testing::NoKey);
   EXPECT_EQ(QuestionRow(), "Stoppen Ja / Nee ? ");
   VideoFrame frame;
   test_.machine.Screen().Snapshot(frame);

@@ -9,6 +9,7 @@
 #include <future>
 #include <thread>
 
+#include "frame/program.h"
 #include "platform/sdl/real_time.h"
 #include "platform/sdl/real_time_host.h"
 #include "platform/sdl/timed_tone_consumer.h"
@@ -90,7 +91,7 @@ class WindowThreads : public ::testing::Test {
     }
     WindowOptions options;
     options.windowed = true;
-    app_ = std::make_unique<WindowApp>(options, directory_, kSpeedup);
+    app_ = std::make_unique<WindowApp>(options, directory_, RunProgram, kSpeedup);
     TypeTheWayToTheExitPage();
   }
   void TearDown() override {
@@ -165,7 +166,9 @@ TEST_F(WindowThreads, ClosingTheWindowWhileTheProgramWaitsForAKeyEndsItCleanly) 
 // its own.
 class RealTimeHostThreads : public ::testing::Test {
  protected:
-  RealTimeHostThreads() : machine_(host_, Adapter::kVga, ".") { host_.Attach(machine_); }
+  RealTimeHostThreads() : machine_(host_, Adapter::kVga, ".") {
+    host_.Attach(machine_.Keys(), machine_.Screen());
+  }
 
   RealTimeHost host_;
   Machine machine_;
@@ -203,7 +206,7 @@ TEST(RealTimeHostClosingThreads, ClosingWakesTheProgramFromItsWaitAndKeepsItFrom
     SCOPED_TRACE(c.wait);
     RealTimeHost host;
     Machine machine(host, Adapter::kVga, ".");
-    host.Attach(machine);
+    host.Attach(machine.Keys(), machine.Screen());
     std::thread program([&] { EXPECT_THROW(c.enter(machine), WindowClosed); });
     std::this_thread::sleep_for(20ms);
     host.Close();

@@ -1,10 +1,10 @@
 // The drawing commands of --bare: each calls one pixel service of the virtual
-// PC with the arguments given.  The session keeps one image value, which
+// PC with the arguments given.  The protocol keeps one image value, which
 // `capture` fills and `paste` draws.
 #include <memory>
 
 #include "platform/cp437.h"
-#include "platform/headless/session.h"
+#include "platform/headless/control_protocol.h"
 
 namespace kegel {
 namespace {
@@ -46,10 +46,10 @@ std::optional<PasteAction> ActionFromName(std::string_view name) {
 template <typename Call>
 void Add(CommandTable& table, const char* name, const char* usage, std::size_t least,
          std::size_t most, bool withWord, Call call) {
-  table[name] = {true, [=](HeadlessSession& session, std::string_view text) {
+  table[name] = {true, [=](ControlProtocol& protocol, std::string_view text) {
                    const auto arguments = Parse(text, least, most, withWord);
-                   if (!arguments) return std::string("error usage: ") + usage;
-                   return call(session, *arguments);
+                   if (!arguments) return UsageError(usage);
+                   return call(protocol, *arguments);
                  }};
 }
 
@@ -58,34 +58,34 @@ void Add(CommandTable& table, const char* name, const char* usage, std::size_t l
 void AddPixelCommands(CommandTable& table) {
   const std::string ok = "ok";
   const auto image = std::make_shared<PixelImage>();
-  Add(table, "dot", "dot X Y C", 3, 3, false, [=](HeadlessSession& s, const Arguments& a) {
+  Add(table, "dot", "dot X Y C", 3, 3, false, [=](ControlProtocol& s, const Arguments& a) {
     s.GetMachine().Dot(a.numbers[0], a.numbers[1], a.numbers[2]);
     return ok;
   });
   Add(table, "line", "line X1 Y1 X2 Y2 C", 5, 5, false,
-      [=](HeadlessSession& s, const Arguments& a) {
+      [=](ControlProtocol& s, const Arguments& a) {
         const auto& v = a.numbers;
         s.GetMachine().Line(v[0], v[1], v[2], v[3], v[4]);
         return ok;
       });
   Add(table, "ellipse", "ellipse X Y R C [ASPECT]", 4, 5, false,
-      [=](HeadlessSession& s, const Arguments& a) {
+      [=](ControlProtocol& s, const Arguments& a) {
         const auto& v = a.numbers;
         s.GetMachine().Ellipse(v[0], v[1], v[2], v[3], NumberAt(v, 4));
         return ok;
       });
-  Add(table, "fill", "fill C [BORDER]", 1, 2, false, [=](HeadlessSession& s, const Arguments& a) {
+  Add(table, "fill", "fill C [BORDER]", 1, 2, false, [=](ControlProtocol& s, const Arguments& a) {
     s.GetMachine().Fill(0, 0, a.numbers[0], NumberAt(a.numbers, 1));
     return ok;
   });
-  table["draw"] = {true, [=](HeadlessSession& session, std::string_view text) {
+  table["draw"] = {true, [=](ControlProtocol& protocol, std::string_view text) {
                      const auto macro = Utf8ToCp437(text);
-                     if (!macro) return std::string("error text has no code page 437 form");
-                     session.GetMachine().Draw(*macro);
+                     if (!macro) return std::string(kNoCp437Form);
+                     protocol.GetMachine().Draw(*macro);
                      return ok;
                    }};
   Add(table, "capture", "capture X1 Y1 X2 Y2", 4, 4, false,
-      [=](HeadlessSession& s, const Arguments& a) {
+      [=](ControlProtocol& s, const Arguments& a) {
         const auto& v = a.numbers;
         Machine& machine = s.GetMachine();
         // The slot is sized for the rectangle, as the game sizes its image.
@@ -95,13 +95,13 @@ void AddPixelCommands(CommandTable& table) {
         return ok;
       });
   Add(table, "paste", "paste X Y xor|or|and|replace|inverted", 2, 2, true,
-      [=](HeadlessSession& s, const Arguments& a) {
+      [=](ControlProtocol& s, const Arguments& a) {
         const auto action = ActionFromName(a.word);
-        if (!action) return std::string("error usage: paste X Y xor|or|and|replace|inverted");
+        if (!action) return UsageError("paste X Y xor|or|and|replace|inverted");
         s.GetMachine().Paste(a.numbers[0], a.numbers[1], *image, *action);
         return ok;
       });
-  Add(table, "lastpoint", "lastpoint", 0, 0, false, [=](HeadlessSession& s, const Arguments&) {
+  Add(table, "lastpoint", "lastpoint", 0, 0, false, [=](ControlProtocol& s, const Arguments&) {
     const Point point = s.GetMachine().LastPoint();
     s.DataLine(std::to_string(point.x) + " " + std::to_string(point.y));
     return ok;

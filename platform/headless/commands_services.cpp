@@ -3,15 +3,11 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
-#include "platform/headless/session.h"
+#include "platform/headless/control_protocol.h"
 #include "platform/number_text.h"
 
 namespace kegel {
 namespace {
-
-std::string Usage(const char* usage) {
-  return std::string("error usage: ") + usage;
-}
 
 std::string FormatValue(double value) {
   char buffer[64];
@@ -27,20 +23,20 @@ std::string FormatValue(double value) {
 template <typename Call>
 void AddNumeric(CommandTable& table, const char* name, std::size_t least, std::size_t most,
                 const char* usage, Call call) {
-  table[name] = {true, [=](HeadlessSession& session, std::string_view arguments) {
+  table[name] = {true, [=](ControlProtocol& protocol, std::string_view arguments) {
                    const auto numbers = ParseNumbers(arguments, least, most);
-                   if (!numbers) return Usage(usage);
-                   return call(session.GetMachine(), session, *numbers);
+                   if (!numbers) return UsageError(usage);
+                   return call(protocol.GetMachine(), protocol, *numbers);
                  }};
 }
 
 // Adds a command that takes the rest of the line as code page 437 text.
 template <typename Call>
 void AddText(CommandTable& table, const char* name, Call call) {
-  table[name] = {true, [=](HeadlessSession& session, std::string_view arguments) {
+  table[name] = {true, [=](ControlProtocol& protocol, std::string_view arguments) {
                    const auto text = Utf8ToCp437(arguments);
-                   if (!text) return std::string("error text has no code page 437 form");
-                   return call(session.GetMachine(), session, *text);
+                   if (!text) return std::string(kNoCp437Form);
+                   return call(protocol.GetMachine(), protocol, *text);
                  }};
 }
 
@@ -50,62 +46,62 @@ void AddServiceCommands(CommandTable& table) {
   using Values = const std::vector<double>&;
   const std::string ok = "ok";
   AddNumeric(table, "screenmode", 1, 1, "screenmode N",
-             [=](Machine& m, HeadlessSession&, Values v) {
+             [=](Machine& m, ControlProtocol&, Values v) {
                m.SelectScreenMode(v[0]);
                return ok;
              });
   AddNumeric(table, "colours", 1, 3, "colours FG [BG [BORDER]]",
-             [=](Machine& m, HeadlessSession&, Values v) {
+             [=](Machine& m, ControlProtocol&, Values v) {
                m.SetColours(v[0], NumberAt(v, 1), NumberAt(v, 2));
                return ok;
              });
-  AddNumeric(table, "cls", 0, 0, "cls", [=](Machine& m, HeadlessSession&, Values) {
+  AddNumeric(table, "cls", 0, 0, "cls", [=](Machine& m, ControlProtocol&, Values) {
     m.ClearScreen();
     return ok;
   });
-  AddNumeric(table, "locate", 2, 2, "locate ROW COL", [=](Machine& m, HeadlessSession&, Values v) {
+  AddNumeric(table, "locate", 2, 2, "locate ROW COL", [=](Machine& m, ControlProtocol&, Values v) {
     m.MoveCursor(v[0], v[1]);
     return ok;
   });
-  AddText(table, "print", [=](Machine& m, HeadlessSession&, const std::string& text) {
+  AddText(table, "print", [=](Machine& m, ControlProtocol&, const std::string& text) {
     m.Print(text);
     return ok;
   });
-  AddText(table, "println", [=](Machine& m, HeadlessSession&, const std::string& text) {
+  AddText(table, "println", [=](Machine& m, ControlProtocol&, const std::string& text) {
     m.PrintLine(text);
     return ok;
   });
-  AddNumeric(table, "printnum", 1, 1, "printnum N", [=](Machine& m, HeadlessSession&, Values v) {
+  AddNumeric(table, "printnum", 1, 1, "printnum N", [=](Machine& m, ControlProtocol&, Values v) {
     m.PrintNumber(v[0]);
     return ok;
   });
-  AddNumeric(table, "blanks", 1, 1, "blanks N", [=](Machine& m, HeadlessSession&, Values v) {
+  AddNumeric(table, "blanks", 1, 1, "blanks N", [=](Machine& m, ControlProtocol&, Values v) {
     m.PrintBlanks(v[0]);
     return ok;
   });
-  AddNumeric(table, "endline", 0, 0, "endline", [=](Machine& m, HeadlessSession&, Values) {
+  AddNumeric(table, "endline", 0, 0, "endline", [=](Machine& m, ControlProtocol&, Values) {
     m.EndLine();
     return ok;
   });
   AddNumeric(table, "readchar", 2, 2, "readchar ROW COL",
-             [=](Machine& m, HeadlessSession& s, Values v) {
+             [=](Machine& m, ControlProtocol& s, Values v) {
                s.DataLine(std::to_string(m.ReadCharacter(v[0], v[1])));
                return ok;
              });
   AddNumeric(table, "setpalette", 2, 2, "setpalette A V",
-             [=](Machine& m, HeadlessSession&, Values v) {
+             [=](Machine& m, ControlProtocol&, Values v) {
                m.SetPalette(v[0], v[1]);
                return ok;
              });
-  AddNumeric(table, "numtext", 1, 1, "numtext N", [=](Machine&, HeadlessSession& s, Values v) {
+  AddNumeric(table, "numtext", 1, 1, "numtext N", [=](Machine&, ControlProtocol& s, Values v) {
     s.DataLine("\"" + NumberToText(v[0]) + "\"");
     return ok;
   });
-  AddText(table, "val", [=](Machine&, HeadlessSession& s, const std::string& text) {
+  AddText(table, "val", [=](Machine&, ControlProtocol& s, const std::string& text) {
     s.DataLine(FormatValue(TextToNumber(text)));
     return ok;
   });
-  AddNumeric(table, "random", 0, 0, "random", [=](Machine& m, HeadlessSession& s, Values) {
+  AddNumeric(table, "random", 0, 0, "random", [=](Machine& m, ControlProtocol& s, Values) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.7f", m.RandomNumber());
     s.DataLine(buffer);

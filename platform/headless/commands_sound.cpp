@@ -1,22 +1,22 @@
 // The sound service commands of --bare: a tone and a note macro, played as the
 // game plays them (a full queue or a foreground macro lets virtual time pass).
 #include "platform/cp437.h"
-#include "platform/headless/session.h"
+#include "platform/headless/control_protocol.h"
 
 namespace kegel {
 namespace {
 
-std::string Tone(HeadlessSession& session, std::string_view arguments) {
+std::string Tone(ControlProtocol& protocol, std::string_view arguments) {
   const auto numbers = ParseNumbers(arguments, 2, 2);
-  if (!numbers) return "error usage: tone F D";
-  session.GetMachine().Tone((*numbers)[0], (*numbers)[1]);
+  if (!numbers) return UsageError("tone F D");
+  protocol.GetMachine().Tone((*numbers)[0], (*numbers)[1]);
   return "ok";
 }
 
-std::string Play(HeadlessSession& session, std::string_view arguments) {
+std::string Play(ControlProtocol& protocol, std::string_view arguments) {
   const auto macro = Utf8ToCp437(arguments);
-  if (!macro) return "error text has no code page 437 form";
-  session.GetMachine().PlayNotes(*macro);
+  if (!macro) return kNoCp437Form;
+  protocol.GetMachine().PlayNotes(*macro);
   return "ok";
 }
 

@@ -23,7 +23,7 @@ void Check(int result, const char* what) {
 
 // Only the text screen blinks: its blinking characters and its cursor.
 bool SomethingBlinks(const VideoFrame& frame) {
-  if (frame.mode != 0) return false;
+  if (frame.mode != screen_mode::kText) return false;
   if (frame.cursorShown) return true;
   return std::any_of(frame.cells.begin(), frame.cells.end(),
                      [](const Cell& cell) { return (cell.attr & 0x80) != 0; });

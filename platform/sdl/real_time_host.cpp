@@ -19,7 +19,7 @@ void RealTimeHost::PushKey(std::string key) {
     // Pushed under the host's lock, so a key wait that has just found the
     // keyboard empty cannot miss the wake-up.
     std::lock_guard lock(mutex_);
-    machine_->Keys().Push(std::move(key));
+    keys_->Push(std::move(key));
   }
   wake_.notify_all();
 }
@@ -33,7 +33,7 @@ void RealTimeHost::Close() {
 }
 
 void RealTimeHost::AnnounceScreen() {
-  const std::uint64_t generation = machine_->Screen().Generation();
+  const std::uint64_t generation = screen_->Generation();
   if (generation == shownGeneration_) return;
   shownGeneration_ = generation;
   if (screenChanged_) screenChanged_();
@@ -58,7 +58,7 @@ void RealTimeHost::WaitTicks(std::uint64_t ticks) {
 void RealTimeHost::WaitForKey() {
   AnnounceScreen();
   std::unique_lock lock(mutex_);
-  wake_.wait(lock, [this] { return closed_ || !machine_->Keys().Empty(); });
+  wake_.wait(lock, [this] { return closed_ || !keys_->Empty(); });
   ThrowIfClosed();
 }
 

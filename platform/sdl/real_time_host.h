@@ -8,7 +8,8 @@
 #include <string>
 
 #include "platform/host.h"
-#include "platform/machine.h"
+#include "platform/keyboard.h"
+#include "platform/video.h"
 
 namespace kegel {
 
@@ -26,9 +27,12 @@ class RealTimeHost final : public Host {
  public:
   explicit RealTimeHost(int speedup = 1);
 
-  // The machine whose keyboard and screen this host serves; set once, before
-  // the program starts.
-  void Attach(Machine& machine) { machine_ = &machine; }
+  // The machine's keyboard and screen, which this host serves; set once,
+  // before the program starts.
+  void Attach(Keyboard& keys, const Video& screen) {
+    keys_ = &keys;
+    screen_ = &screen;
+  }
   // Called on the program's thread, before it waits, whenever the screen has
   // changed since the last call: the window then shows it.
   void OnScreenChange(std::function<void()> listener) { screenChanged_ = std::move(listener); }
@@ -53,7 +57,8 @@ class RealTimeHost final : public Host {
   void SleepUntil(Clock::time_point deadline);
   void ThrowIfClosed() const;
 
-  Machine* machine_ = nullptr;
+  Keyboard* keys_ = nullptr;
+  const Video* screen_ = nullptr;
   std::function<void()> screenChanged_;
   std::uint64_t shownGeneration_ = 0;
   const int speedup_;

@@ -4,7 +4,6 @@
 #include <exception>
 #include <string>
 
-#include "frame/program.h"
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/display_layout.h"
 #include "platform/sdl/key_map.h"
@@ -74,9 +73,10 @@ WindowApp::Sdl::~Sdl() {
 }
 
 WindowApp::WindowApp(const WindowOptions& options, const std::filesystem::path& gameDirectory,
-                     int speedup)
+                     Program program, int speedup)
     : host_(speedup),
       machine_(host_, options.adapter, gameDirectory),
+      program_(std::move(program)),
       tones_(MakeToneConsumer(options, speedup, host_)) {
   const WindowSize size = StartingWindowSize();
   std::uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -91,7 +91,7 @@ WindowApp::WindowApp(const WindowOptions& options, const std::filesystem::path& 
   screenChangedEvent_ = SDL_RegisterEvents(2);
   if (screenChangedEvent_ == static_cast<std::uint32_t>(-1)) throw WindowUnavailable(SdlError());
   programEndedEvent_ = screenChangedEvent_ + 1;
-  host_.Attach(machine_);
+  host_.Attach(machine_.Keys(), machine_.Screen());
   host_.OnScreenChange([this] {
     // One wake-up at a time is enough: the window copies the latest screen.
     if (screenEventPending_.exchange(true)) return;
@@ -108,16 +108,16 @@ WindowApp::~WindowApp() {
 }
 
 void WindowApp::Finish() {
-  if (program_.joinable()) {
+  if (programThread_.joinable()) {
     host_.Close();
-    program_.join();
+    programThread_.join();
   }
   tones_->Stop();
 }
 
 void WindowApp::RunProgramThread() {
   try {
-    exitStatus_ = RunProgram(machine_);
+    exitStatus_ = program_(machine_);
   } catch (const WindowClosed&) {
     exitStatus_ = 0;
   } catch (const std::exception& error) {
@@ -168,7 +168,7 @@ bool WindowApp::Handle(const SDL_Event& event, bool& redraw) {
 
 int WindowApp::Run() {
   tones_->Start(machine_.Speaker());
-  program_ = std::thread([this] { RunProgramThread(); });
+  programThread_ = std::thread([this] { RunProgramThread(); });
   bool running = true;
   bool redraw = true;
   try {

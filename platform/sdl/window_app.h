@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/machine.h"
+#include "platform/program.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/real_time_host.h"
 #include "platform/sdl/tone_consumer.h"
@@ -26,10 +27,11 @@ struct WindowUnavailable : std::runtime_error {
 // thread of its own; the tone queue's consumer.
 class WindowApp {
  public:
-  // Opens the window (throws WindowUnavailable).  The program's clock runs
-  // `speedup` times as fast as real time (tests play through it that way).
+  // Opens the window (throws WindowUnavailable) for `program`.  The program's
+  // clock runs `speedup` times as fast as real time (tests play through it
+  // that way).
   WindowApp(const WindowOptions& options, const std::filesystem::path& gameDirectory,
-            int speedup = 1);
+            Program program, int speedup = 1);
   ~WindowApp();
   WindowApp(const WindowApp&) = delete;
   WindowApp& operator=(const WindowApp&) = delete;
@@ -70,8 +72,9 @@ class WindowApp {
   std::atomic<std::uint64_t> framesShown_{0};
   RealTimeHost host_;
   Machine machine_;
+  Program program_;
   std::unique_ptr<ToneConsumer> tones_;
-  std::thread program_;
+  std::thread programThread_;
   int exitStatus_ = 0;
 };
 

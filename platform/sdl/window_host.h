@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/program.h"
 #include "platform/video_frame.h"
 
 namespace kegel {
@@ -13,10 +14,11 @@ struct WindowOptions {
   int volume = 100;  // percent
 };
 
-// Runs the program in a window with real time and sound, from its start until
+// Runs `program` in a window with real time and sound, from its start until
 // it ends or the window is closed, and returns the exit status: the program's
 // own, 0 when the window was closed, 2 when no window could be opened (said in
 // one sentence on standard error).
-int RunWindowed(const WindowOptions& options, const std::filesystem::path& gameDirectory);
+int RunWindowed(const WindowOptions& options, const std::filesystem::path& gameDirectory,
+                Program program);
 
 }  // namespace kegel

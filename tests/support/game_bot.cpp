@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 
+#include "frame/program.h"
 #include "game/board_geometry.h"
 #include "platform/headless/session.h"
 #include "tests/support/shown_screen.h"
@@ -475,7 +476,7 @@ BotResult PlayWithBot(const BotOptions& options) {
   CommandFeed feed([&bot] { return bot.Next(); });
   std::istream input(&feed);
   {
-    HeadlessSession session(headless, input, output, errors);
+    HeadlessSession session(headless, RunProgram, input, output, errors);
     session.Run();
   }
   std::filesystem::remove_all(directory);

@@ -2,18 +2,10 @@
 
 #include <sstream>
 
+#include "frame/program.h"
 #include "platform/failure.h"
 
 namespace kegel::testing {
-
-void TestHost::WaitTicks(std::uint64_t count) {
-  ticks += count;
-  if (machine_ != nullptr) machine_->Speaker().Advance(count);
-}
-
-void TestHost::WaitForKey() {
-  if (machine_ == nullptr || machine_->Keys().Empty()) throw NoKey();
-}
 
 int FailureOf(const std::function<void()>& action) {
   try {
@@ -35,8 +27,9 @@ std::filesystem::path ShippedData() {
 }
 
 TestMachine::TestMachine(Adapter adapter)
-    : directory(MakeTemporaryDirectory()), machine(host, adapter, directory) {
-  host.Attach(machine);
+    : directory(MakeTemporaryDirectory()), host(reports), machine(host, adapter, directory) {
+  host.Attach(machine.Keys(), machine.Speaker());
+  host.OnStop([](VirtualTimeHost::Stop) { throw NoKey(); });
 }
 
 TestMachine::~TestMachine() {
@@ -45,6 +38,13 @@ TestMachine::~TestMachine() {
 
 void TestMachine::Keys(std::initializer_list<std::string> keys) {
   for (const std::string& key : keys) machine.Keys().Push(key);
+}
+
+std::vector<std::string> TestMachine::Reports() const {
+  std::vector<std::string> lines;
+  std::istringstream text(reports.str());
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  return lines;
 }
 
 std::string TestMachine::Row(int row) const {
@@ -67,7 +67,7 @@ ScriptResult RunScript(const std::string& script, HeadlessOptions options,
   std::ostringstream err;
   int status = 0;
   {
-    HeadlessSession session(options, in, out, err);
+    HeadlessSession session(options, RunProgram, in, out, err);
     status = session.Run();
   }
   std::filesystem::remove_all(directory);

@@ -2,46 +2,25 @@
 
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/headless/session.h"
-#include "platform/host.h"
+#include "platform/headless/virtual_time_host.h"
 #include "platform/machine.h"
 
 namespace kegel::testing {
 
-// A host for tests that drive the machine directly: time passes only as the
-// waits ask, and a key wait with no key queued is a test error.
-class TestHost final : public Host {
- public:
-  struct NoKey : std::runtime_error {
-    NoKey() : std::runtime_error("the program waits for a key that the test did not give") {}
-  };
-
-  void Attach(Machine& machine) { machine_ = &machine; }
-  void WaitTicks(std::uint64_t ticks) override;
-  void WaitForKey() override;
-  void WaitFrame() override {
-    ++frames;
-    if (onFrame) onFrame(frames);
-  }
-  double TimeOfDay() override { return 0; }
-  void Report(const std::string& sentence) override { reports.push_back(sentence); }
-
-  std::uint64_t ticks = 0;
-  int frames = 0;
-  // Called at every display frame with the number of frames so far, so a test
-  // can press a key while an animation runs.
-  std::function<void(int)> onFrame;
-  std::vector<std::string> reports;
-
- private:
-  Machine* machine_ = nullptr;
+// A key wait with no key queued while a test drives the machine directly: the
+// program waits for a key that the test did not give.
+struct NoKey : std::runtime_error {
+  NoKey() : std::runtime_error("the program waits for a key that the test did not give") {}
 };
 
-// A machine on a test host in a fresh temporary game directory.
+// A machine on the virtual-time host in a fresh temporary game directory.  A
+// key wait with no key queued throws NoKey.
 struct TestMachine {
   explicit TestMachine(Adapter adapter = Adapter::kVga);
   ~TestMachine();
@@ -50,9 +29,14 @@ struct TestMachine {
 
   void Keys(std::initializer_list<std::string> keys);
   std::string Row(int row) const;  // the 80 characters of a text row
+  // The music ticks the waits have let pass.
+  std::uint64_t Ticks() const { return host.Cycles() / kCyclesPerMusicTick; }
+  // The lines reported to the person running the program.
+  std::vector<std::string> Reports() const;
 
   std::filesystem::path directory;
-  TestHost host;
+  std::ostringstream reports;
+  VirtualTimeHost host;
   Machine machine;
 };
 

@@ -1,22 +1,11 @@
-#include "frame/options.h"
+#include "app/options.h"
 
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
+#include "platform/plain_number.h"
+
 namespace kegel {
-namespace {
-
-std::optional<double> Number(std::string_view text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-}  // namespace
 
 std::string UsageText() {
   return "usage: kegelrace [--windowed] [--adapter vga|hercules|cga] [--mute] [--volume 0-100]\n"
@@ -71,7 +60,7 @@ std::variant<Options, std::string> ParseOptions(int argc, const char* const* arg
       }
     } else if (option == "--volume") {
       const auto text = value();
-      const auto volume = text ? Number(*text) : std::nullopt;
+      const auto volume = text ? ParsePlainNumber(*text) : std::nullopt;
       if (!volume || *volume < 0 || *volume > 100 || *volume != std::floor(*volume)) {
         return std::string("--volume takes a whole number from 0 to 100");
       }
@@ -79,7 +68,7 @@ std::variant<Options, std::string> ParseOptions(int argc, const char* const* arg
       windowOnly = true;
     } else if (option == "--clock") {
       const auto text = value();
-      const auto seconds = text ? Number(*text) : std::nullopt;
+      const auto seconds = text ? ParsePlainNumber(*text) : std::nullopt;
       if (!seconds || *seconds < 0 || *seconds >= 86400) {
         return std::string("--clock takes seconds since midnight (0 to 86399)");
       }

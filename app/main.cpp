@@ -1,12 +1,11 @@
 // Program entry: reads the options, finds the game directory and runs the
 // program on the chosen host.
-#include <unistd.h>
-
 #include <filesystem>
 #include <iostream>
 #include <vector>
 
-#include "frame/options.h"
+#include "app/options.h"
+#include "frame/program.h"
 #include "platform/game_directory.h"
 #include "platform/headless/session.h"
 #include "platform/sdl/window_host.h"
@@ -49,7 +48,7 @@ int main(int argc, char** argv) {
     headless.clockSeconds = options.clockSeconds.value_or(0);
     headless.wavPath = options.wavPath;
     headless.gameDirectory = gameDirectory;
-    kegel::HeadlessSession session(headless, std::cin, std::cout, std::cerr);
+    kegel::HeadlessSession session(headless, kegel::RunProgram, std::cin, std::cout, std::cerr);
     return session.Run();
   }
   kegel::WindowOptions window;
@@ -57,5 +56,5 @@ int main(int argc, char** argv) {
   window.adapter = options.adapter;
   window.mute = options.mute;
   window.volume = options.volume;
-  return kegel::RunWindowed(window, gameDirectory);
+  return kegel::RunWindowed(window, gameDirectory, kegel::RunProgram);
 }

@@ -1,0 +1,34 @@
+// The key commands: keys queued for the program, by name or as typed text.
+#include "platform/cp437.h"
+#include "platform/headless/control_protocol.h"
+#include "platform/headless/key_names.h"
+
+namespace kegel {
+namespace {
+
+std::string Key(ControlProtocol& protocol, std::string_view arguments) {
+  std::vector<std::string> keys;
+  for (std::string_view name : SplitWords(arguments)) {
+    auto key = KeyFromName(name);
+    if (!key) return "error unknown key name " + std::string(name);
+    keys.push_back(std::move(*key));
+  }
+  for (auto& key : keys) protocol.GetMachine().Keys().Push(std::move(key));
+  return "ok";
+}
+
+std::string Type(ControlProtocol& protocol, std::string_view arguments) {
+  const auto text = Utf8ToCp437(arguments);
+  if (!text) return kNoCp437Form;
+  for (char c : *text) protocol.GetMachine().Keys().Push(std::string(1, c));
+  return "ok";
+}
+
+}  // namespace
+
+void AddKeyCommands(CommandTable& table) {
+  table["key"] = {false, Key};
+  table["type"] = {false, Type};
+}
+
+}  // namespace kegel

@@ -1,0 +1,13 @@
+#include "platform/headless/wav_recorder.h"
+
+#include "platform/headless/wav_writer.h"
+
+namespace kegel {
+
+std::string WavRecorder::Finish(ToneQueue& speaker) {
+  speaker.Advance(speaker.TicksUntilDrained(0), this);
+  SoundTimeline::Playback playback(timeline_);
+  return WriteWav(path_, playback);
+}
+
+}  // namespace kegel
