@@ -149,6 +149,8 @@ TEST(Presenter, ASequenceOfSmallChangesLeavesNothingStale) {
           for (int y = 190; y < 210; ++y) screen.At(120, y) = 3;
         });
       },
+      // A colour of the pixel screen changed: wherever it shows.
+      [](Video& video) { video.SetPalette(14, 40); },
   };
   for (const Window& window : kWindows) {
     SCOPED_TRACE(std::to_string(window.width) + "x" + std::to_string(window.height) + " " +

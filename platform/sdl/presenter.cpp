@@ -110,13 +110,38 @@ void Presenter::Update(const Video& video, bool redraw) {
   if (visible != blinkVisible_) render = true;
   blinkVisible_ = visible;
   if (render) {
-    // What was rendered last is what the window shows (every render is
-    // drawn): the new picture is compared with it.
-    std::swap(shown_, image_);
-    RenderFrame(frame_, blinkVisible_, image_);
+    changed_ = RenderChanges();
     haveFrame_ = true;
   }
   if (render || redraw) Draw(redraw);
+  changed_.clear();
+}
+
+std::vector<Rect> Presenter::RenderChanges() {
+  const bool pixelMode = frame_.mode != screen_mode::kText;
+  if (pixelMode && frame_.mode == renderedMode_ && frame_.width == image_.width &&
+      frame_.height == image_.height && PixelColours(frame_) == renderedColours_) {
+    // The same graphics screen in the same colours: only the pixels whose
+    // colour numbers changed are rendered again.
+    std::vector<Rect> changed =
+        ChangedAreas(frame_.pixels, renderedPixels_, frame_.width, frame_.height);
+    for (const Rect& area : changed) {
+      RenderPixelArea(frame_, area.x, area.y, area.width, area.height, image_);
+    }
+    // Kept without a copy: a graphics screen never renders again without a
+    // fresh snapshot (it has nothing that blinks), which refills the frame.
+    std::swap(renderedPixels_, frame_.pixels);
+    return changed;
+  }
+  RenderFrame(frame_, blinkVisible_, rendered_);
+  std::vector<Rect> changed = ChangedAreas(rendered_, image_);
+  std::swap(rendered_, image_);
+  renderedMode_ = frame_.mode;
+  if (pixelMode) {
+    renderedColours_ = PixelColours(frame_);
+    renderedPixels_ = frame_.pixels;
+  }
+  return changed;
 }
 
 void Presenter::DrawMargins(SDL_Surface& surface, bool borderOnly) {
@@ -179,11 +204,10 @@ void Presenter::Draw(bool repaint) {
   {
     const SurfaceLock lock(surface);
     if (repaint || borderChanged) DrawMargins(surface, !repaint);
-    if (visible) {
-      const std::vector<Rect> changed = repaint
-                                            ? std::vector<Rect>{{0, 0, image_.width, image_.height}}
-                                            : ChangedAreas(image_, shown_);
-      for (const Rect& area : changed) DrawPicture(surface, area);
+    if (visible && repaint) {
+      DrawPicture(surface, {0, 0, image_.width, image_.height});
+    } else if (visible) {
+      for (const Rect& area : changed_) DrawPicture(surface, area);
     }
   }
   if (repaint) {

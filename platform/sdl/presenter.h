@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -42,6 +43,8 @@ class Presenter {
   using Clock = std::chrono::steady_clock;
 
   double Seconds(Clock::time_point when) const;
+  // Brings the picture up to date with the frame; the areas that changed.
+  std::vector<Rect> RenderChanges();
   void Draw(bool repaint);
   // Fills the window around the picture: black, and the border around the
   // picture in its colour; only the border when `borderOnly`.
@@ -52,8 +55,14 @@ class Presenter {
   WindowSurface& surface_;
   const Clock::time_point start_;
   VideoFrame frame_;
-  RgbImage image_;  // the screen as rendered last
-  RgbImage shown_;  // the screen as the window shows it
+  RgbImage image_;     // the picture of the screen, as the window shows it
+  RgbImage rendered_;  // a new picture, before it is compared with the last
+  // A graphics screen as it was rendered last: its mode, colours and colour
+  // numbers, so that a change of a few pixels renders just those.
+  int renderedMode_ = -1;
+  std::array<std::uint32_t, 16> renderedColours_{};
+  std::vector<std::uint8_t> renderedPixels_;
+  std::vector<Rect> changed_;  // the areas of the picture to draw next
   bool haveFrame_ = false;
   std::uint64_t generation_ = 0;
   bool blinks_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace kegel {
 namespace {
@@ -72,8 +73,12 @@ void SharpScaler::Prepare(int sourceWidth, int sourceHeight, int width, int heig
   sourceHeight_ = sourceHeight;
   columns_ = Taps(sourceWidth, width);
   rows_ = Taps(sourceHeight, height);
+  columnExtents_ = Extents(columns_, sourceWidth);
+  rowExtents_ = Extents(rows_, sourceHeight);
   for (ScaledRow& scaled : scaledRows_) scaled.pixels.assign(columns_.size(), 0);
   columnsBlend_ = false;
+  rowsBlend_ =
+      std::any_of(rows_.begin(), rows_.end(), [](const Tap& tap) { return tap.weight != 0; });
   columnWeights_.clear();
   for (const Tap& tap : columns_) {
     columnWeights_.insert(columnWeights_.end(), sizeof(std::uint32_t),
@@ -84,25 +89,59 @@ void SharpScaler::Prepare(int sourceWidth, int sourceHeight, int width, int heig
   secondPixels_.assign(columns_.size(), 0);
 }
 
-SharpScaler::Span SharpScaler::Showing(const std::vector<Tap>& taps, Span source) {
-  Span shown{static_cast<int>(taps.size()), 0};
+std::vector<SharpScaler::Span> SharpScaler::Extents(const std::vector<Tap>& taps, int sourceSize) {
+  std::vector<Span> extents(static_cast<std::size_t>(std::max(sourceSize, 0)),
+                            Span{static_cast<int>(taps.size()), 0});
+  auto note = [&](int source, int i) {
+    Span& extent = extents[static_cast<std::size_t>(source)];
+    extent.first = std::min(extent.first, i);
+    extent.end = std::max(extent.end, i + 1);
+  };
   for (int i = 0; i < static_cast<int>(taps.size()); ++i) {
     const Tap& tap = taps[static_cast<std::size_t>(i)];
-    const bool shows = (tap.first >= source.first && tap.first < source.end) ||
-                       (tap.weight != 0 && tap.second >= source.first && tap.second < source.end);
-    if (!shows) continue;
-    shown.first = std::min(shown.first, i);
-    shown.end = i + 1;
+    note(tap.first, i);
+    if (tap.weight != 0) note(tap.second, i);
+  }
+  return extents;
+}
+
+SharpScaler::Span SharpScaler::Showing(const std::vector<Span>& extents, Span source) {
+  Span shown{std::numeric_limits<int>::max(), 0};
+  const int first = std::max(source.first, 0);
+  const int end = std::min(source.end, static_cast<int>(extents.size()));
+  for (int s = first; s < end; ++s) {
+    const Span& extent = extents[static_cast<std::size_t>(s)];
+    shown.first = std::min(shown.first, extent.first);
+    shown.end = std::max(shown.end, extent.end);
   }
   return shown.Empty() ? Span{} : shown;
 }
 
 SharpScaler::Span SharpScaler::RowsShowing(Span sourceRows) const {
-  return Showing(rows_, sourceRows);
+  return Showing(rowExtents_, sourceRows);
 }
 
 SharpScaler::Span SharpScaler::ColumnsShowing(Span sourceColumns) const {
-  return Showing(columns_, sourceColumns);
+  return Showing(columnExtents_, sourceColumns);
+}
+
+void SharpScaler::ScaleAcross(const std::uint32_t* source, int row, Span columns,
+                              std::uint32_t* out) const {
+  const std::uint32_t* in = source + static_cast<std::ptrdiff_t>(row) * sourceWidth_;
+  const Tap* taps = columns_.data() + columns.first;
+  const auto count = static_cast<std::size_t>(columns.end - columns.first);
+  if (!columnsBlend_) {
+    // Nearest pixels only: every pixel is a copy of one source pixel.
+    for (std::size_t x = 0; x < count; ++x) out[x] = in[taps[x].first];
+    return;
+  }
+  // The pixels to mix are gathered first, so the mix runs on rows in order.
+  for (std::size_t x = 0; x < count; ++x) {
+    firstPixels_[x] = in[taps[x].first];
+    secondPixels_[x] = in[taps[x].second];
+  }
+  MixRows(firstPixels_.data(), secondPixels_.data(), out, count,
+          columnWeights_.data() + static_cast<std::size_t>(columns.first) * sizeof(std::uint32_t));
 }
 
 const std::uint32_t* SharpScaler::Across(const std::uint32_t* source, int row, Span columns) const {
@@ -112,29 +151,32 @@ const std::uint32_t* SharpScaler::Across(const std::uint32_t* source, int row, S
   // The row further up is no longer needed.
   ScaledRow& scaled = scaledRows_[0].row < scaledRows_[1].row ? scaledRows_[0] : scaledRows_[1];
   scaled.row = row;
-  const std::uint32_t* in = source + static_cast<std::ptrdiff_t>(row) * sourceWidth_;
-  const Tap* taps = columns_.data() + columns.first;
-  const auto count = static_cast<std::size_t>(columns.end - columns.first);
-  if (!columnsBlend_) {
-    // Whole factors across: every pixel is a copy of one source pixel.
-    for (std::size_t x = 0; x < count; ++x) scaled.pixels[x] = in[taps[x].first];
-    return scaled.pixels.data();
-  }
-  // The pixels to mix are gathered first, so the mix runs on rows in order.
-  for (std::size_t x = 0; x < count; ++x) {
-    firstPixels_[x] = in[taps[x].first];
-    secondPixels_[x] = in[taps[x].second];
-  }
-  MixRows(firstPixels_.data(), secondPixels_.data(), scaled.pixels.data(), count,
-          columnWeights_.data() + static_cast<std::size_t>(columns.first) * sizeof(std::uint32_t));
+  ScaleAcross(source, row, columns, scaled.pixels.data());
   return scaled.pixels.data();
 }
 
 void SharpScaler::Scale(const std::uint32_t* source, std::uint32_t* out, int pitch, Span rows,
                         Span columns) const {
   if (rows.Empty() || columns.Empty()) return;
-  for (ScaledRow& scaled : scaledRows_) scaled.row = -1;
   const auto width = static_cast<std::size_t>(columns.end - columns.first);
+  if (!rowsBlend_) {
+    // Nearest rows only: a source row is scaled across straight into the
+    // first row of the result that shows it and copied from there.
+    const std::uint32_t* shown = nullptr;
+    int shownRow = -1;
+    for (int y = rows.first; y < rows.end; ++y, out += pitch) {
+      const int row = rows_[static_cast<std::size_t>(y)].first;
+      if (row == shownRow) {
+        std::memcpy(out, shown, width * sizeof(std::uint32_t));
+      } else {
+        ScaleAcross(source, row, columns, out);
+        shown = out;
+        shownRow = row;
+      }
+    }
+    return;
+  }
+  for (ScaledRow& scaled : scaledRows_) scaled.row = -1;
   for (int y = rows.first; y < rows.end; ++y) {
     const Tap& tap = rows_[static_cast<std::size_t>(y)];
     const std::uint32_t* upper = Across(source, tap.first, columns);

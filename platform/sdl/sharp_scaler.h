@@ -54,7 +54,11 @@ class SharpScaler {
     bool operator==(const Tap&) const = default;
   };
   static std::vector<Tap> Taps(int sourceSize, int size);
-  static Span Showing(const std::vector<Tap>& taps, Span source);
+  // For every source pixel, the pixels of the result that show it.
+  static std::vector<Span> Extents(const std::vector<Tap>& taps, int sourceSize);
+  static Span Showing(const std::vector<Span>& extents, Span source);
+  // Source row `row` scaled across `columns` into `out`.
+  void ScaleAcross(const std::uint32_t* source, int row, Span columns, std::uint32_t* out) const;
   // Source row `row` scaled across `columns`: each is scaled once per Scale,
   // since the rows of the result use the source rows in order, at most two at
   // a time.
@@ -64,10 +68,13 @@ class SharpScaler {
   int sourceHeight_ = 0;
   std::vector<Tap> columns_;
   std::vector<Tap> rows_;
+  std::vector<Span> columnExtents_;
+  std::vector<Span> rowExtents_;
   // The weight of every channel byte of a row of the result, and whether any
-  // is not 0.
+  // pixel across or any row down mixes two.
   std::vector<std::uint16_t> columnWeights_;
   bool columnsBlend_ = false;
+  bool rowsBlend_ = false;
   struct ScaledRow {
     int row = -1;
     std::vector<std::uint32_t> pixels;
