@@ -59,24 +59,34 @@ std::string XDisplay::NameOf(Window window) {
   return result;
 }
 
+std::optional<Window> XDisplay::Search(Window parent, const std::string& name, int depth) {
+  Window root = 0;
+  Window up = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display_, parent, &root, &up, &children, &count) == 0) return std::nullopt;
+  std::optional<Window> found;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, children[i], &attributes) == 0 ||
+        attributes.map_state != IsViewable) {
+      continue;
+    }
+    if (NameOf(children[i]) == name) {
+      found = children[i];
+    } else if (depth > 0) {
+      // A window manager puts the windows in frames of its own.
+      found = Search(children[i], name, depth - 1);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
 std::optional<Window> XDisplay::FindWindow(const std::string& name, Clock::time_point deadline) {
   for (;;) {
     HandleEvents();
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    XQueryTree(display_, XDefaultRootWindow(display_), &root, &parent, &children, &count);
-    std::optional<Window> found;
-    for (unsigned i = 0; i < count && !found; ++i) {
-      XWindowAttributes attributes{};
-      if (XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
-          attributes.map_state == IsViewable && NameOf(children[i]) == name) {
-        found = children[i];
-      }
-    }
-    if (children != nullptr) XFree(children);
-    if (found) return found;
+    if (auto found = Search(XDefaultRootWindow(display_), name, 2)) return found;
     if (Clock::now() > deadline) return std::nullopt;
     WaitForEvent(std::min(deadline, Clock::now() + std::chrono::milliseconds(10)));
   }

@@ -49,6 +49,9 @@ class XDisplay {
   bool HandleEvents();
   bool WaitForEvent(Clock::time_point deadline);
   std::string NameOf(Window window);
+  // The viewable window called `name` among the children of `parent`, or
+  // theirs down to `depth` more levels.
+  std::optional<Window> Search(Window parent, const std::string& name, int depth);
 
   // A window whose damage is watched, and the moment it was first damaged
   // since its damage was last dropped.
