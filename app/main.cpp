@@ -1,16 +1,21 @@
-// Program entry: reads the options, finds the game directory and runs the
-// program on the chosen host.
+// Program entry: reads the options and the settings file, finds the game
+// directory and runs the program on the chosen host.
 #include <filesystem>
 #include <iostream>
 #include <vector>
 
 #include "app/options.h"
+#include "app/window_settings.h"
 #include "frame/program.h"
 #include "platform/game_directory.h"
 #include "platform/headless/session.h"
+#include "platform/sdl/screenshot.h"
 #include "platform/sdl/window_host.h"
+#include "platform/settings_file.h"
 
 namespace {
+
+constexpr int kUsageError = 2;
 
 std::vector<std::filesystem::path> ShippedDirectories() {
   std::vector<std::filesystem::path> directories;
@@ -22,15 +27,35 @@ std::vector<std::filesystem::path> ShippedDirectories() {
   return directories;
 }
 
+// The window's options from the command line and the settings file, whose
+// complaints go to standard error, a line each.
+kegel::WindowOptions WindowOptionsFor(const kegel::Options& options) {
+  kegel::Settings settings;
+  const auto path = kegel::SettingsPath();
+  if (path) {
+    std::vector<std::string> warnings;
+    settings = kegel::LoadSettings(*path, warnings);
+    for (const std::string& warning : warnings) {
+      std::cerr << "kegelrace: " << path->string() << ": " << warning << "\n";
+    }
+  }
+  kegel::WindowOptions window = kegel::WindowOptionsFrom(options, settings);
+  window.settingsPath = path;
+  if (const auto pictures = kegel::PicturesDirectory()) {
+    window.screenshotDirectory = *pictures / "kegelrace";
+  }
+  return window;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const auto parsed = kegel::ParseOptions(argc, argv);
-  if (const auto* error = std::get_if<std::string>(&parsed)) {
-    std::cerr << "kegelrace: " << *error << "\n" << kegel::UsageText();
-    return 2;
+  if (!parsed) {
+    std::cerr << "kegelrace: " << parsed.Why() << " (try 'kegelrace --help')\n";
+    return kUsageError;
   }
-  const auto& options = std::get<kegel::Options>(parsed);
+  const kegel::Options& options = *parsed;
   if (options.help) {
     std::cout << kegel::UsageText();
     return 0;
@@ -42,19 +67,17 @@ int main(int argc, char** argv) {
   const auto gameDirectory = kegel::ResolveGameDirectory(
       std::filesystem::current_path(), kegel::UserGameDirectory(), ShippedDirectories());
   if (options.headless) {
+    // The headless program answers the same to the same commands and options
+    // everywhere, so the settings file plays no part.
     kegel::HeadlessOptions headless;
     headless.bare = options.bare;
-    headless.adapter = options.adapter;
+    headless.adapter = options.adapter.value_or(kegel::Adapter::kVga);
+    headless.phosphor = options.phosphor.value_or(kegel::Phosphor::kGreen);
     headless.clockSeconds = options.clockSeconds.value_or(0);
     headless.wavPath = options.wavPath;
     headless.gameDirectory = gameDirectory;
     kegel::HeadlessSession session(headless, kegel::RunProgram, std::cin, std::cout, std::cerr);
     return session.Run();
   }
-  kegel::WindowOptions window;
-  window.windowed = options.windowed;
-  window.adapter = options.adapter;
-  window.mute = options.mute;
-  window.volume = options.volume;
-  return kegel::RunWindowed(window, gameDirectory, kegel::RunProgram);
+  return kegel::RunWindowed(WindowOptionsFor(options), gameDirectory, kegel::RunProgram);
 }

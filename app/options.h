@@ -2,8 +2,8 @@
 
 #include <optional>
 #include <string>
-#include <variant>
 
+#include "platform/result.h"
 #include "platform/video_frame.h"
 
 namespace kegel {
@@ -11,18 +11,23 @@ namespace kegel {
 struct Options {
   bool headless = false;
   bool bare = false;
-  bool windowed = false;
-  bool mute = false;
   bool help = false;
   bool version = false;
-  int volume = 100;
-  Adapter adapter = Adapter::kVga;
+  // What the settings file may also say: unset when the command line leaves
+  // it to the file (or to the default).
+  std::optional<bool> fullScreen;
+  std::optional<bool> mute;
+  std::optional<int> volume;
+  std::optional<Adapter> adapter;
+  std::optional<Phosphor> phosphor;
   std::optional<double> clockSeconds;
   std::string wavPath;
 };
 
-// Reads the command line; an error is one sentence for standard error.
-std::variant<Options, std::string> ParseOptions(int argc, const char* const* argv);
+// Reads the command line: long options as `--name VALUE` or `--name=VALUE`,
+// and -h and -V.  An error is one sentence naming the option, for standard
+// error.
+Result<Options> ParseOptions(int argc, const char* const* argv);
 
 // The usage text of --help.
 std::string UsageText();

@@ -29,13 +29,13 @@ void BM_PresentChangedScreen(benchmark::State& state) {
   kegel::Video video(kegel::Adapter::kVga);
   FillScreen(video, static_cast<int>(state.range(2)));
   kegel::Presenter presenter(window.Surface());
-  presenter.Update(video, false);
+  if (!presenter.Update(video, false)) state.SkipWithError("cannot draw");
   int value = 0;
   for (auto _ : state) {
     ++value;
     video.SetPalette(7, value % 64);   // the text of the text screen
     video.SetPalette(15, value % 64);  // the text of the 640 x 480 screen
-    presenter.Update(video, false);
+    if (!presenter.Update(video, false)) state.SkipWithError("cannot draw");
   }
 }
 BENCHMARK(BM_PresentChangedScreen)
@@ -54,12 +54,12 @@ void BM_PresentOneChangedCharacter(benchmark::State& state) {
   kegel::Video video(kegel::Adapter::kVga);
   FillScreen(video, 0);
   kegel::Presenter presenter(window.Surface());
-  presenter.Update(video, false);
+  if (!presenter.Update(video, false)) state.SkipWithError("cannot draw");
   int letter = 0;
   for (auto _ : state) {
     video.MoveCursor(12, 40);
     video.Print(std::string(1, static_cast<char>('a' + ++letter % 26)));
-    presenter.Update(video, false);
+    if (!presenter.Update(video, false)) state.SkipWithError("cannot draw");
   }
 }
 BENCHMARK(BM_PresentOneChangedCharacter)
@@ -77,7 +77,7 @@ void BM_PresentAnimationStep(benchmark::State& state) {
   kegel::Video video(kegel::Adapter::kVga);
   FillScreen(video, 12);
   kegel::Presenter presenter(window.Surface());
-  presenter.Update(video, false);
+  if (!presenter.Update(video, false)) state.SkipWithError("cannot draw");
   int step = 0;
   for (auto _ : state) {
     const int radius = 10 + 10 * (step++ % 22);
@@ -85,7 +85,7 @@ void BM_PresentAnimationStep(benchmark::State& state) {
       kegel::DrawEllipse(screen, {320, 240}, radius - 10, (radius - 10) * 5 / 6, 0);
       kegel::DrawEllipse(screen, {320, 240}, radius, radius * 5 / 6, 9);
     });
-    presenter.Update(video, false);
+    if (!presenter.Update(video, false)) state.SkipWithError("cannot draw");
   }
 }
 BENCHMARK(BM_PresentAnimationStep)

@@ -86,12 +86,12 @@ BENCHMARK(BM_SynthIdle);
 void BM_AudioLatency(benchmark::State& state) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   kegel::ToneQueue queue;
-  std::string error;
-  auto device = kegel::AudioDevice::Open(100, error);
-  if (device == nullptr) {
-    state.SkipWithError(("no audio device: " + error).c_str());
+  auto opened = kegel::AudioDevice::Open(100);
+  if (!opened) {
+    state.SkipWithError(("no audio device: " + opened.Why()).c_str());
     return;
   }
+  auto& device = *opened;
   device->Start(queue);
   std::mt19937 random(1);
   std::uniform_int_distribution<int> pause(0, 11000);
@@ -129,12 +129,12 @@ void BM_ForegroundReturn(benchmark::State& state) {
   kegel::RealTimeHost host;
   kegel::Machine machine(host, kegel::Adapter::kVga, std::filesystem::temp_directory_path());
   host.Attach(machine.Keys(), machine.Screen());
-  std::string error;
-  auto device = kegel::AudioDevice::Open(100, error);
-  if (device == nullptr) {
-    state.SkipWithError(("no audio device: " + error).c_str());
+  auto opened = kegel::AudioDevice::Open(100);
+  if (!opened) {
+    state.SkipWithError(("no audio device: " + opened.Why()).c_str());
     return;
   }
+  auto& device = *opened;
   device->Start(machine.Speaker());
   std::mt19937 random(1);
   std::uniform_int_distribution<int> pause(0, 11000);

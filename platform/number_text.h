@@ -5,8 +5,8 @@
 
 namespace kegel {
 
-// A number as PRINT shows it: a sign position (blank or "-"), the digits and
-// one trailing blank (" 5 ", "-3 ").
+// A number as the print service shows it: a sign position (blank or "-"), the
+// digits and one trailing blank (" 5 ", "-3 ").
 std::string PrintedForm(double value);
 
 // The printed form without its trailing blank (" 5", "-3").

@@ -52,7 +52,7 @@ void ColourLooks(const ColourTable& colours, bool blinkVisible, LookTable& looks
 //   bit 3 is set;
 // - bit 7 blinks: in the hidden phase the ink and the underline vanish and the
 //   cell shows its background alone.
-void MonochromeLooks(bool blinkVisible, LookTable& looks) {
+void MonochromeLooks(const PhosphorShades& shades, bool blinkVisible, LookTable& looks) {
   for (int attr = 0; attr < 256; ++attr) {
     CellLook& look = looks[static_cast<std::size_t>(attr)];
     const int foreground = attr & 7;
@@ -62,11 +62,11 @@ void MonochromeLooks(bool blinkVisible, LookTable& looks) {
     look.glyph = (attr & 0x80) == 0 || blinkVisible;
     look.underline = foreground == 1 && !lit && look.glyph;
     if (reverse) {
-      look.ink = kPhosphorDark;
-      look.paper = kPhosphorNormal;
+      look.ink = shades.dark;
+      look.paper = shades.normal;
     } else {
-      look.ink = foreground == 0 ? kPhosphorDark : bright ? kPhosphorBright : kPhosphorNormal;
-      look.paper = kPhosphorDark;
+      look.ink = foreground == 0 ? shades.dark : bright ? shades.bright : shades.normal;
+      look.paper = shades.dark;
     }
   }
 }
@@ -186,7 +186,7 @@ void RenderText(const VideoFrame& frame, bool blinkVisible, RgbImage& out) {
       ColourLooks(PaletteColours(kStandardPalette), blinkVisible, looks);
       break;
     case Adapter::kHercules:
-      MonochromeLooks(blinkVisible, looks);
+      MonochromeLooks(ShadesOf(frame.phosphor), blinkVisible, looks);
       break;
   }
   const GlyphSet& font = TextFont(frame.adapter);
@@ -232,14 +232,30 @@ void RenderPixels(const VideoFrame& frame, const ColourTable& colours, RgbImage&
 
 // The two-colour screen: colour 1 in the phosphor colour on the monochrome
 // display, white on the colour adapters (the palette plays no part).
-ColourTable TwoColours(Adapter adapter) {
-  const std::uint32_t ink = adapter == Adapter::kHercules ? kPhosphorNormal : kWhite;
+ColourTable TwoColours(const VideoFrame& frame) {
+  const std::uint32_t ink =
+      frame.adapter == Adapter::kHercules ? ShadesOf(frame.phosphor).normal : kWhite;
   ColourTable colours;
   for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = (i & 1) != 0 ? ink : kBlack;
   return colours;
 }
 
 }  // namespace
+
+PhosphorShades ShadesOf(Phosphor phosphor) {
+  switch (phosphor) {
+    case Phosphor::kAmber:
+      return {kPhosphorDark, 0xFFD88A00, 0xFFFFC850};
+    case Phosphor::kWhite:
+      return {kPhosphorDark, 0xFFB4B4B4, 0xFFFFFFFF};
+    case Phosphor::kPaperWhite:
+      // The bluish white of a page-white screen.
+      return {kPhosphorDark, 0xFFC0C8D0, 0xFFF4F8FF};
+    case Phosphor::kGreen:
+      break;
+  }
+  return {};
+}
 
 std::uint32_t PaletteColour(std::uint8_t value) {
   auto channel = [value](int twoThirdsBit, int oneThirdBit) {
@@ -250,7 +266,7 @@ std::uint32_t PaletteColour(std::uint8_t value) {
 
 std::array<std::uint32_t, 16> PixelColours(const VideoFrame& frame) {
   return frame.mode == screen_mode::kSixteenColour ? PaletteColours(frame.palette)
-                                                   : TwoColours(frame.adapter);
+                                                   : TwoColours(frame);
 }
 
 void RenderFrame(const VideoFrame& frame, bool blinkVisible, RgbImage& out) {
@@ -275,7 +291,7 @@ void RenderPixelArea(const VideoFrame& frame, int left, int top, int width, int 
 std::uint32_t BorderColour(const VideoFrame& frame) {
   switch (frame.adapter) {
     case Adapter::kHercules:
-      return kPhosphorDark;
+      return ShadesOf(frame.phosphor).dark;
     case Adapter::kCga:
       return PaletteColour(kStandardPalette[static_cast<std::size_t>(frame.border & 15)]);
     case Adapter::kVga:

@@ -21,10 +21,19 @@ struct RgbImage {
 // and red at two thirds, bits 3-5 at one third).
 std::uint32_t PaletteColour(std::uint8_t value);
 
-// The three shades of the monochrome display's green phosphor.
+// The three shades of the monochrome display's green phosphor, the standard
+// one.
 inline constexpr std::uint32_t kPhosphorDark = 0xFF000000;
 inline constexpr std::uint32_t kPhosphorNormal = 0xFF2CC450;
 inline constexpr std::uint32_t kPhosphorBright = 0xFFA8FFB8;
+
+// The shades of one phosphor: unlit, normal and bright.
+struct PhosphorShades {
+  std::uint32_t dark = kPhosphorDark;
+  std::uint32_t normal = kPhosphorNormal;
+  std::uint32_t bright = kPhosphorBright;
+};
+PhosphorShades ShadesOf(Phosphor phosphor);
 
 // Turns a frame into pixels at the screen's own size: text mode 720 x 400 (or
 // 720 x 350 monochrome, 640 x 200 on cga), the graphics modes at their pixel

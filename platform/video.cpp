@@ -252,9 +252,16 @@ void Video::ShowCursor(bool shown) {
   Changed();
 }
 
+void Video::SetPhosphor(Phosphor phosphor) {
+  std::lock_guard lock(mutex_);
+  phosphor_ = phosphor;
+  Changed();
+}
+
 void Video::Snapshot(VideoFrame& frame) const {
   std::lock_guard lock(mutex_);
   frame.adapter = adapter_;
+  frame.phosphor = phosphor_;
   frame.mode = mode_;
   frame.cells = cells_;
   frame.palette = palette_;

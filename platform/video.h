@@ -26,6 +26,9 @@ class Video {
   explicit Video(Adapter adapter);
 
   Adapter GetAdapter() const { return adapter_; }
+  // The monitor's phosphor colour; only the monochrome adapter's screen shows
+  // it.  A change shows at once, like a palette change.
+  void SetPhosphor(Phosphor phosphor);
   int Mode() const;
   bool HasMode(int mode) const;
 
@@ -78,6 +81,7 @@ class Video {
 
   const Adapter adapter_;
   mutable std::mutex mutex_;
+  Phosphor phosphor_ = Phosphor::kGreen;
   std::atomic<std::uint64_t> generation_{0};
   int mode_ = screen_mode::kText;
   std::array<Cell, kTextRows * kTextColumns> cells_{};

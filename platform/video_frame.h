@@ -9,6 +9,10 @@ namespace kegel {
 
 enum class Adapter { kVga, kHercules, kCga };
 
+// The colour of the monochrome display's phosphor: the screen of the hercules
+// adapter shows its shades in it.
+enum class Phosphor { kGreen, kAmber, kWhite, kPaperWhite };
+
 // The screen modes: the text screen, the two-colour graphics screen (720 x 348
 // on the monochrome adapter, 640 x 200 on the others) and the 640 x 480
 // sixteen-colour screen.
@@ -38,6 +42,7 @@ struct Cell {
 // out of the running machine and render it.
 struct VideoFrame {
   Adapter adapter = Adapter::kVga;
+  Phosphor phosphor = Phosphor::kGreen;
   int mode = 0;
   std::array<Cell, kTextRows * kTextColumns> cells{};
   std::array<std::uint8_t, 16> palette{};

@@ -55,23 +55,14 @@ void CaptureSweep(Machine& machine) {
   for (int frequency = 800; frequency >= 39; --frequency) machine.Tone(frequency, 0.065);
 }
 
-bool OwnPawnOn(const GameState& game, int square) {
-  const int player = game.CurrentPlayer;
-  for (int pawn = 1; pawn <= kPawnsPerPlayer; ++pawn) {
-    if (pawn != game.ChosenPawn && game.PawnPosition[player][pawn] == square) return true;
-  }
-  return false;
-}
-
 // Walks the pawn to its player's last square and out of the track.  A
 // finishing pawn captures nothing.
-void Finish(ProgramContext& context) {
+void Finish(ProgramContext& context, int last) {
   Machine& machine = context.machine;
   GameState& game = context.game;
   const int player = game.CurrentPlayer;
   const int pawn = game.ChosenPawn;
   int& position = game.PawnPosition[player][pawn];
-  const int last = context.board.LastSquare[player];
   DrawTrackMark(context, position);
   const int steps = last - position;
   position = last;
@@ -108,22 +99,20 @@ MoveResult MovePawn(ProgramContext& context) {
   GameState& game = context.game;
   const int player = game.CurrentPlayer;
   const int pawn = game.ChosenPawn;
-  const int position = game.PawnPosition[player][pawn];
-  const int last = context.board.LastSquare[player];
-  // Player 1's last square is 40, so its pawns never wrap; the others' pawns
-  // above their last square have yet to pass square 40.
-  if (position + game.DieValue > last && position <= last) {
-    Finish(context);
-    return MoveResult::kMoved;
+  const Landing landing = LandingOf(game, context.board);
+  switch (landing.kind) {
+    case Landing::Kind::kGoal:
+      Finish(context, landing.square);
+      return MoveResult::kMoved;
+    case Landing::Kind::kRefused:
+      Refuse(context);
+      return MoveResult::kRefused;
+    case Landing::Kind::kTrack:
+      break;
   }
-  const int landing = SquareAhead(position, game.DieValue);
-  if (OwnPawnOn(game, landing)) {
-    Refuse(context);
-    return MoveResult::kRefused;
-  }
-  DrawTrackMark(context, position);
+  DrawTrackMark(context, game.PawnPosition[player][pawn]);
   UseTextColours(context);
-  game.PawnPosition[player][pawn] = landing;
+  game.PawnPosition[player][pawn] = landing.square;
   WalkPawn(context, game.DieValue);
   UseTextColours(context);
   DrawPawns(context);
@@ -132,29 +121,23 @@ MoveResult MovePawn(ProgramContext& context) {
   machine.PrintNumber(pawn);
   machine.PrintLine("verzet");
   WaitKey(context);
-  CaptureCheck(context);
+  CaptureCheck(context, landing.beaten);
   return MoveResult::kMoved;
 }
 
-void CaptureCheck(ProgramContext& context) {
+void CaptureCheck(ProgramContext& context, const std::vector<PawnOf>& beaten) {
   Machine& machine = context.machine;
   GameState& game = context.game;
-  const int mover = game.CurrentPlayer;
-  const int square = game.PawnPosition[mover][game.ChosenPawn];
-  for (int player = 1; player <= game.PlayerCount; ++player) {
-    if (player == mover) continue;
-    for (int pawn = 1; pawn <= kPawnsPerPlayer; ++pawn) {
-      if (game.PawnPosition[player][pawn] != square) continue;
-      machine.Print("Pion");
-      machine.PrintNumber(pawn);
-      machine.Print("van ");
-      machine.PrintLine(game.PlayerName[player]);
-      machine.PrintLine("ligt eruit!!");
-      ++game.HomeCount[player];
-      game.PawnPosition[player][pawn] = HomePosition;
-      CaptureSweep(machine);
-      WaitKey(context);
-    }
+  for (const auto& [player, pawn] : beaten) {
+    machine.Print("Pion");
+    machine.PrintNumber(pawn);
+    machine.Print("van ");
+    machine.PrintLine(game.PlayerName[player]);
+    machine.PrintLine("ligt eruit!!");
+    ++game.HomeCount[player];
+    game.PawnPosition[player][pawn] = HomePosition;
+    CaptureSweep(machine);
+    WaitKey(context);
   }
 }
 

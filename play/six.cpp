@@ -40,7 +40,7 @@ void EnterPawn(ProgramContext& context) {
   context.machine.PlayNotes("O4L7d#");
   // An opponent on the entry square is beaten at once, reported from row 15.
   context.machine.MoveCursor(15, 1);
-  CaptureCheck(context);
+  CaptureCheck(context, PawnsBeatenOn(game, EntrySquare(player)));
 }
 
 }  // namespace

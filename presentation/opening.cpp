@@ -51,7 +51,8 @@ class Opening {
   }
 
  private:
-  // INT(r x n): a whole number from 0 to n - 1, from a fresh random number.
+  // The whole part of a fresh random number times n: a whole number from 0 to
+  // n - 1.
   double RandomBelow(double n) { return WholePart(machine_.RandomNumber() * n); }
 
   void StarField() {

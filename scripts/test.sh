@@ -1,26 +1,29 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole test suite: the
-# normal build, an ASan+UBSan build and a TSan build of the window host.
+# Installs what is missing, then builds and runs the whole test suite, each
+# stage with its own preset and build folder (build/PRESET): the release build
+# with every test, the real window on a virtual display included; an
+# ASan+UBSan build; a TSan build of the window host's threads.  A stage that
+# finds no tests fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
 jobs=$(nproc)
 
+# Configures, builds and tests one preset of CMakePresets.json.
+stage() {
+  local preset=$1
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j"$jobs"
+  ctest --preset "$preset" -j"$jobs" --no-tests=error
+}
+
 echo "== Release build and tests"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+stage release
 
 echo "== ASan + UBSan build and tests"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKEGEL_SANITIZE=address,undefined \
-  -DKEGEL_BENCH=OFF >/dev/null
-cmake --build build-asan -j"$jobs"
-ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE window
+stage asan-ubsan
 
 echo "== TSan build and the tests of the window host's threads"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DKEGEL_SANITIZE=thread -DKEGEL_BENCH=OFF \
-  >/dev/null
-cmake --build build-tsan -j"$jobs" --target kegel_tests
-ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L threads
+stage tsan
 
 echo "All tests passed."

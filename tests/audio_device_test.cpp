@@ -13,11 +13,11 @@ namespace {
 // of its buffer, with nothing heard.
 std::unique_ptr<AudioDevice> StartDummy(ToneQueue& queue, int volume) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  std::string error;
-  auto device = AudioDevice::Open(volume, error);
-  EXPECT_NE(device, nullptr) << error;
-  if (device != nullptr) device->Start(queue);
-  return device;
+  auto opened = AudioDevice::Open(volume);
+  EXPECT_TRUE(opened) << opened.Why();
+  if (!opened) return nullptr;
+  (*opened)->Start(queue);
+  return std::move(*opened);
 }
 
 bool PlaysOutWithin(const ToneQueue& queue, std::chrono::seconds limit) {

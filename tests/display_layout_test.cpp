@@ -65,27 +65,5 @@ TEST(DisplayLayout, TheSquarePixelScreenTakesAWholeFactorWhenItNearlyFills) {
   EXPECT_EQ(LayOutDisplay(1920, 1080, 720, 400).WholeFactor(720, 400), 0);
 }
 
-TEST(DisplayLayout, TheStartingWindowShowsTheScreenAtAWholeFactor) {
-  struct Case {
-    int availableWidth;
-    int availableHeight;
-    int width;
-    int height;
-  };
-  const Case cases[] = {
-      {1440, 1080, 1344, 1024},  // 90% of 1600 x 1200
-      {1728, 972, 672, 512},     // 90% of full HD: twice would not fit
-      {600, 400, 672, 512},      // never smaller than once
-      {3456, 1944, 2016, 1536},  // 90% of 4K
-  };
-  for (const Case& c : cases) {
-    const WindowSize size = WindowedSize(c.availableWidth, c.availableHeight);
-    EXPECT_EQ(size.width, c.width) << c.availableWidth << "x" << c.availableHeight;
-    EXPECT_EQ(size.height, c.height) << c.availableWidth << "x" << c.availableHeight;
-    EXPECT_EQ(LayOutDisplay(size.width, size.height, 640, 480).WholeFactor(640, 480),
-              size.width / 672);
-  }
-}
-
 }  // namespace
 }  // namespace kegel

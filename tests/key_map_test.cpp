@@ -73,6 +73,38 @@ TEST(KeyMap, OnlyAltEnterTogglesFullScreen) {
   EXPECT_FALSE(IsFullScreenToggle(Press(SDL_SCANCODE_F4, KMOD_LALT)));
 }
 
+TEST(KeyMap, TheWindowsOwnKeys) {
+  struct Case {
+    SDL_Scancode scancode;
+    Uint16 mod;
+    bool monochrome;
+    std::optional<Hotkey> hotkey;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_RETURN, KMOD_LALT, false, Hotkey::kFullScreen},
+      {SDL_SCANCODE_F5, KMOD_LCTRL, false, Hotkey::kScreenshot},
+      {SDL_SCANCODE_F8, KMOD_RCTRL, false, Hotkey::kMute},
+      {SDL_SCANCODE_F9, KMOD_LCTRL | KMOD_NUM, false, Hotkey::kQuit},
+      {SDL_SCANCODE_Q, KMOD_LCTRL, false, Hotkey::kQuit},
+      {SDL_SCANCODE_F11, KMOD_NONE, true, Hotkey::kPhosphor},
+      // The game's keys: plain, shifted, and F11 on a colour screen.
+      {SDL_SCANCODE_F5, KMOD_NONE, false, std::nullopt},
+      {SDL_SCANCODE_F8, KMOD_SHIFT, false, std::nullopt},
+      {SDL_SCANCODE_Q, KMOD_NONE, false, std::nullopt},
+      {SDL_SCANCODE_F10, KMOD_LCTRL, false, std::nullopt},
+      {SDL_SCANCODE_F11, KMOD_NONE, false, std::nullopt},
+      // AltGr is Ctrl+Alt on some keyboards: those are typed characters.
+      {SDL_SCANCODE_Q, KMOD_LCTRL | KMOD_RALT, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SDL_Keysym key = Press(c.scancode, c.mod);
+    // Where a QWERTY layout has it.
+    if (c.scancode == SDL_SCANCODE_Q) key.sym = SDLK_q;
+    EXPECT_EQ(HotkeyOf(key, c.monochrome), c.hotkey)
+        << SDL_GetScancodeName(c.scancode) << " mod " << c.mod;
+  }
+}
+
 TEST(KeyMap, TypedTextBecomesCodePage437Keys) {
   struct Case {
     const char* utf8;

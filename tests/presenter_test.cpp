@@ -35,7 +35,7 @@ void FillScreen(Video& video) {
 std::vector<std::uint32_t> ShownAfresh(const Video& video, const SDL_Surface& like) {
   RecordingSurface surface(like.w, like.h, like.format->format);
   Presenter presenter(surface);
-  presenter.Update(video, false);
+  EXPECT_TRUE(presenter.Update(video, false));
   return surface.Shown();
 }
 
@@ -94,10 +94,10 @@ TEST(Presenter, AChangedScreenLooksAsIfShownAfresh) {
       Video video(Adapter::kVga);
       FillScreen(video);
       Presenter presenter(surface);
-      presenter.Update(video, false);
+      ASSERT_TRUE(presenter.Update(video, false));
       c.apply(video);
-      presenter.Update(video, false);
-      EXPECT_EQ(Differing(surface.Shown(), ShownAfresh(video, surface.Pixels())), 0);
+      ASSERT_TRUE(presenter.Update(video, false));
+      EXPECT_EQ(Differing(surface.Shown(), ShownAfresh(video, surface.Surface())), 0);
     }
   }
 }
@@ -159,12 +159,12 @@ TEST(Presenter, ASequenceOfSmallChangesLeavesNothingStale) {
     Video video(Adapter::kVga);
     FillScreen(video);
     Presenter presenter(surface);
-    presenter.Update(video, false);
+    ASSERT_TRUE(presenter.Update(video, false));
     int step = 0;
     for (const Change& change : steps) {
       change(video);
-      presenter.Update(video, false);
-      EXPECT_EQ(Differing(surface.Shown(), ShownAfresh(video, surface.Pixels())), 0)
+      ASSERT_TRUE(presenter.Update(video, false));
+      EXPECT_EQ(Differing(surface.Shown(), ShownAfresh(video, surface.Surface())), 0)
           << "after step " << step;
       ++step;
     }
@@ -176,15 +176,15 @@ TEST(Presenter, ShowsOnlyWhatChanged) {
   Video video(Adapter::kVga);
   FillScreen(video);
   Presenter presenter(surface);
-  presenter.Update(video, false);
+  ASSERT_TRUE(presenter.Update(video, false));
   EXPECT_EQ(surface.LastShownArea(), 1920L * 1080L);
   // An update without a change shows nothing.
-  presenter.Update(video, false);
+  ASSERT_TRUE(presenter.Update(video, false));
   EXPECT_EQ(surface.ShowCount(), 1);
   // A typed letter shows the rows and columns of about a cell: far less than
   // a hundredth of the window, and nothing of the border or the black.
   Type(video, 12, 40, "x");
-  presenter.Update(video, false);
+  ASSERT_TRUE(presenter.Update(video, false));
   EXPECT_EQ(surface.ShowCount(), 2);
   EXPECT_GT(surface.LastShownArea(), 0);
   EXPECT_LT(surface.LastShownArea(), 1920L * 1080L / 100);
@@ -195,11 +195,11 @@ TEST(Presenter, ANewWindowSizeScalesTheScreenAfresh) {
   Video video(Adapter::kVga);
   FillScreen(video);
   Presenter presenter(surface);
-  presenter.Update(video, false);
+  ASSERT_TRUE(presenter.Update(video, false));
   surface.Resize(1300, 900);
-  presenter.Update(video, true);
+  ASSERT_TRUE(presenter.Update(video, true));
   EXPECT_EQ(surface.Shown().size(), 1300u * 900u);
-  EXPECT_EQ(Differing(surface.Shown(), ShownAfresh(video, surface.Pixels())), 0);
+  EXPECT_EQ(Differing(surface.Shown(), ShownAfresh(video, surface.Surface())), 0);
 }
 
 TEST(Presenter, AnUncoveredWindowIsShownWhole) {
@@ -207,8 +207,8 @@ TEST(Presenter, AnUncoveredWindowIsShownWhole) {
   Video video(Adapter::kVga);
   FillScreen(video);
   Presenter presenter(surface);
-  presenter.Update(video, false);
-  presenter.Update(video, true);
+  ASSERT_TRUE(presenter.Update(video, false));
+  ASSERT_TRUE(presenter.Update(video, true));
   EXPECT_EQ(surface.ShowCount(), 2);
   EXPECT_EQ(surface.LastShownArea(), 1000L * 700L);
 }
@@ -218,7 +218,8 @@ TEST(Presenter, AWindowOfAnotherPixelFormatShowsTheSameColours) {
   FillScreen(video);
   RecordingSurface native(1000, 700);
   RecordingSurface other(1000, 700, SDL_PIXELFORMAT_BGR24);
-  EXPECT_EQ(Differing(ShownAfresh(video, native.Pixels()), ShownAfresh(video, other.Pixels())), 0);
+  EXPECT_EQ(Differing(ShownAfresh(video, native.Surface()), ShownAfresh(video, other.Surface())),
+            0);
 }
 
 TEST(Presenter, ShowsThePictureInsideItsBorderOnBlack) {
@@ -227,7 +228,7 @@ TEST(Presenter, ShowsThePictureInsideItsBorderOnBlack) {
   video.SetColours(7, 1, 4);  // border in colour 4, red
   video.Clear();
   Presenter presenter(surface);
-  presenter.Update(video, false);
+  ASSERT_TRUE(presenter.Update(video, false));
   const auto& shown = surface.Shown();
   const DisplayLayout layout = LayOutDisplay(1000, 700, 720, 400);
   auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y * 1000 + x)]; };

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "frame/program.h"
+#include "platform/image/png_writer.h"
 #include "platform/sdl/real_time.h"
 #include "platform/sdl/real_time_host.h"
 #include "platform/sdl/timed_tone_consumer.h"
@@ -63,10 +64,12 @@ void Type(const char* text) {
   Push(event);
 }
 
-void Press(SDL_Scancode scancode) {
+void Press(SDL_Scancode scancode, std::uint16_t mod = KMOD_NONE, SDL_Keycode sym = 0) {
   SDL_Event event{};
   event.type = SDL_KEYDOWN;
   event.key.keysym.scancode = scancode;
+  event.key.keysym.mod = mod;
+  event.key.keysym.sym = sym;
   Push(event);
 }
 
@@ -90,8 +93,10 @@ class WindowThreads : public ::testing::Test {
       std::filesystem::copy_file(testing::ShippedData() / name, directory_ / name);
     }
     WindowOptions options;
-    options.windowed = true;
-    app_ = std::make_unique<WindowApp>(options, directory_, RunProgram, kSpeedup);
+    options.screenshotDirectory = directory_ / "pictures";
+    auto opened = WindowApp::Open(options, directory_, RunProgram, kSpeedup);
+    ASSERT_TRUE(opened) << opened.Why();
+    app_ = std::move(*opened);
     TypeTheWayToTheExitPage();
   }
   void TearDown() override {
@@ -160,6 +165,46 @@ TEST_F(WindowThreads, ClosingTheWindowWhileTheProgramWaitsForAKeyEndsItCleanly) 
   EXPECT_EQ(status, 0);
   // The program was stopped in its wait: it never got to end by itself.
   EXPECT_EQ(app_->Screen().Mode(), 12);
+}
+
+TEST_F(WindowThreads, TheWindowsKeysNeverReachTheProgramAndCtrlQEndsItCleanly) {
+  std::uint64_t keysBefore = 0;
+  VideoFrame before;
+  const int status = RunWith([&] {
+    if (!Eventually([&] { return ShowsTheExitPage(app_->Screen()); })) return false;
+    keysBefore = app_->KeysGiven();
+    app_->Screen().Snapshot(before);
+    Press(SDL_SCANCODE_F5, KMOD_LCTRL);
+    Press(SDL_SCANCODE_F8, KMOD_RCTRL);
+    Press(SDL_SCANCODE_F8, KMOD_RCTRL);
+    // A second one within the same second is saved under a name of its own.
+    Press(SDL_SCANCODE_F5, KMOD_LCTRL);
+    if (!Eventually([&] {
+          std::error_code error;
+          return std::filesystem::exists(directory_ / "pictures", error) &&
+                 std::distance(std::filesystem::directory_iterator(directory_ / "pictures"),
+                               std::filesystem::directory_iterator()) == 2;
+        })) {
+      return false;
+    }
+    Press(SDL_SCANCODE_Q, KMOD_LCTRL, SDLK_q);
+    return true;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(app_->KeysGiven(), keysBefore);
+  // Stopped in its wait at the exit page, which no key reached.
+  VideoFrame after;
+  app_->Screen().Snapshot(after);
+  EXPECT_EQ(after.mode, 12);
+  EXPECT_EQ(after.pixels, before.pixels);
+  RgbImage expected;
+  RenderFrame(before, true, expected);
+  for (const auto& entry : std::filesystem::directory_iterator(directory_ / "pictures")) {
+    const auto shot = ReadPng(entry.path());
+    ASSERT_TRUE(shot) << shot.Why();
+    EXPECT_EQ(shot->width, expected.width);
+    EXPECT_EQ(shot->pixels, expected.pixels) << entry.path();
+  }
 }
 
 // A machine on the real-time host, its waits called on a program thread of

@@ -3,7 +3,7 @@
 
 #include "platform/cp437.h"
 #include "platform/headless/control_protocol.h"
-#include "platform/headless/png_writer.h"
+#include "platform/image/png_writer.h"
 #include "platform/renderer.h"
 
 namespace kegel {
@@ -82,17 +82,17 @@ std::string Time(ControlProtocol& protocol, std::string_view) {
 }
 
 // The display as a player sees it now, blinking characters in their visible
-// phase, at the screen's own pixel size.
+// phase, at the screen's own pixel size; the file says how wide its pixels
+// are, so that viewers show it at 4:3.
 std::string Png(ControlProtocol& protocol, std::string_view arguments) {
   const auto start = arguments.find_first_not_of(" \t");
   const auto end = arguments.find_last_not_of(" \t");
   if (start == std::string_view::npos) return UsageError("png FILE");
   RgbImage image;
   RenderFrame(Frame(protocol), true, image);
-  std::string reason;
-  if (!WritePng(image, std::string(arguments.substr(start, end - start + 1)), reason)) {
-    return "error " + reason;
-  }
+  const auto written = WritePng(std::string(arguments.substr(start, end - start + 1)), image,
+                                ScreenPixelAspect(image.width, image.height));
+  if (!written) return "error " + written.Why();
   return "ok";
 }
 

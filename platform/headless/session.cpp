@@ -9,6 +9,7 @@ HeadlessSession::HeadlessSession(const HeadlessOptions& options, Program program
       machine_(host_, options.adapter, options.gameDirectory),
       protocol_(machine_, host_, options.bare, in, out) {
   host_.Attach(machine_.Keys(), machine_.Speaker());
+  machine_.Screen().SetPhosphor(options.phosphor);
   if (!options.wavPath.empty()) {
     recorder_.emplace(options.wavPath);
     host_.SetPlayedSink(&*recorder_);
@@ -18,9 +19,9 @@ HeadlessSession::HeadlessSession(const HeadlessOptions& options, Program program
 int HeadlessSession::Run() {
   protocol_.Serve(program_);
   if (!recorder_) return 0;
-  const std::string problem = recorder_->Finish(machine_.Speaker());
-  if (problem.empty()) return 0;
-  host_.Report(problem);
+  const auto written = recorder_->Finish(machine_.Speaker());
+  if (written) return 0;
+  host_.Report(written.Why());
   return 1;
 }
 

@@ -16,6 +16,7 @@ namespace kegel {
 struct HeadlessOptions {
   bool bare = false;
   Adapter adapter = Adapter::kVga;
+  Phosphor phosphor = Phosphor::kGreen;
   double clockSeconds = 0;
   std::string wavPath;
   std::filesystem::path gameDirectory = ".";

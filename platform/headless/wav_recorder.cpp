@@ -4,7 +4,7 @@
 
 namespace kegel {
 
-std::string WavRecorder::Finish(ToneQueue& speaker) {
+Result<void> WavRecorder::Finish(ToneQueue& speaker) {
   speaker.Advance(speaker.TicksUntilDrained(0), this);
   SoundTimeline::Playback playback(timeline_);
   return WriteWav(path_, playback);

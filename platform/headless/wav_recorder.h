@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/result.h"
 #include "platform/sound_timeline.h"
 #include "platform/tone_queue.h"
 
@@ -19,9 +20,8 @@ class WavRecorder final : public PlayedSink {
   }
 
   // Lets `speaker` play what is still queued, as at the end of a program, so
-  // the recording holds every tone queued, and writes the file.  Returns an
-  // empty string, or one sentence saying why the file was not written.
-  std::string Finish(ToneQueue& speaker);
+  // the recording holds every tone queued, and writes the file.
+  Result<void> Finish(ToneQueue& speaker);
 
  private:
   std::filesystem::path path_;

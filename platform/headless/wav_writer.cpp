@@ -55,10 +55,10 @@ std::int16_t ToPcm(float sample) {
 
 }  // namespace
 
-std::string WriteWav(const std::filesystem::path& path, SoundSource& source) {
+Result<void> WriteWav(const std::filesystem::path& path, SoundSource& source) {
   const std::filesystem::path partial = path.string() + ".part";
   std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-  if (!out) return "cannot write " + partial.string();
+  if (!out) return Error{"cannot write " + partial.string()};
   std::vector<char> header = Header(0);
   out.write(header.data(), static_cast<std::streamsize>(header.size()));
 
@@ -87,16 +87,18 @@ std::string WriteWav(const std::filesystem::path& path, SoundSource& source) {
   std::error_code error;
   if (!out) {
     std::filesystem::remove(partial, error);
-    return "cannot write " + partial.string();
+    return Error{"cannot write " + partial.string()};
   }
   std::filesystem::rename(partial, path, error);
   if (error) {
     std::filesystem::remove(partial, error);
-    return "cannot write " + path.string() + ": " + error.message();
+    return Error{"cannot write " + path.string() + ": " + error.message()};
   }
-  if (tooLong)
-    return path.string() + " holds only the first 12 hours of sound, as much as a WAV file can";
-  return "";
+  if (tooLong) {
+    return Error{path.string() +
+                 " holds only the first 12 hours of sound, as much as a WAV file can"};
+  }
+  return {};
 }
 
 }  // namespace kegel

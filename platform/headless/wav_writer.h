@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/result.h"
 #include "platform/synth.h"
 
 namespace kegel {
@@ -13,7 +14,8 @@ inline constexpr int kWavSampleRate = 48000;
 // Renders everything `source` plays through the synth into a 48000 Hz, 16-bit
 // mono WAV file.  The file is written beside `path` under a temporary name and
 // renamed at the end, so a file of that name is never left half-written.
-// Returns an empty string, or one sentence saying why the file was not written.
-std::string WriteWav(const std::filesystem::path& path, SoundSource& source);
+// A source longer than a WAV file can hold (about 12 hours) is written as far
+// as it fits, and the result is then an Error that says so.
+Result<void> WriteWav(const std::filesystem::path& path, SoundSource& source);
 
 }  // namespace kegel

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <span>
 #include <stdexcept>
@@ -15,11 +16,8 @@ constexpr std::chrono::seconds kLongestSleep{1};
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> AudioDevice::Open(int volume, std::string& error) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    error = SDL_GetError();
-    return nullptr;
-  }
+Result<std::unique_ptr<AudioDevice>> AudioDevice::Open(int volume) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Error{SDL_GetError()};
   std::unique_ptr<AudioDevice> device(new AudioDevice());
   SDL_AudioSpec wanted{};
   wanted.freq = kPreferredRate;
@@ -32,15 +30,12 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(int volume, std::string& error) {
   // SDL converts the format, the channels and the buffer size where the device
   // differs; only the rate is taken as the device gives it.
   device->id_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &given, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (device->id_ == 0) {
-    error = SDL_GetError();
-    return nullptr;  // the destructor gives the audio subsystem back
-  }
+  // On failure the destructor gives the audio subsystem back.
+  if (device->id_ == 0) return Error{SDL_GetError()};
   try {
     device->synth_.emplace(given.freq, volume / 100.0);
   } catch (const std::invalid_argument& unsupported) {
-    error = unsupported.what();
-    return nullptr;
+    return Error{unsupported.what()};
   }
   device->frames_ = given.samples;
   return device;
@@ -101,6 +96,7 @@ void AudioDevice::Fill(void* device, std::uint8_t* stream, int bytes) {
   self.source_->BeginBlock();
   if (self.idle_) self.SleepWhileIdle();
   self.idle_ = self.synth_->Render(*self.source_, out) == 0;
+  if (self.muted_.load(std::memory_order_relaxed)) std::fill(out.begin(), out.end(), 0.0f);
 }
 
 }  // namespace kegel

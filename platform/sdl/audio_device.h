@@ -7,6 +7,7 @@
 #include <semaphore>
 #include <string>
 
+#include "platform/result.h"
 #include "platform/sdl/tone_consumer.h"
 #include "platform/synth.h"
 #include "platform/tone_queue.h"
@@ -31,8 +32,8 @@ class AudioDevice final : public ToneConsumer {
 
   // Opens the default output at 48000 Hz (or the rate the device gives) with
   // a buffer of 512 frames, mono, silent until Start.  `volume` is in percent
-  // (0-100).  Without a device: nothing, and `error` says why.
-  static std::unique_ptr<AudioDevice> Open(int volume, std::string& error);
+  // (0-100).  Without a device: the Error saying why.
+  static Result<std::unique_ptr<AudioDevice>> Open(int volume);
 
   ~AudioDevice() override;
   AudioDevice(const AudioDevice&) = delete;
@@ -45,6 +46,10 @@ class AudioDevice final : public ToneConsumer {
   // Closes the device: no callback runs once this returns, and the queue is
   // not touched afterwards.
   void Stop() override;
+
+  // From any thread: silence the output, or let it sound again.  The queue
+  // plays on either way, so the game keeps its pace.
+  void SetMuted(bool muted) { muted_.store(muted, std::memory_order_relaxed); }
 
   int SampleRate() const { return synth_->SampleRate(); }
   int BufferFrames() const { return frames_; }
@@ -86,6 +91,7 @@ class AudioDevice final : public ToneConsumer {
   std::optional<Synth> synth_;
   std::uint32_t id_ = 0;
   int frames_ = 0;
+  std::atomic<bool> muted_{false};
   bool idle_ = false;  // the last block was all silence (audio thread only)
   std::atomic<bool> asleep_{false};
   std::atomic<bool> stopping_{false};

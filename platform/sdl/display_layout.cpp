@@ -49,13 +49,4 @@ DisplayLayout LayOutDisplay(int windowWidth, int windowHeight, int sourceWidth, 
   return layout;
 }
 
-WindowSize WindowedSize(int availableWidth, int availableHeight) {
-  constexpr int kScreenWidth = 640;
-  constexpr int kScreenHeight = 480;
-  const int border = 2 * BorderWidth(kScreenHeight);
-  const int factor = std::max(1, std::min(availableWidth / (kScreenWidth + border),
-                                          availableHeight / (kScreenHeight + border)));
-  return {factor * (kScreenWidth + border), factor * (kScreenHeight + border)};
-}
-
 }  // namespace kegel

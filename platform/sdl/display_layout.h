@@ -35,12 +35,4 @@ struct DisplayLayout {
 // least 5/6 of the largest picture the window could hold.
 DisplayLayout LayOutDisplay(int windowWidth, int windowHeight, int sourceWidth, int sourceHeight);
 
-// The window size that shows a 640 x 480 screen at the largest whole multiple
-// (at least one) whose window fits in `availableWidth` x `availableHeight`.
-struct WindowSize {
-  int width = 0;
-  int height = 0;
-};
-WindowSize WindowedSize(int availableWidth, int availableHeight);
-
 }  // namespace kegel

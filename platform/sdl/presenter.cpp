@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <stdexcept>
 #include <string>
 
 #include "platform/sdl/image_changes.h"
@@ -17,8 +16,13 @@ constexpr std::int64_t kBlinkFrames = 32;
 constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 constexpr std::uint32_t kBlack = 0xFF000000;
 
+// An SDL call that failed while drawing; Update turns it into its Error.
+struct DrawingFailed {
+  std::string sentence;
+};
+
 void Check(int result, const char* what) {
-  if (result != 0) throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
+  if (result != 0) throw DrawingFailed{std::string(what) + ": " + SDL_GetError()};
 }
 
 // Only the text screen blinks: its blinking characters and its cursor.
@@ -95,7 +99,16 @@ int Presenter::MillisecondsToNextBlink() const {
   return static_cast<int>(wait.count()) + 1;
 }
 
-void Presenter::Update(const Video& video, bool redraw) {
+Result<void> Presenter::Update(const Video& video, bool redraw) {
+  try {
+    Present(video, redraw);
+  } catch (const DrawingFailed& failed) {
+    return Error{failed.sentence};
+  }
+  return {};
+}
+
+void Presenter::Present(const Video& video, bool redraw) {
   bool render = !haveFrame_;
   // The generation is read before the copy: a change made during the copy
   // then shows at the next update.
@@ -179,7 +192,9 @@ void Presenter::DrawPicture(SDL_Surface& surface, const Rect& area) {
 }
 
 void Presenter::Draw(bool repaint) {
-  SDL_Surface& surface = surface_.Pixels();
+  const Result<SDL_Surface*> pixels = surface_.Pixels();
+  if (!pixels) throw DrawingFailed{pixels.Why()};
+  SDL_Surface& surface = **pixels;
   const DisplayLayout layout = LayOutDisplay(surface.w, surface.h, image_.width, image_.height);
   const std::uint32_t border = BorderColour(frame_);
   // A new surface holds nothing yet; a new layout moves everything.
@@ -217,7 +232,7 @@ void Presenter::Draw(bool repaint) {
     areas_.insert(areas_.end(), strips.begin(), strips.end());
   }
   if (areas_.empty()) return;
-  surface_.Show(areas_);
+  if (const Result<void> shown = surface_.Show(areas_); !shown) throw DrawingFailed{shown.Why()};
   ++framesShown_;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/renderer.h"
+#include "platform/result.h"
 #include "platform/sdl/display_layout.h"
 #include "platform/sdl/sharp_scaler.h"
 #include "platform/sdl/window_surface.h"
@@ -30,9 +31,9 @@ class Presenter {
   Presenter& operator=(const Presenter&) = delete;
 
   // Draws what changed of the screen, its blinking characters or its cursor;
-  // `redraw` draws the whole window afresh (it was resized or uncovered).
-  // Throws std::runtime_error when SDL cannot draw.
-  void Update(const Video& video, bool redraw);
+  // `redraw` draws the whole window afresh (it was resized or uncovered).  An
+  // Error when SDL cannot draw.
+  Result<void> Update(const Video& video, bool redraw);
   // Milliseconds until the blink phase flips while something on the screen
   // blinks; -1 (wait for ever) otherwise.
   int MillisecondsToNextBlink() const;
@@ -42,6 +43,8 @@ class Presenter {
  private:
   using Clock = std::chrono::steady_clock;
 
+  // Update's work; throws when an SDL call fails.
+  void Present(const Video& video, bool redraw);
   double Seconds(Clock::time_point when) const;
   // Brings the picture up to date with the frame; the areas that changed.
   std::vector<Rect> RenderChanges();

@@ -1,19 +1,26 @@
 #include "platform/sdl/window_app.h"
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <string>
 
-#include "platform/sdl/audio_device.h"
+#include "platform/display_names.h"
 #include "platform/sdl/display_layout.h"
-#include "platform/sdl/key_map.h"
+#include "platform/sdl/quiet_libraries.h"
+#include "platform/sdl/screenshot.h"
 #include "platform/sdl/timed_tone_consumer.h"
+#include "platform/sdl/window_icon.h"
+#include "platform/sdl/window_place.h"
+#include "platform/settings_file.h"
 
 namespace kegel {
 namespace {
 
 constexpr const char* kTitle = "Kegelrace";
 constexpr int kExitAfterUnexpectedError = 1;
+constexpr auto kNoticeTime = std::chrono::seconds(3);
 
 std::string SdlError() {
   const std::string error = SDL_GetError();
@@ -23,74 +30,91 @@ std::string SdlError() {
 // SDL falls back to drivers that show nothing when there is no display; the
 // program then says that it cannot open a window, unless one of them was asked
 // for by name (as the tests do).
-void RequireVisibleDisplay() {
+Result<void> RequireVisibleDisplay() {
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 ||
                                                std::strcmp(driver, "dummy") == 0);
   if (invisible && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr) {
-    throw WindowUnavailable("no display was found");
+    return Error{"no display was found"};
   }
+  return {};
 }
 
-WindowSize StartingWindowSize() {
-  SDL_Rect usable{0, 0, 640, 480};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 640, 480};
-  return WindowedSize(usable.w * 9 / 10, usable.h * 9 / 10);
+Rect FromSdl(const SDL_Rect& rect) {
+  return {rect.x, rect.y, rect.w, rect.h};
 }
 
-// The sound device plays the queue, unless the sound is off or the clock runs
-// faster than real time (the tests); without a device the queue is played
-// silently, so the game keeps its pace.
-std::unique_ptr<ToneConsumer> MakeToneConsumer(const WindowOptions& options, int speedup,
-                                               Host& host) {
-  if (!options.mute && speedup == 1) {
-    std::string error;
-    if (auto device = AudioDevice::Open(options.volume, error)) return device;
-    host.Report("no sound (" + error + "); the game plays on without it");
+// The remembered place if it is still on a screen, else the first screen's
+// default place.
+Rect StartingPlace(const WindowOptions& options) {
+  std::vector<Rect> screens;
+  for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) == 0) screens.push_back(FromSdl(usable));
   }
-  return std::make_unique<TimedToneConsumer>(speedup);
+  if (options.place) {
+    if (auto place = RememberedPlace(*options.place, screens)) return *place;
+  }
+  return DefaultWindowPlace(screens.empty() ? Rect{0, 0, 640, 480} : screens.front());
 }
 
 }  // namespace
 
-WindowApp::Sdl::Sdl() {
+Result<void> WindowApp::Sdl::Start() {
+  QuietenLibraries();
   // The screen is drawn in software straight into the window's own pixels: a
   // few megabytes instead of a graphics driver's hundred, and only what
   // changed is copied to the display (the environment's
   // SDL_FRAMEBUFFER_ACCELERATION still takes precedence).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) throw WindowUnavailable(SdlError());
-  try {
-    RequireVisibleDisplay();
-  } catch (...) {
-    SDL_Quit();
-    throw;
-  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) return Error{SdlError()};
+  started_ = true;
+  return RequireVisibleDisplay();
 }
 
 WindowApp::Sdl::~Sdl() {
-  SDL_Quit();
+  if (started_) SDL_Quit();
+}
+
+Result<std::unique_ptr<WindowApp>> WindowApp::Open(const WindowOptions& options,
+                                                   const std::filesystem::path& gameDirectory,
+                                                   Program program, int speedup) {
+  std::unique_ptr<WindowApp> app(
+      new WindowApp(options, gameDirectory, std::move(program), speedup));
+  if (const auto opened = app->OpenWindow(speedup); !opened) return Error{opened.Why()};
+  return app;
 }
 
 WindowApp::WindowApp(const WindowOptions& options, const std::filesystem::path& gameDirectory,
                      Program program, int speedup)
-    : host_(speedup),
+    : options_(options),
+      gameDirectory_(gameDirectory),
+      host_(speedup),
       machine_(host_, options.adapter, gameDirectory),
       program_(std::move(program)),
-      tones_(MakeToneConsumer(options, speedup, host_)) {
-  const WindowSize size = StartingWindowSize();
-  std::uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (!options.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                                 size.height, flags));
-  if (!window_) throw WindowUnavailable(SdlError());
-  SDL_SetWindowMinimumSize(window_.get(), size.width / 4, size.height / 4);
-  SDL_ShowCursor(options.windowed ? SDL_ENABLE : SDL_DISABLE);
+      muted_(options.mute),
+      phosphor_(options.phosphor) {}
+
+Result<void> WindowApp::OpenWindow(int speedup) {
+  if (const auto started = sdl_.Start(); !started) return started;
+  const Rect place = StartingPlace(options_);
+  // Made hidden, so that a window that starts full screen is never seen at
+  // its desktop place first.
+  window_.reset(
+      SDL_CreateWindow(kTitle, place.x, place.y, place.width, place.height,
+                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
+  if (!window_) return Error{SdlError()};
+  SetWindowIcon(window_.get());
+  SDL_SetWindowMinimumSize(window_.get(), kSmallestWindowWidth, kSmallestWindowHeight);
+  fullScreen_ = std::make_unique<FullScreen>(window_.get());
+  if (options_.fullScreen) fullScreen_->Enter();
+  SDL_ShowWindow(window_.get());
   surface_ = std::make_unique<SdlWindowSurface>(window_.get());
   presenter_ = std::make_unique<Presenter>(*surface_);
   screenChangedEvent_ = SDL_RegisterEvents(2);
-  if (screenChangedEvent_ == static_cast<std::uint32_t>(-1)) throw WindowUnavailable(SdlError());
+  if (screenChangedEvent_ == static_cast<std::uint32_t>(-1)) return Error{SdlError()};
   programEndedEvent_ = screenChangedEvent_ + 1;
+  machine_.Screen().SetPhosphor(phosphor_);
   host_.Attach(machine_.Keys(), machine_.Screen());
   host_.OnScreenChange([this] {
     // One wake-up at a time is enough: the window copies the latest screen.
@@ -99,8 +123,23 @@ WindowApp::WindowApp(const WindowOptions& options, const std::filesystem::path& 
     event.type = screenChangedEvent_;
     SDL_PushEvent(&event);
   });
+  // The sound device plays the queue, unless the clock runs faster than real
+  // time (the tests); without a device the queue is played silently, so the
+  // game keeps its pace.  It is opened even when the sound starts off, so
+  // that Ctrl+F8 can turn it on.
+  if (speedup == 1) {
+    if (auto device = AudioDevice::Open(options_.volume)) {
+      (*device)->SetMuted(muted_);
+      audio_ = device->get();
+      tones_ = std::move(*device);
+    } else if (!muted_) {
+      host_.Report("no sound (" + device.Why() + "); the game plays on without it");
+    }
+  }
+  if (!tones_) tones_ = std::make_unique<TimedToneConsumer>(speedup);
   machine_.SetToneObserver([this](const ToneEntry&) { tones_->Queued(); });
   SDL_StartTextInput();
+  return {};
 }
 
 WindowApp::~WindowApp() {
@@ -112,7 +151,7 @@ void WindowApp::Finish() {
     host_.Close();
     programThread_.join();
   }
-  tones_->Stop();
+  if (tones_) tones_->Stop();
 }
 
 void WindowApp::RunProgramThread() {
@@ -129,10 +168,93 @@ void WindowApp::RunProgramThread() {
   SDL_PushEvent(&event);
 }
 
-void WindowApp::ToggleFullScreen() {
-  const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+void WindowApp::Give(std::string key) {
+  ++keysGiven_;
+  host_.PushKey(std::move(key));
+}
+
+void WindowApp::Notice(const std::string& text) {
+  SDL_SetWindowTitle(window_.get(), (std::string(kTitle) + ": " + text).c_str());
+  noticeEnd_ = Clock::now() + kNoticeTime;
+}
+
+int WindowApp::MillisecondsToNoticeEnd() const {
+  if (!noticeEnd_) return -1;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*noticeEnd_ - Clock::now());
+  return static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+}
+
+void WindowApp::EndNoticeIfDue() {
+  if (!noticeEnd_ || Clock::now() < *noticeEnd_) return;
+  noticeEnd_.reset();
+  SDL_SetWindowTitle(window_.get(), kTitle);
+}
+
+void WindowApp::SaveScreenshot() {
+  VideoFrame frame;
+  machine_.Screen().Snapshot(frame);
+  const auto path = kegel::SaveScreenshot(
+      frame, options_.screenshotDirectory.value_or(gameDirectory_), std::time(nullptr));
+  if (path) {
+    Notice("screenshot " + path->filename().string());
+  } else {
+    host_.Report("no screenshot (" + path.Why() + ")");
+    Notice("no screenshot");
+  }
+}
+
+void WindowApp::ToggleMute() {
+  if (audio_ == nullptr) {
+    Notice("no sound device");
+    return;
+  }
+  muted_ = !muted_;
+  audio_->SetMuted(muted_);
+  Notice(muted_ ? "sound off" : "sound on");
+}
+
+void WindowApp::NextPhosphor() {
+  phosphor_ = kegel::NextPhosphor(phosphor_);
+  machine_.Screen().SetPhosphor(phosphor_);
+  Notice(std::string(NameOf(phosphor_)) + " phosphor");
+}
+
+bool WindowApp::Obey(Hotkey hotkey) {
+  switch (hotkey) {
+    case Hotkey::kFullScreen:
+      if (fullScreen_->On()) {
+        fullScreen_->Leave();
+      } else {
+        fullScreen_->Enter();
+      }
+      return true;
+    case Hotkey::kScreenshot:
+      SaveScreenshot();
+      return true;
+    case Hotkey::kMute:
+      ToggleMute();
+      return true;
+    case Hotkey::kPhosphor:
+      NextPhosphor();
+      return true;
+    case Hotkey::kQuit:
+      return false;
+  }
+  return true;
+}
+
+void WindowApp::RememberWindow() {
+  if (!options_.settingsPath) return;
+  Settings state;
+  const Rect& place = fullScreen_->WindowedPlace();
+  state.fullScreen = fullScreen_->On();
+  state.windowX = place.x;
+  state.windowY = place.y;
+  state.windowWidth = place.width;
+  state.windowHeight = place.height;
+  if (const auto saved = SaveSettings(*options_.settingsPath, WindowEntries(state)); !saved) {
+    host_.Report("the window's place is not kept (" + saved.Why() + ")");
+  }
 }
 
 bool WindowApp::Handle(const SDL_Event& event, bool& redraw) {
@@ -145,16 +267,20 @@ bool WindowApp::Handle(const SDL_Event& event, bool& redraw) {
     case SDL_QUIT:
       return false;
     case SDL_KEYDOWN:
-      if (IsFullScreenToggle(event.key.keysym)) {
-        if (event.key.repeat == 0) ToggleFullScreen();
+      if (auto hotkey = HotkeyOf(event.key.keysym, options_.adapter == Adapter::kHercules)) {
+        if (event.key.repeat == 0) return Obey(*hotkey);
       } else if (auto key = KeyFromPress(event.key.keysym)) {
-        host_.PushKey(std::move(*key));
+        Give(std::move(*key));
       }
       break;
     case SDL_TEXTINPUT:
-      for (std::string& key : KeysFromText(event.text.text)) host_.PushKey(std::move(key));
+      for (std::string& key : KeysFromText(event.text.text)) Give(std::move(key));
       break;
     case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_MOVED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        fullScreen_->NoteMovedOrResized();
+      }
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           event.window.event == SDL_WINDOWEVENT_EXPOSED) {
         redraw = true;
@@ -171,24 +297,27 @@ int WindowApp::Run() {
   programThread_ = std::thread([this] { RunProgramThread(); });
   bool running = true;
   bool redraw = true;
-  try {
-    while (running) {
-      presenter_->Update(machine_.Screen(), redraw);
-      framesShown_ = presenter_->FramesShown();
-      redraw = false;
-      SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, presenter_->MillisecondsToNextBlink()) == 0) continue;
-      running = Handle(event, redraw);
-      while (running && SDL_PollEvent(&event) != 0) running = Handle(event, redraw);
+  while (running) {
+    if (const auto shown = presenter_->Update(machine_.Screen(), redraw); !shown) {
+      host_.Report("cannot show the screen (" + shown.Why() + ")");
+      Finish();
+      return kExitAfterUnexpectedError;
     }
-  } catch (const std::runtime_error& error) {
-    host_.Report(std::string("cannot show the screen (") + error.what() + ")");
-    Finish();
-    return kExitAfterUnexpectedError;
+    framesShown_ = presenter_->FramesShown();
+    redraw = false;
+    EndNoticeIfDue();
+    const int blink = presenter_->MillisecondsToNextBlink();
+    const int notice = MillisecondsToNoticeEnd();
+    const int timeout = blink < 0 ? notice : notice < 0 ? blink : std::min(blink, notice);
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, timeout) == 0) continue;
+    running = Handle(event, redraw);
+    while (running && SDL_PollEvent(&event) != 0) running = Handle(event, redraw);
   }
   // The program has ended by itself, or the window was closed and its thread
   // ends at its next wait.
   Finish();
+  RememberWindow();
   return exitStatus_;
 }
 

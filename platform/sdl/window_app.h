@@ -3,13 +3,18 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
+#include <optional>
 #include <thread>
 
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "platform/result.h"
+#include "platform/sdl/audio_device.h"
+#include "platform/sdl/full_screen.h"
+#include "platform/sdl/key_map.h"
 #include "platform/sdl/presenter.h"
 #include "platform/sdl/real_time_host.h"
 #include "platform/sdl/tone_consumer.h"
@@ -17,21 +22,17 @@
 
 namespace kegel {
 
-// No window could be opened; what() says why, in SDL's words.
-struct WindowUnavailable : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 // The windowed program: SDL, the window and its event loop on the calling
 // thread, which must be the process's main thread; the program itself on a
 // thread of its own; the tone queue's consumer.
 class WindowApp {
  public:
-  // Opens the window (throws WindowUnavailable) for `program`.  The program's
-  // clock runs `speedup` times as fast as real time (tests play through it
-  // that way).
-  WindowApp(const WindowOptions& options, const std::filesystem::path& gameDirectory,
-            Program program, int speedup = 1);
+  // Opens the window for `program`, or says in SDL's words why it cannot.
+  // The program's clock runs `speedup` times as fast as real time (tests play
+  // through it that way).
+  static Result<std::unique_ptr<WindowApp>> Open(const WindowOptions& options,
+                                                 const std::filesystem::path& gameDirectory,
+                                                 Program program, int speedup = 1);
   ~WindowApp();
   WindowApp(const WindowApp&) = delete;
   WindowApp& operator=(const WindowApp&) = delete;
@@ -41,29 +42,57 @@ class WindowApp {
   int Run();
 
   // For observers on other threads: the screen (its snapshot is safe from any
-  // thread) and the count of pictures shown.
+  // thread), the count of keys given to the program and of pictures shown.
   const Video& Screen() const { return machine_.Screen(); }
+  std::uint64_t KeysGiven() const { return keysGiven_.load(); }
   std::uint64_t FramesShown() const { return framesShown_.load(); }
 
  private:
-  struct Sdl {
-    Sdl();
+  // SDL's video, from Start until the app is gone.
+  class Sdl {
+   public:
+    Sdl() = default;
     ~Sdl();
     Sdl(const Sdl&) = delete;
     Sdl& operator=(const Sdl&) = delete;
+    Result<void> Start();
+
+   private:
+    bool started_ = false;
   };
   struct WindowDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
   };
 
+  using Clock = std::chrono::steady_clock;
+
+  WindowApp(const WindowOptions& options, const std::filesystem::path& gameDirectory,
+            Program program, int speedup);
+  // SDL, the window, its surface and the sound.
+  Result<void> OpenWindow(int speedup);
   void RunProgramThread();
+  void Give(std::string key);
   // Handles one event; false once the loop should end.
   bool Handle(const SDL_Event& event, bool& redraw);
-  void ToggleFullScreen();
+  // Does what a window key asks; false when it ends the program.
+  bool Obey(Hotkey hotkey);
+  void SaveScreenshot();
+  void ToggleMute();
+  void NextPhosphor();
+  // Shows `text` in the window's title for a few seconds.
+  void Notice(const std::string& text);
+  // Milliseconds until the title's notice is to go, or -1 when there is none.
+  int MillisecondsToNoticeEnd() const;
+  void EndNoticeIfDue();
+  // Keeps the window's place and full-screen state in the settings file.
+  void RememberWindow();
   void Finish();
 
   Sdl sdl_;
+  const WindowOptions options_;
+  const std::filesystem::path gameDirectory_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
+  std::unique_ptr<FullScreen> fullScreen_;
   std::unique_ptr<SdlWindowSurface> surface_;
   std::unique_ptr<Presenter> presenter_;
   std::uint32_t screenChangedEvent_ = 0;
@@ -74,6 +103,11 @@ class WindowApp {
   Machine machine_;
   Program program_;
   std::unique_ptr<ToneConsumer> tones_;
+  AudioDevice* audio_ = nullptr;  // tones_, when it is the sound device
+  bool muted_ = false;
+  Phosphor phosphor_ = Phosphor::kGreen;
+  std::optional<Clock::time_point> noticeEnd_;
+  std::atomic<std::uint64_t> keysGiven_{0};
   std::thread programThread_;
   int exitStatus_ = 0;
 };

@@ -8,15 +8,13 @@ namespace kegel {
 
 int RunWindowed(const WindowOptions& options, const std::filesystem::path& gameDirectory,
                 Program program) {
-  std::unique_ptr<WindowApp> app;
-  try {
-    app = std::make_unique<WindowApp>(options, gameDirectory, std::move(program));
-  } catch (const WindowUnavailable& error) {
-    std::cerr << "kegelrace: cannot open a window (" << error.what()
+  const auto app = WindowApp::Open(options, gameDirectory, std::move(program));
+  if (!app) {
+    std::cerr << "kegelrace: cannot open a window (" << app.Why()
               << "); use --headless to run without one\n";
     return 2;
   }
-  return app->Run();
+  return (*app)->Run();
 }
 
 }  // namespace kegel

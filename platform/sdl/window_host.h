@@ -1,17 +1,27 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "platform/program.h"
+#include "platform/sdl/display_layout.h"
 #include "platform/video_frame.h"
 
 namespace kegel {
 
 struct WindowOptions {
-  bool windowed = false;  // a resizable window instead of full screen
+  bool fullScreen = false;
   Adapter adapter = Adapter::kVga;
+  Phosphor phosphor = Phosphor::kGreen;
   bool mute = false;
   int volume = 100;  // percent
+  // Where the window was left last time, if that is known.
+  std::optional<Rect> place;
+  // The settings file that keeps the window's place and full-screen state
+  // when the program ends; none: they are not kept.
+  std::optional<std::filesystem::path> settingsPath;
+  // Where Ctrl+F5 saves screenshots; none: in the game directory.
+  std::optional<std::filesystem::path> screenshotDirectory;
 };
 
 // Runs `program` in a window with real time and sound, from its start until

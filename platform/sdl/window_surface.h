@@ -4,6 +4,8 @@
 
 #include <span>
 
+#include "platform/result.h"
+
 namespace kegel {
 
 // The pixels of the window as the presenter draws them: a surface in the
@@ -11,11 +13,10 @@ namespace kegel {
 class WindowSurface {
  public:
   virtual ~WindowSurface() = default;
-  // The surface; the same one until the window's size changes.  Throws
-  // std::runtime_error when there is none.
-  virtual SDL_Surface& Pixels() = 0;
-  // Puts `areas` of the surface on the screen; throws std::runtime_error.
-  virtual void Show(std::span<const SDL_Rect> areas) = 0;
+  // The surface; the same one until the window's size changes.
+  virtual Result<SDL_Surface*> Pixels() = 0;
+  // Puts `areas` of the surface on the screen.
+  virtual Result<void> Show(std::span<const SDL_Rect> areas) = 0;
 };
 
 // The surface SDL keeps for a window that is drawn in software: its pixels go
@@ -24,8 +25,8 @@ class WindowSurface {
 class SdlWindowSurface final : public WindowSurface {
  public:
   explicit SdlWindowSurface(SDL_Window* window) : window_(window) {}
-  SDL_Surface& Pixels() override;
-  void Show(std::span<const SDL_Rect> areas) override;
+  Result<SDL_Surface*> Pixels() override;
+  Result<void> Show(std::span<const SDL_Rect> areas) override;
 
  private:
   SDL_Window* window_;

@@ -44,7 +44,7 @@ void RecordingSurface::Resize(int width, int height) {
   screen_.assign(static_cast<std::size_t>(width * height), 0x654321);
 }
 
-void RecordingSurface::Show(std::span<const SDL_Rect> areas) {
+Result<void> RecordingSurface::Show(std::span<const SDL_Rect> areas) {
   ++shows_;
   lastShownArea_ = 0;
   const int width = surface_->w;
@@ -60,12 +60,13 @@ void RecordingSurface::Show(std::span<const SDL_Rect> areas) {
     if (SDL_ConvertPixels(clipped.w, clipped.h, format_, from, surface_->pitch,
                           SDL_PIXELFORMAT_RGB888, to,
                           width * static_cast<int>(sizeof(std::uint32_t))) != 0) {
-      throw std::runtime_error(SDL_GetError());
+      return Error{SDL_GetError()};
     }
     for (int y = 0; y < clipped.h; ++y) {
       for (int x = 0; x < clipped.w; ++x) to[y * width + x] &= 0x00FFFFFF;
     }
   }
+  return {};
 }
 
 }  // namespace kegel::testing

@@ -41,8 +41,9 @@ class RecordingSurface final : public WindowSurface {
   // nothing of the picture until it is shown again.
   void Resize(int width, int height);
 
-  SDL_Surface& Pixels() override { return *surface_; }
-  void Show(std::span<const SDL_Rect> areas) override;
+  Result<SDL_Surface*> Pixels() override { return surface_; }
+  Result<void> Show(std::span<const SDL_Rect> areas) override;
+  SDL_Surface& Surface() const { return *surface_; }
 
   // What the screen shows, 0x00RRGGBB, row by row.
   const std::vector<std::uint32_t>& Shown() const { return screen_; }

@@ -5,48 +5,26 @@
 // difference, at any window size.
 // Exit status 0 when the window shows the screen exactly, 1 when it does not,
 // 2 when an image cannot be read.
-#include <png.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <vector>
 
+#include "platform/image/png_writer.h"
 #include "platform/sdl/display_layout.h"
 #include "platform/sdl/sharp_scaler.h"
 
 namespace {
 
-// An image as 0x00RRGGBB pixels, row by row.
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> pixels;
+using kegel::RgbImage;
 
-  std::uint32_t At(int x, int y) const {
-    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                  static_cast<std::size_t>(x)];
-  }
-};
-
-std::optional<Image> Read(const char* path) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&png, path) == 0) {
-    std::fprintf(stderr, "%s: %s\n", path, png.message);
+std::optional<RgbImage> Read(const char* path) {
+  auto image = kegel::ReadPng(path);
+  if (!image) {
+    std::fprintf(stderr, "%s\n", image.Why().c_str());
     return std::nullopt;
   }
-  png.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB in memory order on little-endian machines
-  Image image;
-  image.width = static_cast<int>(png.width);
-  image.height = static_cast<int>(png.height);
-  image.pixels.resize(PNG_IMAGE_SIZE(png) / sizeof(std::uint32_t));
-  if (png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr) == 0) {
-    std::fprintf(stderr, "%s: %s\n", path, png.message);
-    return std::nullopt;
-  }
-  for (std::uint32_t& pixel : image.pixels) pixel &= 0x00FFFFFF;
-  return image;
+  return *image;
 }
 
 // Counts the pixels that differ from what they should be, telling the first
@@ -55,6 +33,8 @@ struct Tally {
   long differing = 0;
 
   void Check(const char* where, int x, int y, std::uint32_t shown, std::uint32_t expected) {
+    shown &= 0x00FFFFFF;
+    expected &= 0x00FFFFFF;
     if (shown == expected) return;
     if (differing < 5) {
       std::printf("%s pixel %d,%d: window %06x, expected %06x\n", where, x, y, shown, expected);
@@ -98,7 +78,7 @@ int main(int argc, char** argv) {
         const std::size_t at =
             static_cast<std::size_t>(y - picture.y) * static_cast<std::size_t>(picture.width) +
             static_cast<std::size_t>(x - picture.x);
-        tally.Check("picture", x, y, shown, scaled[at] & 0x00FFFFFF);
+        tally.Check("picture", x, y, shown, scaled[at]);
       } else if (Inside(layout.border, x, y)) {
         tally.Check("border", x, y, shown, border);
       } else {

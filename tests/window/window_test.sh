@@ -1,77 +1,176 @@
 #!/usr/bin/env bash
-# Plays the windowed program as a player would, on a virtual X display: waits
-# for its window, compares the exit page in the window with the headless
-# program's picture of the same page, presses a key and checks that the
-# program then ends with status 0.
+# Plays the windowed program as a player would, on a virtual X display of
+# 1600 x 1200, with no window manager or with openbox: compares what the
+# window shows with the headless program's picture of the same screen in a
+# window, full screen and back (Alt+Enter, --fullscreen), presses the
+# window's own keys (screenshot, sound, phosphor, quit) and checks that they
+# never reach the game, and that the window's place and full-screen state are
+# remembered from one run to the next.
 #
-# usage: window_test.sh KEGELRACE COMPARE_SCREENS DATA_DIRECTORY
+# usage: window_test.sh none|openbox KEGELRACE COMPARE_SCREENS DATA_DIRECTORY
 set -euo pipefail
 
 if [ "${1:-}" != "--on-display" ]; then
-  # The X display: 1600 x 1200, so the starting window shows the 640 x 480
-  # page at twice its size.
   exec xvfb-run --auto-servernum --server-args="-screen 0 1600x1200x24 -nolisten tcp" \
     bash "$0" --on-display "$@"
 fi
 shift
-kegelrace=$1
-compare=$2
-data=$3
+manager=$1
+kegelrace=$2
+compare=$3
+data=$4
 
 work=$(mktemp -d)
 program=
+openbox=
 cleanup() {
-  if [ -n "$program" ] && kill -0 "$program" 2>/dev/null; then kill "$program"; fi
+  for pid in $program $openbox; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
 cp "$data/MUZIEK" "$data/KLEUR" "$work/"
 cd "$work"
+export HOME=$work XDG_CONFIG_HOME=$work/config XDG_PICTURES_DIR=$work/pictures
+export SDL_AUDIODRIVER=dummy
+settings=$XDG_CONFIG_HOME/kegelrace/kegelrace.conf
 
 fail() {
-  echo "window test: $*" >&2
+  echo "window test ($manager): $*" >&2
   [ -s window.err ] && sed 's/^/  stderr: /' window.err >&2
   exit 1
 }
+step() { echo "window test ($manager): $*"; }
 
-# The keys that lead to the exit page, typed ahead (the program takes them
-# when it looks): one ends the opening, one the title, and F10 and "j" at the
-# first question of the setup quit.  Named for the headless host and for X.
-headless_keys=(x y f10 j)
-x_keys=(x y F10 j)
+if [ "$manager" = openbox ]; then
+  openbox --sm-disable >/dev/null 2>&1 &
+  openbox=$!
+  for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+fi
 
-# The page as the headless program draws it.
-printf 'key %s\nrun\npng headless.png\nquit\n' "${headless_keys[*]}" | "$kegelrace" --headless \
-  >headless.out
-[ "$(sed -n 3p headless.out)" = ok ] || fail "headless png: $(cat headless.out)"
+# The headless program's pictures of the screens the window will show.
+headless() { # OUT.png OPTIONS... (commands on standard input)
+  local out=$1
+  shift
+  { cat; printf 'png %s\nquit\n' "$out"; } | "$kegelrace" --headless "$@" >headless.out ||
+    fail "headless: $(cat headless.out)"
+}
+printf 'key x y\nrun\n' | headless setup.png
+printf 'key x y\nrun\n' | headless setup-amber.png --adapter hercules --phosphor amber
+printf 'key x y\nrun\n' | headless setup-white.png --adapter hercules --phosphor white
+throw='key x y\nrun\nkey 2\nrun\ntype a\nkey enter\nrun\ntype b\nkey enter\nrun\n'
+printf "$throw" | headless throw.png
+printf "${throw}key f10 j\nrun\n" | headless exit.png
 
-SDL_AUDIODRIVER=dummy "$kegelrace" --windowed 2>window.err &
-program=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kegelrace$' | head -n 1) ||
-  fail "no window appeared"
+start() { # OPTIONS...
+  "$kegelrace" "$@" 2>window.err &
+  program=$!
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kegelrace' | head -n 1) ||
+    fail "no window appeared"
+}
 
-xdotool windowfocus --sync "$window" key "${x_keys[@]}"
+press() { # KEYS... (typed into the game's window)
+  xdotool windowfocus "$window" 2>/dev/null || true
+  xdotool key --delay 50 "$@"
+}
 
-# The opening and the title take their time (about half a minute).
-matched=
-for _ in $(seq 180); do
-  import -window "$window" shot.png
-  if "$compare" shot.png headless.png >compare.out; then
-    matched=yes
-    break
-  fi
-  sleep 0.5
-done
-[ -n "$matched" ] || fail "the window does not show the exit page: $(cat compare.out)"
+# Waits until the window shows PICTURE (the opening and the title take about
+# half a minute).
+shows() { # PICTURE WHAT
+  for _ in $(seq 240); do
+    if import -window "$window" shot.png 2>/dev/null && "$compare" shot.png "$1" >compare.out; then
+      return 0
+    fi
+    sleep 0.25
+  done
+  fail "the window does not show $2: $(cat compare.out)"
+}
 
-xdotool key space
-for _ in $(seq 100); do
-  kill -0 "$program" 2>/dev/null || break
+geometry() {
+  xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=' | cut -d= -f2 |
+    paste -sd x
+}
+
+# Waits until the window has the size WIDTHxHEIGHT.
+sized() { # SIZE WHAT
+  for _ in $(seq 40); do
+    [ "$(geometry)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "$2: the window is $(geometry), not $1"
+}
+
+ends() { # STATUS
+  local status=0
+  for _ in $(seq 100); do
+    kill -0 "$program" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$program" 2>/dev/null && fail "the program did not end"
+  wait "$program" || status=$?
+  program=
+  [ "$status" -eq "$1" ] || fail "exit status $status, not $1"
+}
+
+# First run: nothing remembered.  A window of 9/10 of the screen's height.
+start
+sized 1440x1080 "the first window"
+press x y
+shows setup.png "the setup's question in the window"
+press alt+Return
+sized 1600x1200 "full screen"
+shows setup.png "the setup's question full screen"
+press 2 a Return b Return
+shows throw.png "the throw prompt full screen"
+
+# The window's keys at the throw prompt, where any key the game got would
+# throw the die.
+press ctrl+F5
+for _ in $(seq 50); do
+  shot=$(ls pictures/kegelrace/*.png 2>/dev/null | head -n 1) && [ -n "$shot" ] && break
   sleep 0.1
 done
-kill -0 "$program" 2>/dev/null && fail "the program did not end after a key"
-status=0
-wait "$program" || status=$?
-program=
-[ "$status" -eq 0 ] || fail "exit status $status"
-echo "window test: the exit page matches and a key ended the program"
+[ -n "${shot:-}" ] || fail "Ctrl+F5 saved no screenshot"
+"$compare" --equal "$shot" throw.png >compare.out || fail "the screenshot: $(cat compare.out)"
+press ctrl+F8 ctrl+F8
+sleep 1
+shows throw.png "the throw prompt after the window's keys"
+press alt+Return
+sized 1440x1080 "back in the window"
+shows throw.png "the throw prompt in the window again"
+
+# A place and size of the player's own, to be remembered.
+xdotool windowsize "$window" 1000 750
+sized 1000x750 "the window made smaller"
+press F10 j
+shows exit.png "the exit page"
+press ctrl+q
+ends 0
+step "first run: window, full screen, screenshot and quit all right"
+grep -qx 'fullscreen = no' "$settings" || fail "the settings: $(cat "$settings")"
+grep -qx 'window-width = 1000' "$settings" || fail "the settings: $(cat "$settings")"
+
+# Second run: full screen from the command line, the monochrome screen in
+# amber, and F11 for the next phosphor.
+start --fullscreen --adapter hercules --phosphor amber
+sized 1600x1200 "--fullscreen"
+press x y
+shows setup-amber.png "the amber setup question"
+press F11
+shows setup-white.png "the white setup question after F11"
+press ctrl+F9
+ends 0
+grep -qx 'fullscreen = yes' "$settings" || fail "the settings: $(cat "$settings")"
+step "second run: --fullscreen, phosphors and Ctrl+F9 all right"
+
+# Third run: full screen as left, and the window as the player made it.
+start
+sized 1600x1200 "the remembered full screen"
+press alt+Return
+sized 1000x750 "the remembered window"
+press ctrl+q
+ends 0
+[ ! -s window.err ] || fail "the program complained"
+step "third run: the remembered state all right"

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/options.h"
+#include "platform/sdl/window_host.h"
+#include "platform/settings_file.h"
+
+namespace kegel {
+
+// The window's options: each as the command line gives it, else as the
+// settings file does, else the default.  The window's place comes from the
+// file only, and only when all four of its numbers are there.
+WindowOptions WindowOptionsFrom(const Options& options, const Settings& settings);
+
+}  // namespace kegel

@@ -1,0 +1,122 @@
+#include "tests/support/fence.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace kegel {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Listed(const std::vector<testing::FenceCrossing>& crossings) {
+  std::string text;
+  for (const auto& c : crossings) {
+    text += c.file + ":" + std::to_string(c.line) + ": " + c.rule + ": " + c.text + "\n";
+  }
+  return text;
+}
+
+TEST(Fence, TheSourceTreeKeepsItsFences) {
+  const testing::FenceReport report = testing::CheckFence(KEGEL_SOURCE_DIR);
+  EXPECT_TRUE(report.crossings.empty()) << Listed(report.crossings);
+  // A folder that moved away would escape its fence without a word.
+  for (const char* folder : {"frame/", "game/", "play/", "presentation/", "settings/", "platform/",
+                             "platform/headless/", "platform/sdl/"}) {
+    const auto checked = report.filesChecked.find(folder);
+    ASSERT_NE(checked, report.filesChecked.end()) << folder;
+    EXPECT_GT(checked->second, 0) << folder;
+  }
+}
+
+// Every line is planted at the end of a scratch copy of a real file, alone,
+// and must be caught there as crossing exactly the rules named (none: it
+// stays inside the fence).
+TEST(Fence, EachPlantedLineIsCaughtInAScratchCopy) {
+  struct Case {
+    const char* file;
+    const char* line;
+    std::vector<std::string> rules;
+  };
+  const std::string host = "a host or the window library";
+  const std::string sleep = "threads or sleeping";
+  const std::string clock = "the wall clock";
+  const std::string files = "files of its own";
+  const Case cases[] = {
+      {"play/win.cpp", "#include <thread>", {sleep}},
+      {"play/win.cpp", "  std::this_thread::sleep_for(kPause);", {sleep}},
+      {"play/win.cpp", "  std::this_thread::sleep_for(std::chrono::seconds(1));", {sleep, clock}},
+      {"play/win.cpp", "  std::ofstream log(\"win.log\");", {files}},
+      {"play/win.cpp", "#include <fstream>", {files}},
+      {"play/win.cpp", "#include <cstdio>", {files}},
+      {"play/win.cpp", "  std::FILE* file = std::fopen(\"KLEUR\", \"r\");", {files}},
+      {"play/win.cpp", "  if (::open(\"KLEUR\", 0) < 0) return;", {files}},
+      {"game/board.cpp", "#include <SDL.h>", {host}},
+      {"game/board.cpp", "#include <SDL2/SDL.h>", {host}},
+      {"game/board.cpp", "  SDL_Delay(10);", {host}},
+      {"game/board.cpp", "#include \"play/wait_key.h\"", {"a layer above game/"}},
+      {"frame/program.cpp", "#include \"platform/web/page.h\"", {host}},
+      {"frame/program.cpp", "#include \"app/options.h\"", {host}},
+      {"frame/program.cpp", "  const std::time_t now = std::time(nullptr);", {clock}},
+      {"presentation/opening.cpp", "#include <chrono>", {clock}},
+      {"presentation/opening.cpp", "  const auto now = std::chrono::steady_clock::now();", {clock}},
+      {"presentation/opening.cpp", "  usleep(1000);", {sleep}},
+      {"presentation/opening.cpp",
+       "#include \"settings/colour_settings.h\"",
+       {"a layer above presentation/ or beside it"}},
+      {"settings/colour_settings.cpp", "#include \"platform/headless/session.h\"", {host}},
+      {"settings/colour_settings.cpp",
+       "#include \"presentation/title.h\"",
+       {"a layer above settings/ or beside it"}},
+      {"settings/colour_settings.cpp", "#include <unistd.h>", {files}},
+      {"play/turn_loop.cpp", "#include \"frame/program.h\"", {"a layer above play/"}},
+      {"platform/machine.cpp", "#include \"game/board.h\"", {"the game or the program's entry"}},
+      {"platform/machine.cpp", "#include <SDL.h>", {host}},
+      {"platform/machine.cpp", "  std::this_thread::sleep_for(kPause);", {sleep}},
+      {"platform/headless/session.cpp",
+       "#include \"frame/program.h\"",
+       {"the game or the program's entry"}},
+      {"platform/headless/session.cpp",
+       "#include \"platform/sdl/window_app.h\"",
+       {"another host or the window library"}},
+      {"platform/sdl/window_app.cpp",
+       "#include \"game/program_context.h\"",
+       {"the game or the program's entry"}},
+      {"platform/sdl/window_app.cpp", "#include \"platform/headless/session.h\"", {"another host"}},
+      // Words in comments and literals, the file service and the platform's
+      // own file access stay inside.
+      {"play/win.cpp", "  // Never sleep_for here, nor open an std::ofstream.", {}},
+      {"play/win.cpp", "  machine.PrintLine(\"sleep_for(1) in std::ofstream\");", {}},
+      {"play/win.cpp", "  /* SDL_Delay(10); */ machine.OpenForReading(\"KLEUR\");", {}},
+      {"platform/files.cpp", "#include <fstream>", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + ": " + c.line);
+    const fs::path scratch = testing::MakeTemporaryDirectory();
+    const fs::path copy = scratch / c.file;
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(fs::path(KEGEL_SOURCE_DIR) / c.file, copy);
+    int lines = 0;
+    {
+      std::ifstream in(copy);
+      for (std::string line; std::getline(in, line);) ++lines;
+    }
+    std::ofstream(copy, std::ios::app) << c.line << "\n";
+
+    const testing::FenceReport report = testing::CheckFence(scratch);
+    fs::remove_all(scratch);
+    std::vector<std::string> rules;
+    for (const auto& crossing : report.crossings) {
+      EXPECT_EQ(crossing.file, c.file);
+      EXPECT_EQ(crossing.line, lines + 1) << Listed(report.crossings);
+      rules.push_back(crossing.rule);
+    }
+    EXPECT_EQ(rules, c.rules) << Listed(report.crossings);
+  }
+}
+
+}  // namespace
+}  // namespace kegel

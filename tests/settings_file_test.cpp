@@ -1,0 +1,156 @@
+#include "platform/settings_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/test_support.h"
+
+namespace kegel {
+namespace {
+
+std::string Contents(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+TEST(SettingsFile, ReadsKeysValuesAndComments) {
+  std::vector<std::string> warnings;
+  const Settings settings = ParseSettings(
+      "# my settings\n"
+      "adapter = hercules\n"
+      "  phosphor=amber   # the warm one\n"
+      "\n"
+      "volume = 40\r\n"
+      "mute = yes\n"
+      "fullscreen = off\n"
+      "window-x = -20\nwindow-y = 30\nwindow-width = 800\nwindow-height = 600",
+      warnings);
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+  EXPECT_EQ(settings.adapter, Adapter::kHercules);
+  EXPECT_EQ(settings.phosphor, Phosphor::kAmber);
+  EXPECT_EQ(settings.volume, 40);
+  EXPECT_EQ(settings.mute, true);
+  EXPECT_EQ(settings.fullScreen, false);
+  EXPECT_EQ(settings.windowX, -20);
+  EXPECT_EQ(settings.windowY, 30);
+  EXPECT_EQ(settings.windowWidth, 800);
+  EXPECT_EQ(settings.windowHeight, 600);
+}
+
+TEST(SettingsFile, EachLineNotUnderstoodGivesOneWarningAndTheRestCounts) {
+  std::vector<std::string> warnings;
+  const Settings settings = ParseSettings(
+      "colour = red\n"
+      "volume = 400\n"
+      "adapter = vga\n"
+      "just words\n"
+      "mute = perhaps\n"
+      "window-width = 0\n"
+      "\x01\xff\xfe = \x80\n",
+      warnings);
+  const std::vector<std::string> expected = {
+      "line 1: unknown key 'colour', ignored",
+      "line 2: bad value '400' for volume, ignored",
+      "line 4: no 'key = value' in 'just words', ignored",
+      "line 5: bad value 'perhaps' for mute, ignored",
+      "line 6: bad value '0' for window-width, ignored",
+      "line 7: unknown key '\x01\xff\xfe', ignored",
+  };
+  EXPECT_EQ(warnings, expected);
+  EXPECT_EQ(settings.adapter, Adapter::kVga);
+  EXPECT_FALSE(settings.volume);
+  EXPECT_FALSE(settings.mute);
+}
+
+TEST(SettingsFile, SavingTheWindowKeepsTheOtherLinesAndComments) {
+  const auto directory = testing::MakeTemporaryDirectory();
+  const auto path = directory / "kegelrace" / "kegelrace.conf";
+  Settings window;
+  window.fullScreen = true;
+  window.windowX = 10;
+  window.windowY = 20;
+  window.windowWidth = 1024;
+  window.windowHeight = 768;
+  // A first save makes the directory and the file.
+  {
+    const auto saved = SaveSettings(path, WindowEntries(window));
+    ASSERT_TRUE(saved) << saved.Why();
+  }
+  EXPECT_EQ(Contents(path),
+            "fullscreen = yes\nwindow-x = 10\nwindow-y = 20\nwindow-width = 1024\n"
+            "window-height = 768\n");
+  {
+    std::ofstream file(path);
+    file << "# chosen by hand\nphosphor = amber\nwindow-x = 5 # old\nfullscreen = no\n"
+            "fullscreen = yes\n";
+  }
+  ::chmod(path.c_str(), 0640);
+  window.windowX = 11;
+  {
+    const auto saved = SaveSettings(path, WindowEntries(window));
+    ASSERT_TRUE(saved) << saved.Why();
+  }
+  EXPECT_EQ(Contents(path),
+            "# chosen by hand\nphosphor = amber\nwindow-x = 11\nfullscreen = yes\n"
+            "window-y = 20\nwindow-width = 1024\nwindow-height = 768\n");
+  struct stat status {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0640u);
+  // Nothing but the file is left in its directory.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()),
+                          std::filesystem::directory_iterator()),
+            1);
+  std::vector<std::string> warnings;
+  EXPECT_EQ(LoadSettings(path, warnings).phosphor, Phosphor::kAmber);
+  EXPECT_TRUE(warnings.empty());
+  std::filesystem::remove_all(directory);
+}
+
+TEST(SettingsFile, AMissingFileIsNoSettingsAndAnUnreadableOneAWarning) {
+  const auto directory = testing::MakeTemporaryDirectory();
+  std::vector<std::string> warnings;
+  const Settings none = LoadSettings(directory / "absent.conf", warnings);
+  EXPECT_FALSE(none.adapter);
+  EXPECT_TRUE(warnings.empty());
+  // A directory where the file should be.
+  std::filesystem::create_directory(directory / "kegelrace.conf");
+  LoadSettings(directory / "kegelrace.conf", warnings);
+  EXPECT_EQ(warnings, std::vector<std::string>{"cannot be read, ignored"});
+  const auto saved = SaveSettings(directory / "kegelrace.conf", {{"fullscreen", "no"}});
+  ASSERT_FALSE(saved);
+  EXPECT_NE(saved.Why().find("cannot write"), std::string::npos) << saved.Why();
+  std::filesystem::remove_all(directory);
+}
+
+TEST(SettingsFile, ThePathFollowsTheConfigurationDirectory) {
+  struct Case {
+    const char* configHome;
+    const char* home;
+    std::optional<std::filesystem::path> path;
+  };
+  const Case cases[] = {
+      {"/cfg", "/home/p", "/cfg/kegelrace/kegelrace.conf"},
+      {nullptr, "/home/p", "/home/p/.config/kegelrace/kegelrace.conf"},
+      // A relative directory is not one.
+      {"cfg", "/home/p", "/home/p/.config/kegelrace/kegelrace.conf"},
+      {nullptr, nullptr, std::nullopt},
+  };
+  const std::string savedConfig = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
+  const std::string savedHome = getenv("HOME") ? getenv("HOME") : "";
+  for (const Case& c : cases) {
+    c.configHome ? setenv("XDG_CONFIG_HOME", c.configHome, 1) : unsetenv("XDG_CONFIG_HOME");
+    c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+    EXPECT_EQ(SettingsPath(), c.path) << (c.configHome ? c.configHome : "(unset)");
+  }
+  savedConfig.empty() ? unsetenv("XDG_CONFIG_HOME")
+                      : setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+  savedHome.empty() ? unsetenv("HOME") : setenv("HOME", savedHome.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace kegel

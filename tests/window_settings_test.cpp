@@ -1,0 +1,54 @@
+#include "app/window_settings.h"
+
+#include <gtest/gtest.h>
+
+namespace kegel {
+namespace {
+
+TEST(WindowSettings, TheCommandLineWinsOverTheFileAndTheFileOverTheDefaults) {
+  Options none;
+  Options given;
+  given.fullScreen = false;
+  given.adapter = Adapter::kVga;
+  given.phosphor = Phosphor::kWhite;
+  given.mute = false;
+  given.volume = 80;
+  std::vector<std::string> warnings;
+  const Settings file = ParseSettings(
+      "fullscreen = yes\nadapter = hercules\nphosphor = amber\nmute = yes\nvolume = 30\n"
+      "window-x = 10\nwindow-y = 20\nwindow-width = 800\nwindow-height = 600\n",
+      warnings);
+  ASSERT_TRUE(warnings.empty());
+
+  const WindowOptions defaults = WindowOptionsFrom(none, {});
+  EXPECT_FALSE(defaults.fullScreen);
+  EXPECT_EQ(defaults.adapter, Adapter::kVga);
+  EXPECT_EQ(defaults.phosphor, Phosphor::kGreen);
+  EXPECT_FALSE(defaults.mute);
+  EXPECT_EQ(defaults.volume, 100);
+  EXPECT_FALSE(defaults.place);
+
+  const WindowOptions fromFile = WindowOptionsFrom(none, file);
+  EXPECT_TRUE(fromFile.fullScreen);
+  EXPECT_EQ(fromFile.adapter, Adapter::kHercules);
+  EXPECT_EQ(fromFile.phosphor, Phosphor::kAmber);
+  EXPECT_TRUE(fromFile.mute);
+  EXPECT_EQ(fromFile.volume, 30);
+  EXPECT_EQ(fromFile.place, (Rect{10, 20, 800, 600}));
+
+  // "No" on the command line outweighs "yes" in the file.
+  const WindowOptions overruled = WindowOptionsFrom(given, file);
+  EXPECT_FALSE(overruled.fullScreen);
+  EXPECT_EQ(overruled.adapter, Adapter::kVga);
+  EXPECT_EQ(overruled.phosphor, Phosphor::kWhite);
+  EXPECT_FALSE(overruled.mute);
+  EXPECT_EQ(overruled.volume, 80);
+  EXPECT_EQ(overruled.place, (Rect{10, 20, 800, 600}));
+
+  // Half a place is none.
+  const Settings half = ParseSettings("window-x = 10\nwindow-width = 800\n", warnings);
+  EXPECT_FALSE(WindowOptionsFrom(none, half).place);
+}
+
+}  // namespace
+}  // namespace kegel
