@@ -7,9 +7,10 @@
 # usage: measure.sh KEGELRACE TOOLS_DIR [small|double|full ...]
 #   KEGELRACE  the game's executable
 #   TOOLS_DIR  where key_to_pixels, first_picture and key_to_sound were built
-#   small      a window of 672 x 512 (the display 1024 x 768)
-#   double     a window of 1344 x 1024 (the display 1600 x 1200)
+#   small      a window made 672 x 512 (the display 1024 x 768)
+#   double     a window made 1344 x 1024 (the display 1600 x 1200)
 #   full       full screen on a 1920 x 1080 display (default: all three)
+# The game runs in a scratch game directory with a settings folder of its own.
 # Needs Xvfb, xdotool and pulseaudio.  The figures go to standard output.
 set -euo pipefail
 kegelrace=$(realpath "$1")
@@ -29,10 +30,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
+export HOME=$work XDG_CONFIG_HOME=$work/config
 # The sound server: a private runtime folder, a null sink at 48000 Hz mono.
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-HOME=$work pulseaudio -n --daemonize=no --exit-idle-time=-1 --log-target=stderr \
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --log-target=stderr \
   --load="module-native-protocol-unix socket=$XDG_RUNTIME_DIR/native" \
   --load="module-null-sink sink_name=measure rate=48000 channels=1 format=float32le" \
   2>"$work/pulse.log" &
@@ -55,9 +57,9 @@ press() { xdotool key --delay 150 "$@"; }
 
 for size in "${sizes[@]}"; do
   case $size in
-    small) screen=1024x768 options=(--windowed) ;;
-    double) screen=1600x1200 options=(--windowed) ;;
-    full) screen=1920x1080 options=() ;;
+    small) screen=1024x768 window=672x512 options=(--windowed) ;;
+    double) screen=1600x1200 window=1344x1024 options=(--windowed) ;;
+    full) screen=1920x1080 window=1920x1080 options=(--fullscreen) ;;
     *) echo "measure.sh: unknown size $size" >&2; exit 2 ;;
   esac
   start_display "$screen"
@@ -71,16 +73,11 @@ for size in "${sizes[@]}"; do
   "$kegelrace" "${options[@]}" 2>"$work/game.err" &
   game_pid=$!
   pids+=("$game_pid")
-  window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Kegelrace$' | head -n 1)
-  if [ "$size" = full ]; then
-    read -r width height < <(xdotool getwindowgeometry "$window" |
-      awk '/Geometry/ {split($2, s, "x"); print s[1], s[2]}')
-    if [ "${width}x$height" != "$screen" ]; then
-      echo "(the window is ${width}x$height without a window manager: made ${screen} by hand)"
-      xdotool windowmove "$window" 0 0 windowsize "$window" "${screen%x*}" "${screen#*x}"
-    fi
-  fi
-  xdotool windowfocus "$window"
+  id=$(timeout 10 xdotool search --sync --onlyvisible --name '^Kegelrace$' | head -n 1)
+  [ "$size" = full ] || xdotool windowsize "$id" "${window%x*}" "${window#*x}"
+  sleep 0.5
+  xdotool getwindowgeometry "$id" | sed -n 's/^ *Geometry: /window: /p'
+  xdotool windowfocus "$id"
   sleep 22
   echo "opening's animation:"
   "$here/idle_cpu.sh" "$game_pid" 10
