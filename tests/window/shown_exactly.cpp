@@ -7,7 +7,6 @@
 // 2 when an image cannot be read.
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <vector>
 
 #include "platform/image/png_writer.h"
@@ -15,17 +14,6 @@
 #include "platform/sdl/sharp_scaler.h"
 
 namespace {
-
-using kegel::RgbImage;
-
-std::optional<RgbImage> Read(const char* path) {
-  auto image = kegel::ReadPng(path);
-  if (!image) {
-    std::fprintf(stderr, "%s\n", image.Why().c_str());
-    return std::nullopt;
-  }
-  return *image;
-}
 
 // Counts the pixels that differ from what they should be, telling the first
 // few.
@@ -54,9 +42,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: shown_exactly WINDOW.png SCREEN.png\n");
     return 2;
   }
-  const auto window = Read(argv[1]);
-  const auto screen = Read(argv[2]);
-  if (!window || !screen) return 2;
+  const auto window = kegel::ReadPng(argv[1]);
+  const auto screen = kegel::ReadPng(argv[2]);
+  for (const auto* image : {&window, &screen}) {
+    if (!*image) {
+      std::fprintf(stderr, "%s\n", image->Why().c_str());
+      return 2;
+    }
+  }
   const kegel::DisplayLayout layout =
       kegel::LayOutDisplay(window->width, window->height, screen->width, screen->height);
   const kegel::Rect& picture = layout.picture;

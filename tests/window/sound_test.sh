@@ -16,6 +16,7 @@ shift
 kegelrace=$(realpath "$1")
 shown_exactly=$(realpath "$2")
 data=$(realpath "$3")
+sound_server_script=$(realpath "$(dirname "$0")/../../tools/measure/sound_server.sh")
 
 work=$(mktemp -d)
 pids=()
@@ -27,8 +28,7 @@ cleanup() {
 trap cleanup EXIT
 cp "$data/MUZIEK" "$data/KLEUR" "$work/"
 cd "$work"
-export HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+export HOME=$work XDG_CONFIG_HOME=$work/config
 
 fail() {
   echo "sound test: $*" >&2
@@ -38,13 +38,10 @@ fail() {
   exit 1
 }
 
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --log-target=stderr \
-  --load="module-native-protocol-unix socket=$XDG_RUNTIME_DIR/native" \
-  --load="module-null-sink sink_name=speaker rate=48000 channels=1" 2>pulse.log &
-pids+=($!)
-export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/native SDL_AUDIODRIVER=pulseaudio
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl info >/dev/null 2>&1 || fail "the sound server did not start"
+# shellcheck source=tools/measure/sound_server.sh
+. "$sound_server_script"
+start_sound_server "$work" || fail "the sound server did not start"
+pids+=("$sound_server")
 
 parec --device=speaker.monitor --format=s16le --rate=48000 --channels=1 --raw \
   --latency-msec=20 >sound.raw &

@@ -9,7 +9,6 @@
 // usage: key_to_pixels [--window NAME] [--samples N] KEY...
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <random>
 #include <string>
 #include <thread>
@@ -21,31 +20,16 @@ using namespace std::chrono_literals;
 using kegel::measure::Clock;
 
 int main(int argc, char** argv) {
-  std::string name = "Kegelrace";
-  int samples = 40;
-  std::vector<std::string> keys;
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument == "--window" && i + 1 < argc) {
-      name = argv[++i];
-    } else if (argument == "--samples" && i + 1 < argc) {
-      samples = std::atoi(argv[++i]);
-    } else {
-      keys.push_back(argument);
-    }
-  }
-  if (keys.empty() || samples <= 0) {
+  const auto options = kegel::measure::ParseKeyToolOptions(argc, argv, 40);
+  if (!options) {
     std::fprintf(stderr, "usage: key_to_pixels [--window NAME] [--samples N] KEY...\n");
     return 2;
   }
+  const int samples = options->samples;
+  const std::vector<std::string>& keys = options->keys;
   try {
     kegel::measure::XDisplay display;
-    const auto window = display.FindWindow(name, Clock::now() + 10s);
-    if (!window) {
-      std::fprintf(stderr, "key_to_pixels: no window called %s\n", name.c_str());
-      return 1;
-    }
-    display.Follow(*window);
+    if (!kegel::measure::FollowWindow(display, options->window)) return 1;
     std::mt19937 random(1);
     std::uniform_int_distribution<int> pause(20, 40);
     std::vector<double> times;

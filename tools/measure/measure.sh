@@ -31,16 +31,10 @@ cleanup() {
 trap cleanup EXIT
 
 export HOME=$work XDG_CONFIG_HOME=$work/config
-# The sound server: a private runtime folder, a null sink at 48000 Hz mono.
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --log-target=stderr \
-  --load="module-native-protocol-unix socket=$XDG_RUNTIME_DIR/native" \
-  --load="module-null-sink sink_name=measure rate=48000 channels=1 format=float32le" \
-  2>"$work/pulse.log" &
-pids+=($!)
-export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/native SDL_AUDIODRIVER=pulseaudio
-for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+# shellcheck source=tools/measure/sound_server.sh
+. "$here/sound_server.sh"
+start_sound_server "$work" || { echo "measure.sh: the sound server did not start" >&2; exit 1; }
+pids+=("$sound_server")
 
 # Starts a virtual display of the given size and sets DISPLAY.
 start_display() {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace kegel::measure {
@@ -167,6 +168,33 @@ std::string Summary(std::vector<double> samples) {
   std::snprintf(line, sizeof line, "min %.1f / median %.1f / max %.1f ms (%zu samples)",
                 samples.front(), median, samples.back(), n);
   return line;
+}
+
+std::optional<KeyToolOptions> ParseKeyToolOptions(int argc, char** argv, int samples) {
+  KeyToolOptions options;
+  options.samples = samples;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--window" && i + 1 < argc) {
+      options.window = argv[++i];
+    } else if (argument == "--samples" && i + 1 < argc) {
+      options.samples = std::atoi(argv[++i]);
+    } else {
+      options.keys.push_back(argument);
+    }
+  }
+  if (options.keys.empty() || options.samples <= 0) return std::nullopt;
+  return options;
+}
+
+bool FollowWindow(XDisplay& display, const std::string& name) {
+  const auto window = display.FindWindow(name, Clock::now() + std::chrono::seconds(10));
+  if (!window) {
+    std::fprintf(stderr, "no window called %s\n", name.c_str());
+    return false;
+  }
+  display.Follow(*window);
+  return true;
 }
 
 }  // namespace kegel::measure

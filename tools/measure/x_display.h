@@ -72,4 +72,17 @@ class XDisplay {
 // The median, least and most of `samples`, in milliseconds, as one line.
 std::string Summary(std::vector<double> samples);
 
+// The command line of the tools that press keys in the game's window:
+// [--window NAME] [--samples N] KEY...  Nothing when it is not that.
+struct KeyToolOptions {
+  std::string window = "Kegelrace";
+  int samples = 0;
+  std::vector<std::string> keys;
+};
+std::optional<KeyToolOptions> ParseKeyToolOptions(int argc, char** argv, int samples);
+
+// Finds the window called `name` (waiting for it a while) and follows it;
+// false when there is none.
+bool FollowWindow(XDisplay& display, const std::string& name);
+
 }  // namespace kegel::measure
