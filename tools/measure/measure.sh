@@ -75,8 +75,9 @@ for size in "${sizes[@]}"; do
   sleep 22
   echo "opening's animation:"
   "$here/idle_cpu.sh" "$game_pid" 10
+  # The title ends at its next look at the keys, which can take seconds.
   press x y 2
-  sleep 3
+  sleep 8
   "$tools/key_to_pixels" --samples 40 a BackSpace | sed 's/^/typed letter: /'
   press Return Return
   sleep 3
