@@ -2,13 +2,19 @@
 // directory and runs the program on the chosen host.
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/options.h"
 #include "app/window_settings.h"
+#include "computer/computer_player.h"
 #include "frame/program.h"
 #include "platform/game_directory.h"
 #include "platform/headless/session.h"
+#include "platform/recording.h"
+#include "platform/replay_feed.h"
+#include "platform/sdl/real_time.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/window_host.h"
 #include "platform/settings_file.h"
@@ -47,6 +53,11 @@ kegel::WindowOptions WindowOptionsFor(const kegel::Options& options) {
   return window;
 }
 
+int Refuse(const std::string& sentence) {
+  std::cerr << "kegelrace: " << sentence << "\n";
+  return kUsageError;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,7 +66,7 @@ int main(int argc, char** argv) {
     std::cerr << "kegelrace: " << parsed.Why() << " (try 'kegelrace --help')\n";
     return kUsageError;
   }
-  const kegel::Options& options = *parsed;
+  kegel::Options options = *parsed;
   if (options.help) {
     std::cout << kegel::UsageText();
     return 0;
@@ -64,6 +75,48 @@ int main(int argc, char** argv) {
     std::cout << "kegelrace 1.0\n";
     return 0;
   }
+  // A recording is read, and a new one created, before anything of the game
+  // directory is looked at, so a bad one leaves it untouched.
+  std::optional<kegel::ReplayFeed> replay;
+  std::optional<double> clockSeconds = options.clockSeconds;
+  if (!options.replayPath.empty()) {
+    auto recording = kegel::ReadRecording(options.replayPath);
+    if (!recording) return Refuse(recording.Why());
+    const auto merged = kegel::WithRecordedOptions(options, recording->options);
+    if (!merged) {
+      return Refuse(options.replayPath + ": line " + std::to_string(recording->optionsLine) + ": " +
+                    merged.Why());
+    }
+    options = *merged;
+    clockSeconds = recording->clockSeconds;
+    replay.emplace(std::move(*recording), options.replayPath);
+  }
+  // The window's time of day comes from the wall clock; a recording starts
+  // its virtual time there.
+  if (!clockSeconds) clockSeconds = options.headless ? 0 : kegel::LocalSecondsSinceMidnight();
+  std::optional<kegel::WindowOptions> window;
+  if (!options.headless) window = WindowOptionsFor(options);
+  const kegel::Adapter adapter =
+      window ? window->adapter : options.adapter.value_or(kegel::Adapter::kVga);
+  std::unique_ptr<kegel::KeyRecorder> recorder;
+  if (!options.recordPath.empty()) {
+    auto created = kegel::KeyRecorder::Create(
+        options.recordPath, kegel::RecordedOptions(options, adapter), *clockSeconds);
+    if (!created) return Refuse(created.Why());
+    recorder = std::move(*created);
+  }
+  std::optional<kegel::ComputerPlayer> computer;
+  if (options.computers > 0) {
+    computer.emplace(kegel::ComputerSeats{options.computers, options.computerLevels});
+  }
+  const kegel::Program program = [&computer](kegel::Machine& machine) {
+    if (!computer) return kegel::RunProgram(machine);
+    return kegel::RunWatchedProgram(
+        machine, [&computer](const kegel::ProgramContext* context) { computer->Watch(context); });
+  };
+  kegel::KeySource* player = computer ? &*computer : nullptr;
+  kegel::ReplayFeed* feed = replay ? &*replay : nullptr;
+
   const auto gameDirectory = kegel::ResolveGameDirectory(
       std::filesystem::current_path(), kegel::UserGameDirectory(), ShippedDirectories());
   if (options.headless) {
@@ -71,13 +124,20 @@ int main(int argc, char** argv) {
     // everywhere, so the settings file plays no part.
     kegel::HeadlessOptions headless;
     headless.bare = options.bare;
-    headless.adapter = options.adapter.value_or(kegel::Adapter::kVga);
+    headless.adapter = adapter;
     headless.phosphor = options.phosphor.value_or(kegel::Phosphor::kGreen);
-    headless.clockSeconds = options.clockSeconds.value_or(0);
+    headless.clockSeconds = *clockSeconds;
     headless.wavPath = options.wavPath;
     headless.gameDirectory = gameDirectory;
-    kegel::HeadlessSession session(headless, kegel::RunProgram, std::cin, std::cout, std::cerr);
+    headless.computer = player;
+    headless.recorder = recorder.get();
+    headless.replay = feed;
+    kegel::HeadlessSession session(headless, program, std::cin, std::cout, std::cerr);
     return session.Run();
   }
-  return kegel::RunWindowed(WindowOptionsFor(options), gameDirectory, kegel::RunProgram);
+  window->computer = player;
+  window->recorder = recorder.get();
+  window->replay = feed;
+  window->clockSeconds = *clockSeconds;
+  return kegel::RunWindowed(*window, gameDirectory, program);
 }

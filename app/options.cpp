@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "computer/level.h"
 #include "platform/display_names.h"
 #include "platform/plain_number.h"
 
@@ -26,6 +27,18 @@ struct OptionSpec {
 
 std::string Quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
+}
+
+std::optional<std::vector<Level>> Levels(std::string_view text) {
+  std::vector<Level> levels;
+  for (;;) {
+    const std::size_t comma = text.find(',');
+    const auto level = LevelNamed(text.substr(0, comma));
+    if (!level) return std::nullopt;
+    levels.push_back(*level);
+    if (comma == std::string_view::npos) return levels;
+    text.remove_prefix(comma + 1);
+  }
 }
 
 constexpr OptionSpec kOptions[] = {
@@ -102,7 +115,61 @@ constexpr OptionSpec kOptions[] = {
        o.wavPath = std::string(path);
        return std::nullopt;
      }},
+    {"computer", 0, true, Scope::kBoth,
+     [](Options& o, std::string_view text) -> std::optional<std::string> {
+       const auto count = ParsePlainNumber(text);
+       if (!count || *count < 1 || *count > 4 || *count != std::floor(*count)) {
+         return "--computer takes a number of seats from 1 to 4, not " + Quoted(text);
+       }
+       o.computers = static_cast<int>(*count);
+       return std::nullopt;
+     }},
+    {"computer-level", 0, true, Scope::kBoth,
+     [](Options& o, std::string_view text) -> std::optional<std::string> {
+       const auto levels = Levels(text);
+       if (!levels) {
+         return "--computer-level takes easy or good, or a comma list of them, not " + Quoted(text);
+       }
+       o.computerLevels = *levels;
+       o.computerLevelsGiven = true;
+       return std::nullopt;
+     }},
+    {"record", 0, true, Scope::kBoth,
+     [](Options& o, std::string_view path) -> std::optional<std::string> {
+       if (path.empty()) return std::string("--record takes a file name");
+       o.recordPath = std::string(path);
+       return std::nullopt;
+     }},
+    {"replay", 0, true, Scope::kBoth,
+     [](Options& o, std::string_view path) -> std::optional<std::string> {
+       if (path.empty()) return std::string("--replay takes a file name");
+       o.replayPath = std::string(path);
+       return std::nullopt;
+     }},
 };
+
+// What the options given together do not allow; nothing when they fit.
+std::optional<std::string> Conflict(const Options& options) {
+  if (options.computerLevelsGiven && options.computers == 0) {
+    return "--computer-level needs --computer";
+  }
+  if (options.computerLevels.size() != 1 &&
+      options.computerLevels.size() != static_cast<std::size_t>(options.computers)) {
+    return "--computer-level takes one level, or one for each computer seat";
+  }
+  if (options.bare &&
+      (options.computers > 0 || !options.recordPath.empty() || !options.replayPath.empty())) {
+    return "--bare runs no program to play, record or replay";
+  }
+  if (!options.recordPath.empty() && !options.replayPath.empty()) {
+    return "--record and --replay do not go together";
+  }
+  if (!options.replayPath.empty() && (options.adapter || options.computers > 0 ||
+                                      options.computerLevelsGiven || options.clockSeconds)) {
+    return "--replay takes --adapter, --clock and the --computer options from the recording";
+  }
+  return std::nullopt;
+}
 
 const OptionSpec* Find(std::string_view word) {
   for (const OptionSpec& spec : kOptions) {
@@ -121,6 +188,8 @@ std::string UsageText() {
          "                 [--phosphor white|paperwhite|green|amber] [--mute] [--volume 0-100]\n"
          "       kegelrace --headless [--bare] [--adapter vga|hercules|cga] [--phosphor COLOUR]\n"
          "                 [--clock SECONDS] [--wav FILE]\n"
+         "       either of them also with [--computer N [--computer-level LEVEL[,LEVEL...]]]\n"
+         "                 [--record FILE | --replay FILE]\n"
          "       kegelrace -h | --help | -V | --version\n"
          "\n"
          "Options take their value as --volume 50 or --volume=50.\n"
@@ -141,6 +210,13 @@ std::string UsageText() {
          "  --bare        with --headless: only the virtual PC, for its service commands\n"
          "  --clock       with --headless: the time of day in seconds when virtual time is 0\n"
          "  --wav         with --headless: write the session's sound to FILE at its end\n"
+         "  --computer    the last N seats (1-4) are played by the computer; the count of\n"
+         "                players asked at the start includes them\n"
+         "  --computer-level  easy (any allowed move) or good (the default), or one per\n"
+         "                computer seat in seat order, as in good,easy\n"
+         "  --record      write every key of the game with its time to FILE as it goes\n"
+         "  --replay      play the game recorded in FILE again, with the options it was\n"
+         "                recorded with; in the window a key hands the game to the players\n"
          "\n"
          "Keys of the window (the game never sees them):\n"
          "  Alt+Enter       full screen or window\n"
@@ -182,7 +258,39 @@ Result<Options> ParseOptions(int argc, const char* const* argv) {
   if (!windowOnly.empty() && options.headless) {
     return Error{std::string(windowOnly) + " is for the window, not for --headless"};
   }
+  if (auto conflict = Conflict(options)) return Error{*conflict};
   return options;
+}
+
+std::vector<std::string> RecordedOptions(const Options& options, Adapter adapter) {
+  std::vector<std::string> words = {"--adapter", std::string(NameOf(adapter))};
+  if (options.computers > 0) {
+    words.insert(words.end(), {"--computer", std::to_string(options.computers)});
+    std::string levels;
+    for (Level level : options.computerLevels) {
+      levels += (levels.empty() ? "" : ",") + std::string(LevelName(level));
+    }
+    words.insert(words.end(), {"--computer-level", levels});
+  }
+  return words;
+}
+
+Result<Options> WithRecordedOptions(const Options& options, const std::vector<std::string>& words) {
+  std::vector<const char*> argv = {"kegelrace"};
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (i % 2 == 0 && word != "--adapter" && word != "--computer" && word != "--computer-level") {
+      return Error{word + " is not an option a recording keeps"};
+    }
+    argv.push_back(word.c_str());
+  }
+  const auto recorded = ParseOptions(static_cast<int>(argv.size()), argv.data());
+  if (!recorded) return recorded;
+  Options merged = options;
+  merged.adapter = recorded->adapter.value_or(Adapter::kVga);
+  merged.computers = recorded->computers;
+  merged.computerLevels = recorded->computerLevels;
+  return merged;
 }
 
 }  // namespace kegel

@@ -2,7 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "computer/level.h"
 #include "platform/result.h"
 #include "platform/video_frame.h"
 
@@ -22,6 +24,11 @@ struct Options {
   std::optional<Phosphor> phosphor;
   std::optional<double> clockSeconds;
   std::string wavPath;
+  int computers = 0;                                // the last seats the computer plays
+  std::vector<Level> computerLevels{Level::kGood};  // one for all, or one per computer seat
+  bool computerLevelsGiven = false;
+  std::string recordPath;
+  std::string replayPath;
 };
 
 // Reads the command line: long options as `--name VALUE` or `--name=VALUE`,
@@ -31,5 +38,11 @@ Result<Options> ParseOptions(int argc, const char* const* argv);
 
 // The usage text of --help.
 std::string UsageText();
+
+// The options a recording keeps, those that shape the game, as command-line
+// words, with the adapter the game runs on; and the options of a replay with
+// the recording's words taken in.
+std::vector<std::string> RecordedOptions(const Options& options, Adapter adapter);
+Result<Options> WithRecordedOptions(const Options& options, const std::vector<std::string>& words);
 
 }  // namespace kegel

@@ -91,9 +91,26 @@ void SelectOpeningScreen(ProgramContext& context, ErrorTrap& trap) {
   }
 }
 
-int RunOnce(Machine& machine) {
+// Shows the context to the watch for as long as it lives.
+class Watched {
+ public:
+  Watched(const ContextWatch& watch, const ProgramContext& context) : watch_(watch) {
+    if (watch_) watch_(&context);
+  }
+  ~Watched() {
+    if (watch_) watch_(nullptr);
+  }
+  Watched(const Watched&) = delete;
+  Watched& operator=(const Watched&) = delete;
+
+ private:
+  const ContextWatch& watch_;
+};
+
+int RunOnce(Machine& machine, const ContextWatch& watch) {
   machine.StartProgram();
   ProgramContext context(machine);
+  const Watched watched(watch, context);
   ErrorTrap trap(context);
   try {
     SelectOpeningScreen(context, trap);
@@ -109,9 +126,13 @@ int RunOnce(Machine& machine) {
 }  // namespace
 
 int RunProgram(Machine& machine) {
+  return RunWatchedProgram(machine, {});
+}
+
+int RunWatchedProgram(Machine& machine, const ContextWatch& watch) {
   for (;;) {
     try {
-      return RunOnce(machine);
+      return RunOnce(machine, watch);
     } catch (const RestartProgram&) {
       // A replay: everything starts again from the top with a fresh context.
     }

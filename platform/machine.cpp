@@ -71,9 +71,15 @@ void Machine::SetPalette(double entry, double value) {
   video_.SetPalette(WholeInt(entry), WholeInt(value));
 }
 
+std::string Machine::PollKey() {
+  std::string key = keyboard_.Poll();
+  if (!key.empty() && sessionWatch_.keyTaken) sessionWatch_.keyTaken(key);
+  return key;
+}
+
 std::string Machine::WaitForKeyPress() {
   for (;;) {
-    std::string key = keyboard_.Poll();
+    std::string key = PollKey();
     if (!key.empty()) return key;
     host_.WaitForKey();
   }
@@ -119,6 +125,7 @@ void Machine::Queue(const ToneEntry& entry) {
   while (tones_.Full()) host_.WaitTicks(tones_.TicksUntilRoom());
   tones_.Push(entry);
   if (toneObserver_) toneObserver_(entry);
+  if (sessionWatch_.toneQueued) sessionWatch_.toneQueued(entry);
 }
 
 void Machine::Tone(double frequency, double clockTicks) {

@@ -35,6 +35,13 @@ class Machine {
   void SetToneObserver(std::function<void(const ToneEntry&)> observer) {
     toneObserver_ = std::move(observer);
   }
+  // For what records or replays a session: told every key as the program
+  // takes it from the keyboard, and every entry as it enters the tone queue.
+  struct SessionWatch {
+    std::function<void(const std::string&)> keyTaken;
+    std::function<void(const ToneEntry&)> toneQueued;
+  };
+  void SetSessionWatch(SessionWatch watch) { sessionWatch_ = std::move(watch); }
 
   // What every program start resets: the random numbers and the note macros.
   void StartProgram();
@@ -83,7 +90,7 @@ class Machine {
 
   // --- keyboard ---
   // The oldest queued key or "" at once.
-  std::string PollKey() { return keyboard_.Poll(); }
+  std::string PollKey();
   // Polls until a key comes, letting the host wait in between.
   std::string WaitForKeyPress();
   // Prints "? ", reads a line with echo and editing, and returns its first item.
@@ -127,6 +134,7 @@ class Machine {
   Random random_;
   FileService files_;
   std::function<void(const ToneEntry&)> toneObserver_;
+  SessionWatch sessionWatch_;
 };
 
 }  // namespace kegel

@@ -1,6 +1,7 @@
 #include "platform/random.h"
 
 #include <bit>
+#include <cstring>
 
 namespace kegel {
 namespace {
@@ -36,7 +37,12 @@ double Random::Next() {
 }
 
 void Random::Reseed(double seed) {
-  state_ = Mix(std::bit_cast<std::uint32_t>(static_cast<float>(seed)));
+  // The seed's single-precision bits (copied: the web toolchain's library has
+  // no std::bit_cast).
+  const auto single = static_cast<float>(seed);
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &single, sizeof bits);
+  state_ = Mix(bits);
 }
 
 }  // namespace kegel

@@ -3,7 +3,8 @@
 # stage with its own preset and build folder (build/PRESET): the release build
 # with every test, the real window on a virtual display included; an
 # ASan+UBSan build; a TSan build of the window host's threads.  A stage that
-# finds no tests fails.
+# finds no tests fails.  Last, the browser build (scripts/web.sh) with its page
+# in a headless Chromium, compared with the release build's headless program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
@@ -25,5 +26,10 @@ stage asan-ubsan
 
 echo "== TSan build and the tests of the window host's threads"
 stage tsan
+
+echo "== Web build and the page in a headless Chromium"
+scripts/web.sh --build-only
+KEGEL_SITE="$PWD/build-web" KEGEL_PROGRAM="$PWD/build/release/kegelrace" \
+  node --test tests/web/page.test.mjs
 
 echo "All tests passed."

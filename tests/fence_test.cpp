@@ -24,8 +24,8 @@ TEST(Fence, TheSourceTreeKeepsItsFences) {
   const testing::FenceReport report = testing::CheckFence(KEGEL_SOURCE_DIR);
   EXPECT_TRUE(report.crossings.empty()) << Listed(report.crossings);
   // A folder that moved away would escape its fence without a word.
-  for (const char* folder : {"frame/", "game/", "play/", "presentation/", "settings/", "platform/",
-                             "platform/headless/", "platform/sdl/"}) {
+  for (const char* folder : {"frame/", "game/", "play/", "presentation/", "settings/", "computer/",
+                             "platform/", "platform/headless/", "platform/sdl/"}) {
     const auto checked = report.filesChecked.find(folder);
     ASSERT_NE(checked, report.filesChecked.end()) << folder;
     EXPECT_GT(checked->second, 0) << folder;
@@ -86,6 +86,12 @@ TEST(Fence, EachPlantedLineIsCaughtInAScratchCopy) {
        "#include \"game/program_context.h\"",
        {"the game or the program's entry"}},
       {"platform/sdl/window_app.cpp", "#include \"platform/headless/session.h\"", {"another host"}},
+      {"play/turn_loop.cpp", "#include \"computer/strategy.h\"", {"a computer player"}},
+      {"platform/sdl/paced_host.cpp",
+       "#include \"computer/computer_player.h\"",
+       {"a computer player"}},
+      {"computer/strategy.cpp", "#include \"play/move.h\"", {"a layer above computer/"}},
+      {"computer/strategy.cpp", "#include \"game/pawns.h\"", {}},
       // Words in comments and literals, the file service and the platform's
       // own file access stay inside.
       {"play/win.cpp", "  // Never sleep_for here, nor open an std::ofstream.", {}},

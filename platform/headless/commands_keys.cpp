@@ -6,7 +6,10 @@
 namespace kegel {
 namespace {
 
+constexpr const char* kReplayBusy = "error the replay still has keys";
+
 std::string Key(ControlProtocol& protocol, std::string_view arguments) {
+  if (protocol.KeysRefused()) return kReplayBusy;
   std::vector<std::string> keys;
   for (std::string_view name : SplitWords(arguments)) {
     auto key = KeyFromName(name);
@@ -18,6 +21,7 @@ std::string Key(ControlProtocol& protocol, std::string_view arguments) {
 }
 
 std::string Type(ControlProtocol& protocol, std::string_view arguments) {
+  if (protocol.KeysRefused()) return kReplayBusy;
   const auto text = Utf8ToCp437(arguments);
   if (!text) return kNoCp437Form;
   for (char c : *text) protocol.GetMachine().Keys().Push(std::string(1, c));

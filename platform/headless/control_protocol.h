@@ -43,6 +43,10 @@ class ControlProtocol {
   void Serve(const Program& program);
 
   Machine& GetMachine() { return machine_; }
+  // Keys from the commands are refused while `refuse` says so (a replay still
+  // has keys of its own).
+  void RefuseKeysWhile(std::function<bool()> refuse) { refuseKeys_ = std::move(refuse); }
+  bool KeysRefused() const { return refuseKeys_ && refuseKeys_(); }
   // The virtual time in seconds with three decimals.
   std::string TimeText() const;
   // The entries queued since the last call.
@@ -72,6 +76,7 @@ class ControlProtocol {
   CommandTable commands_;
   std::optional<int> exitCode_;
   std::vector<ToneEntry> queuedTones_;
+  std::function<bool()> refuseKeys_;
 };
 
 // Command groups, each in a file of its own.

@@ -8,8 +8,11 @@
 #include "platform/headless/control_protocol.h"
 #include "platform/headless/virtual_time_host.h"
 #include "platform/headless/wav_recorder.h"
+#include "platform/key_source.h"
 #include "platform/machine.h"
 #include "platform/program.h"
+#include "platform/recording.h"
+#include "platform/replay_feed.h"
 
 namespace kegel {
 
@@ -20,11 +23,18 @@ struct HeadlessOptions {
   double clockSeconds = 0;
   std::string wavPath;
   std::filesystem::path gameDirectory = ".";
+  // Each of these, when given, outlives the session: a player that answers
+  // key waits of its own, where the keys are recorded, and a recording whose
+  // keys are played back.
+  KeySource* computer = nullptr;
+  KeyRecorder* recorder = nullptr;
+  ReplayFeed* replay = nullptr;
 };
 
 // The headless program: a machine on the virtual-time host with no window and
 // no sound device, driven line by line by the control protocol, and with
-// --wav the recorder of its sound.
+// --wav the recorder of its sound; with --record the recorder of its keys,
+// with --replay the keys of a recording.
 class HeadlessSession {
  public:
   // Runs `program` (unless bare) at the first `run`.
@@ -39,6 +49,10 @@ class HeadlessSession {
   int Run();
 
  private:
+  // Checks the replay where the program rests.
+  void Rested();
+
+  HeadlessOptions options_;
   Program program_;
   VirtualTimeHost host_;
   Machine machine_;

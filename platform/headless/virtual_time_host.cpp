@@ -6,26 +6,12 @@
 #include <stdexcept>
 
 namespace kegel {
-namespace {
-
-constexpr std::uint64_t kCyclesPerDay = 86400ULL * kTimerHz;
-
-std::uint64_t CyclesOf(double seconds) {
-  return static_cast<std::uint64_t>(std::llround(seconds * kTimerHz));
-}
-
-// The first cycle of display frame `frame` (60 frames a second).
-std::uint64_t FrameBoundary(std::uint64_t frame) {
-  return (frame * kTimerHz + 59) / 60;
-}
-
-}  // namespace
 
 VirtualTimeHost::VirtualTimeHost(std::ostream& reports, double clockSeconds)
-    : reports_(reports), clockStart_(CyclesOf(clockSeconds)) {}
+    : reports_(reports), clock_(clockSeconds) {}
 
 void VirtualTimeHost::LimitTime(double seconds) {
-  deadline_ = cycles_ + CyclesOf(seconds);
+  deadline_ = clock_.Now() + static_cast<std::uint64_t>(std::llround(seconds * kTimerHz));
 }
 
 void VirtualTimeHost::Stopped(Stop why) {
@@ -34,42 +20,56 @@ void VirtualTimeHost::Stopped(Stop why) {
 }
 
 void VirtualTimeHost::AdvanceTo(std::uint64_t cycle) {
-  while (cycles_ < cycle) {
-    if (deadline_ && cycles_ >= *deadline_) {
+  while (clock_.Now() < cycle) {
+    if (deadline_ && clock_.Now() >= *deadline_) {
       Stopped(Stop::kTimeLimit);
       continue;
     }
     const std::uint64_t next = deadline_ ? std::min(cycle, *deadline_) : cycle;
-    const std::uint64_t ticks = next / kCyclesPerMusicTick - cycles_ / kCyclesPerMusicTick;
-    cycles_ = next;
+    const std::uint64_t ticks = clock_.TicksTo(next);
+    clock_.Set(next);
     if (ticks > 0) speaker_->Advance(ticks, playedSink_);
   }
+  // Keys reach the keyboard only here, at the end of a wait, as in every host
+  // that records, so a replay hands each key to the same poll.
+  if (replay_) replay_->Deliver(clock_.Now(), *keys_);
 }
 
 void VirtualTimeHost::WaitTicks(std::uint64_t ticks) {
-  AdvanceTo((cycles_ / kCyclesPerMusicTick + std::max<std::uint64_t>(ticks, 1)) *
-            kCyclesPerMusicTick);
+  AdvanceTo(clock_.AfterTicks(ticks));
 }
 
 void VirtualTimeHost::WaitForKey() {
   if (!keys_->Empty()) return;
-  // A key wait lets the queued sound play out before its owner is told.
+  // A key wait lets the queued sound play out before its owner is told,
+  // unless a replayed key comes first.
   if (const std::uint64_t ticks = speaker_->TicksUntilDrained(0)) {
-    WaitTicks(ticks);
+    const std::uint64_t drained = clock_.AfterTicks(ticks);
+    const auto next = replay_ ? replay_->NextKeyTime() : std::nullopt;
+    AdvanceTo(next && *next < drained ? *next : drained);
     return;
   }
+  if (rested_) rested_();
+  const bool replaying = replay_ && replay_->HasKeys();
+  if (keySource_ && !replaying) {
+    if (auto press = keySource_->Answer()) {
+      keys_->Push(std::move(press->key));
+      return;
+    }
+  }
+  resting_ = true;
   Stopped(Stop::kKeyWait);
+  resting_ = false;
 }
 
 void VirtualTimeHost::WaitFrame() {
-  AdvanceTo(FrameBoundary(cycles_ * 60 / kTimerHz + 1));
+  AdvanceTo(clock_.NextFrame());
   ++frames_;
   if (frameListener_) frameListener_(frames_);
 }
 
 double VirtualTimeHost::TimeOfDay() {
-  const std::uint64_t now = (clockStart_ + cycles_) % kCyclesPerDay;
-  return static_cast<double>(now / kCyclesPerClockTick * kCyclesPerClockTick) / kTimerHz;
+  return clock_.TimeOfDay();
 }
 
 void VirtualTimeHost::Report(const std::string& sentence) {

@@ -7,8 +7,11 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/key_source.h"
 #include "platform/keyboard.h"
+#include "platform/replay_feed.h"
 #include "platform/tone_queue.h"
+#include "platform/virtual_clock.h"
 
 namespace kegel {
 
@@ -42,14 +45,26 @@ class VirtualTimeHost final : public Host {
   void OnFrame(std::function<void(int)> listener) { frameListener_ = std::move(listener); }
   // Everything the speaker plays also goes to `sink` (nothing when null).
   void SetPlayedSink(PlayedSink* sink) { playedSink_ = sink; }
+  // A player besides the owner, asked at a key wait before the host stops
+  // there: its key is queued at once.
+  void SetKeySource(KeySource* source) { keySource_ = source; }
+  // A recording whose keys the host queues, each at the end of the first
+  // wait that reaches its time; `rested` is called where the program rests (a
+  // key wait with nothing to take) so the replay can be checked there.
+  void SetReplay(ReplayFeed* replay, std::function<void()> rested) {
+    replay_ = replay;
+    rested_ = std::move(rested);
+  }
   // The program may run until `seconds` of virtual time from now have passed;
   // without a limit it runs until it stops at a key wait.
   void LimitTime(double seconds);
 
   // The virtual time in PC timer cycles.
-  std::uint64_t Cycles() const { return cycles_; }
+  std::uint64_t Cycles() const { return clock_.Now(); }
   // The display frames waited for so far.
   int Frames() const { return frames_; }
+  // The program rests at a key wait with nothing to take (the owner has it).
+  bool Resting() const { return resting_; }
 
   void WaitTicks(std::uint64_t ticks) override;
   void WaitForKey() override;
@@ -62,15 +77,18 @@ class VirtualTimeHost final : public Host {
   void Stopped(Stop why);
 
   std::ostream& reports_;
-  const std::uint64_t clockStart_;  // cycles since midnight at virtual time 0
+  VirtualClock clock_;
   Keyboard* keys_ = nullptr;
   ToneQueue* speaker_ = nullptr;
   std::function<void(Stop)> stopped_;
   std::function<void(int)> frameListener_;
   PlayedSink* playedSink_ = nullptr;
-  std::uint64_t cycles_ = 0;
+  KeySource* keySource_ = nullptr;
+  ReplayFeed* replay_ = nullptr;
+  std::function<void()> rested_;
   std::optional<std::uint64_t> deadline_;
   int frames_ = 0;
+  bool resting_ = false;
 };
 
 }  // namespace kegel

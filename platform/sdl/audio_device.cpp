@@ -54,6 +54,11 @@ void AudioDevice::Start(ToneQueue& queue) {
   SDL_PauseAudioDevice(id_, 0);
 }
 
+void AudioDevice::Play(SoundSource& source) {
+  played_ = &source;
+  SDL_PauseAudioDevice(id_, 0);
+}
+
 void AudioDevice::Wake() {
   // Whoever takes the flag down releases the sleeper, so exactly once.
   if (asleep_.exchange(false)) wake_.release();
@@ -93,6 +98,10 @@ void AudioDevice::Fill(void* device, std::uint8_t* stream, int bytes) {
   auto& self = *static_cast<AudioDevice*>(device);
   const std::span<float> out(reinterpret_cast<float*>(stream),
                              static_cast<std::size_t>(bytes) / sizeof(float));
+  if (self.played_ != nullptr) {
+    self.synth_->Render(*self.played_, out);
+    return;
+  }
   self.source_->BeginBlock();
   if (self.idle_) self.SleepWhileIdle();
   self.idle_ = self.synth_->Render(*self.source_, out) == 0;

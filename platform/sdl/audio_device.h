@@ -41,6 +41,10 @@ class AudioDevice final : public ToneConsumer {
 
   // Begins consuming `queue`, which must stay until Stop returns.
   void Start(ToneQueue& queue) override;
+  // Begins playing what `source` gives instead of a queue, for a host that
+  // plays the queue itself and hands on what played; `source` must stay until
+  // Stop returns.
+  void Play(SoundSource& source);
   // Wakes the callback if it sleeps.
   void Queued() override;
   // Closes the device: no callback runs once this returns, and the queue is
@@ -88,6 +92,7 @@ class AudioDevice final : public ToneConsumer {
 
   ToneQueue* queue_ = nullptr;
   std::optional<BufferedSource> source_;
+  SoundSource* played_ = nullptr;
   std::optional<Synth> synth_;
   std::uint32_t id_ = 0;
   int frames_ = 0;

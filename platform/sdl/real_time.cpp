@@ -1,6 +1,7 @@
 #include "platform/sdl/real_time.h"
 
 #include <cmath>
+#include <ctime>
 
 #include "platform/tone_queue.h"
 
@@ -22,7 +23,10 @@ std::uint64_t MusicTicksIn(std::chrono::nanoseconds elapsed) {
 }
 
 std::chrono::nanoseconds DurationOfMusicTicks(std::uint64_t ticks) {
-  const std::uint64_t cycles = ticks * kCyclesPerMusicTick;
+  return DurationOfCycles(ticks * kCyclesPerMusicTick);
+}
+
+std::chrono::nanoseconds DurationOfCycles(std::uint64_t cycles) {
   const std::uint64_t rest = cycles % kTimerHz;
   const std::uint64_t nanos =
       cycles / kTimerHz * kNanosPerSecond + (rest * kNanosPerSecond + kTimerHz - 1) / kTimerHz;
@@ -32,6 +36,16 @@ std::chrono::nanoseconds DurationOfMusicTicks(std::uint64_t ticks) {
 double ClockTicksOfDay(double secondsSinceMidnight) {
   const double ticks = std::floor(secondsSinceMidnight * kTimerHz / kCyclesPerClockTick);
   return ticks * kCyclesPerClockTick / kTimerHz;
+}
+
+double LocalSecondsSinceMidnight() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto fraction = now - std::chrono::system_clock::from_time_t(seconds);
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
+         std::chrono::duration<double>(fraction).count();
 }
 
 }  // namespace kegel

@@ -26,4 +26,10 @@ inline std::chrono::nanoseconds RealTimeOf(std::chrono::nanoseconds duration, in
 // whole clock ticks of 65536 timer cycles: the clock the program reads.
 double ClockTicksOfDay(double secondsSinceMidnight);
 
+// The wall clock's seconds since local midnight, with their fraction.
+double LocalSecondsSinceMidnight();
+
+// The time in which `cycles` cycles of the 1193182 Hz timer pass (rounded up).
+std::chrono::nanoseconds DurationOfCycles(std::uint64_t cycles);
+
 }  // namespace kegel

@@ -1,8 +1,5 @@
 #include "platform/sdl/real_time_host.h"
 
-#include <ctime>
-#include <iostream>
-
 #include "platform/sdl/real_time.h"
 
 namespace kegel {
@@ -24,25 +21,6 @@ void RealTimeHost::PushKey(std::string key) {
   wake_.notify_all();
 }
 
-void RealTimeHost::Close() {
-  {
-    std::lock_guard lock(mutex_);
-    closed_ = true;
-  }
-  wake_.notify_all();
-}
-
-void RealTimeHost::AnnounceScreen() {
-  const std::uint64_t generation = screen_->Generation();
-  if (generation == shownGeneration_) return;
-  shownGeneration_ = generation;
-  if (screenChanged_) screenChanged_();
-}
-
-void RealTimeHost::ThrowIfClosed() const {
-  if (closed_) throw WindowClosed{};
-}
-
 void RealTimeHost::SleepUntil(Clock::time_point deadline) {
   std::unique_lock lock(mutex_);
   wake_.wait_until(lock, deadline, [this] { return closed_; });
@@ -57,8 +35,17 @@ void RealTimeHost::WaitTicks(std::uint64_t ticks) {
 
 void RealTimeHost::WaitForKey() {
   AnnounceScreen();
+  const auto press = keySource_ != nullptr ? keySource_->Answer() : std::nullopt;
   std::unique_lock lock(mutex_);
-  wake_.wait(lock, [this] { return closed_ || !keys_->Empty(); });
+  const auto keyOrClose = [this] { return closed_ || !keys_->Empty(); };
+  if (press) {
+    // A person's key in the pause comes instead.
+    if (!wake_.wait_until(lock, Clock::now() + PauseFor(*press, speedup_), keyOrClose)) {
+      keys_->Push(press->key);
+    }
+  } else {
+    wake_.wait(lock, keyOrClose);
+  }
   ThrowIfClosed();
 }
 
@@ -74,17 +61,7 @@ void RealTimeHost::WaitFrame() {
 }
 
 double RealTimeHost::TimeOfDay() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const auto fraction = now - std::chrono::system_clock::from_time_t(seconds);
-  return ClockTicksOfDay(local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec +
-                         std::chrono::duration<double>(fraction).count());
-}
-
-void RealTimeHost::Report(const std::string& sentence) {
-  std::cerr << "kegelrace: " << sentence << '\n';
+  return ClockTicksOfDay(LocalSecondsSinceMidnight());
 }
 
 }  // namespace kegel

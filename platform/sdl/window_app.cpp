@@ -9,6 +9,7 @@
 #include "platform/display_names.h"
 #include "platform/sdl/display_layout.h"
 #include "platform/sdl/quiet_libraries.h"
+#include "platform/sdl/real_time_host.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/timed_tone_consumer.h"
 #include "platform/sdl/window_icon.h"
@@ -58,6 +59,10 @@ Rect StartingPlace(const WindowOptions& options) {
   return DefaultWindowPlace(screens.empty() ? Rect{0, 0, 640, 480} : screens.front());
 }
 
+bool OnVirtualTime(const WindowOptions& options) {
+  return options.recorder != nullptr || options.replay != nullptr;
+}
+
 }  // namespace
 
 Result<void> WindowApp::Sdl::Start() {
@@ -89,11 +94,18 @@ WindowApp::WindowApp(const WindowOptions& options, const std::filesystem::path& 
                      Program program, int speedup)
     : options_(options),
       gameDirectory_(gameDirectory),
-      host_(speedup),
-      machine_(host_, options.adapter, gameDirectory),
+      host_(OnVirtualTime(options)
+                ? std::unique_ptr<WindowedHost>(std::make_unique<PacedHost>(
+                      options.clockSeconds, PacedHost::Feeds{options.recorder, options.replay},
+                      speedup))
+                : std::make_unique<RealTimeHost>(speedup)),
+      paced_(OnVirtualTime(options) ? static_cast<PacedHost*>(host_.get()) : nullptr),
+      machine_(*host_, options.adapter, gameDirectory),
       program_(std::move(program)),
       muted_(options.mute),
-      phosphor_(options.phosphor) {}
+      phosphor_(options.phosphor) {
+  host_->SetKeySource(options.computer);
+}
 
 Result<void> WindowApp::OpenWindow(int speedup) {
   if (const auto started = sdl_.Start(); !started) return started;
@@ -115,8 +127,8 @@ Result<void> WindowApp::OpenWindow(int speedup) {
   if (screenChangedEvent_ == static_cast<std::uint32_t>(-1)) return Error{SdlError()};
   programEndedEvent_ = screenChangedEvent_ + 1;
   machine_.Screen().SetPhosphor(phosphor_);
-  host_.Attach(machine_.Keys(), machine_.Screen());
-  host_.OnScreenChange([this] {
+  host_->Attach(machine_);
+  host_->OnScreenChange([this] {
     // One wake-up at a time is enough: the window copies the latest screen.
     if (screenEventPending_.exchange(true)) return;
     SDL_Event event{};
@@ -131,13 +143,21 @@ Result<void> WindowApp::OpenWindow(int speedup) {
     if (auto device = AudioDevice::Open(options_.volume)) {
       (*device)->SetMuted(muted_);
       audio_ = device->get();
-      tones_ = std::move(*device);
+      if (paced_ != nullptr) {
+        playedDevice_ = std::move(*device);
+        paced_->SetSound(&playedPieces_);
+      } else {
+        tones_ = std::move(*device);
+      }
     } else if (!muted_) {
-      host_.Report("no sound (" + device.Why() + "); the game plays on without it");
+      host_->Report("no sound (" + device.Why() + "); the game plays on without it");
     }
   }
-  if (!tones_) tones_ = std::make_unique<TimedToneConsumer>(speedup);
-  machine_.SetToneObserver([this](const ToneEntry&) { tones_->Queued(); });
+  // The paced host plays the queue itself.
+  if (paced_ == nullptr) {
+    if (!tones_) tones_ = std::make_unique<TimedToneConsumer>(speedup);
+    machine_.SetToneObserver([this](const ToneEntry&) { tones_->Queued(); });
+  }
   SDL_StartTextInput();
   return {};
 }
@@ -148,19 +168,21 @@ WindowApp::~WindowApp() {
 
 void WindowApp::Finish() {
   if (programThread_.joinable()) {
-    host_.Close();
+    host_->Close();
     programThread_.join();
   }
   if (tones_) tones_->Stop();
+  if (playedDevice_) playedDevice_->Stop();
 }
 
 void WindowApp::RunProgramThread() {
   try {
     exitStatus_ = program_(machine_);
+    host_->ProgramEnded();
   } catch (const WindowClosed&) {
     exitStatus_ = 0;
   } catch (const std::exception& error) {
-    host_.Report(std::string("unexpected error: ") + error.what());
+    host_->Report(std::string("unexpected error: ") + error.what());
     exitStatus_ = kExitAfterUnexpectedError;
   }
   SDL_Event event{};
@@ -170,7 +192,7 @@ void WindowApp::RunProgramThread() {
 
 void WindowApp::Give(std::string key) {
   ++keysGiven_;
-  host_.PushKey(std::move(key));
+  host_->PushKey(std::move(key));
 }
 
 void WindowApp::Notice(const std::string& text) {
@@ -198,7 +220,7 @@ void WindowApp::SaveScreenshot() {
   if (path) {
     Notice("screenshot " + path->filename().string());
   } else {
-    host_.Report("no screenshot (" + path.Why() + ")");
+    host_->Report("no screenshot (" + path.Why() + ")");
     Notice("no screenshot");
   }
 }
@@ -253,7 +275,7 @@ void WindowApp::RememberWindow() {
   state.windowWidth = place.width;
   state.windowHeight = place.height;
   if (const auto saved = SaveSettings(*options_.settingsPath, WindowEntries(state)); !saved) {
-    host_.Report("the window's place is not kept (" + saved.Why() + ")");
+    host_->Report("the window's place is not kept (" + saved.Why() + ")");
   }
 }
 
@@ -293,13 +315,14 @@ bool WindowApp::Handle(const SDL_Event& event, bool& redraw) {
 }
 
 int WindowApp::Run() {
-  tones_->Start(machine_.Speaker());
+  if (tones_) tones_->Start(machine_.Speaker());
+  if (playedDevice_) playedDevice_->Play(playedPieces_);
   programThread_ = std::thread([this] { RunProgramThread(); });
   bool running = true;
   bool redraw = true;
   while (running) {
     if (const auto shown = presenter_->Update(machine_.Screen(), redraw); !shown) {
-      host_.Report("cannot show the screen (" + shown.Why() + ")");
+      host_->Report("cannot show the screen (" + shown.Why() + ")");
       Finish();
       return kExitAfterUnexpectedError;
     }

@@ -15,10 +15,12 @@
 #include "platform/sdl/audio_device.h"
 #include "platform/sdl/full_screen.h"
 #include "platform/sdl/key_map.h"
+#include "platform/sdl/paced_host.h"
+#include "platform/sdl/played_pieces.h"
 #include "platform/sdl/presenter.h"
-#include "platform/sdl/real_time_host.h"
 #include "platform/sdl/tone_consumer.h"
 #include "platform/sdl/window_host.h"
+#include "platform/sdl/windowed_host.h"
 
 namespace kegel {
 
@@ -99,11 +101,17 @@ class WindowApp {
   std::uint32_t programEndedEvent_ = 0;
   std::atomic<bool> screenEventPending_{false};
   std::atomic<std::uint64_t> framesShown_{0};
-  RealTimeHost host_;
+  // While it records or replays, the host is paced: it plays the tone queue
+  // itself and the sound device plays the pieces it hands on.  Otherwise the
+  // consumer plays the queue.
+  std::unique_ptr<WindowedHost> host_;
+  PacedHost* paced_ = nullptr;
   Machine machine_;
   Program program_;
   std::unique_ptr<ToneConsumer> tones_;
-  AudioDevice* audio_ = nullptr;  // tones_, when it is the sound device
+  AudioDevice* audio_ = nullptr;  // tones_ or playedDevice_, when there is a sound device
+  PlayedPieces playedPieces_;
+  std::unique_ptr<AudioDevice> playedDevice_;
   bool muted_ = false;
   Phosphor phosphor_ = Phosphor::kGreen;
   std::optional<Clock::time_point> noticeEnd_;

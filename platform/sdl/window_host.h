@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/key_source.h"
 #include "platform/program.h"
+#include "platform/recording.h"
+#include "platform/replay_feed.h"
 #include "platform/sdl/display_layout.h"
 #include "platform/video_frame.h"
 
@@ -15,6 +18,14 @@ struct WindowOptions {
   Phosphor phosphor = Phosphor::kGreen;
   bool mute = false;
   int volume = 100;  // percent
+  // Each of these, when given, outlives the window: a player that answers key
+  // waits of its own, where the keys are recorded, and a recording whose keys
+  // are played back.  With a recorder or a replay the program runs on virtual
+  // time paced to real time, starting at the time of day `clockSeconds`.
+  KeySource* computer = nullptr;
+  KeyRecorder* recorder = nullptr;
+  ReplayFeed* replay = nullptr;
+  double clockSeconds = 0;
   // Where the window was left last time, if that is known.
   std::optional<Rect> place;
   // The settings file that keeps the window's place and full-screen state

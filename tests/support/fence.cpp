@@ -50,6 +50,12 @@ const Rule kAbovePlay{"a layer above play/", {"\"frame/"}, {}};
 const Rule kGameCode{"the game or the program's entry",
                      {"\"frame/", "\"game/", "\"play/", "\"presentation/", "\"settings/", "\"app/"},
                      {}};
+// Computer players stand on the game state they read; nothing below them
+// reaches up to them, and they reach no higher than the game.
+const Rule kComputerPlayers{"a computer player", {"\"computer/"}, {}};
+const Rule kAboveComputer{"a layer above computer/",
+                          {"\"frame/", "\"play/", "\"presentation/", "\"settings/", "\"app/"},
+                          {}};
 const Rule kOtherHostsThanSdl{"another host", {"\"platform/headless/", "\"platform/web/"}, {}};
 const Rule kOtherHostsThanHeadless{"another host or the window library",
                                    {"\"platform/sdl/", "\"platform/web/", "<SDL", "\"SDL"},
@@ -65,17 +71,25 @@ struct FolderFence {
 // settings/) reaches the world only through the machine's services.
 const std::vector<FolderFence>& FenceTable() {
   static const std::vector<FolderFence> table = {
-      {"frame/", {&kHostsAndWindow, &kThreadsAndSleep, &kWallClock, &kOwnFiles}},
-      {"play/", {&kHostsAndWindow, &kThreadsAndSleep, &kWallClock, &kOwnFiles, &kAbovePlay}},
+      {"frame/", {&kHostsAndWindow, &kThreadsAndSleep, &kWallClock, &kOwnFiles, &kComputerPlayers}},
+      {"play/",
+       {&kHostsAndWindow, &kThreadsAndSleep, &kWallClock, &kOwnFiles, &kAbovePlay,
+        &kComputerPlayers}},
       {"presentation/",
-       {&kHostsAndWindow, &kThreadsAndSleep, &kWallClock, &kOwnFiles, &kAbovePresentation}},
+       {&kHostsAndWindow, &kThreadsAndSleep, &kWallClock, &kOwnFiles, &kAbovePresentation,
+        &kComputerPlayers}},
       {"settings/",
-       {&kHostsAndWindow, &kThreadsAndSleep, &kWallClock, &kOwnFiles, &kAboveSettings}},
-      {"game/", {&kHostsAndWindow, &kThreadsAndSleep, &kWallClock, &kOwnFiles, &kAboveGame}},
-      {"platform/", {&kHostsAndWindow, &kThreadsAndSleep, &kGameCode}},
-      {"platform/headless/", {&kGameCode, &kOtherHostsThanHeadless}},
-      {"platform/sdl/", {&kGameCode, &kOtherHostsThanSdl}},
-      {"platform/web/", {&kGameCode, &kOtherHostsThanWeb}},
+       {&kHostsAndWindow, &kThreadsAndSleep, &kWallClock, &kOwnFiles, &kAboveSettings,
+        &kComputerPlayers}},
+      {"game/",
+       {&kHostsAndWindow, &kThreadsAndSleep, &kWallClock, &kOwnFiles, &kAboveGame,
+        &kComputerPlayers}},
+      {"computer/",
+       {&kHostsAndWindow, &kThreadsAndSleep, &kWallClock, &kOwnFiles, &kAboveComputer}},
+      {"platform/", {&kHostsAndWindow, &kThreadsAndSleep, &kGameCode, &kComputerPlayers}},
+      {"platform/headless/", {&kGameCode, &kOtherHostsThanHeadless, &kComputerPlayers}},
+      {"platform/sdl/", {&kGameCode, &kOtherHostsThanSdl, &kComputerPlayers}},
+      {"platform/web/", {&kGameCode, &kOtherHostsThanWeb, &kComputerPlayers}},
   };
   return table;
 }

@@ -10,6 +10,7 @@
 #include "frame/program.h"
 #include "game/board_geometry.h"
 #include "platform/headless/session.h"
+#include "tests/support/command_feed.h"
 #include "tests/support/shown_screen.h"
 #include "tests/support/test_support.h"
 
@@ -22,26 +23,6 @@ const std::string kPastTheTitle = "x y";
 // Where every pawn stands, as the board shows it: [player][pawn].
 using Positions = std::array<std::array<int, 5>, 5>;
 constexpr int kUnseen = -1;
-
-// Feeds the session its commands: whenever it wants another line, `next` is
-// asked for the next batch; an empty batch ends the input.
-class CommandFeed : public std::streambuf {
- public:
-  explicit CommandFeed(std::function<std::string()> next) : next_(std::move(next)) {}
-
- protected:
-  int_type underflow() override {
-    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
-    batch_ = next_();
-    if (batch_.empty()) return traits_type::eof();
-    setg(batch_.data(), batch_.data(), batch_.data() + batch_.size());
-    return traits_type::to_int_type(*gptr());
-  }
-
- private:
-  std::function<std::string()> next_;
-  std::string batch_;
-};
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

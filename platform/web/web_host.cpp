@@ -1,0 +1,77 @@
+#include "platform/web/web_host.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/tone_queue.h"
+#include "platform/web/page_bridge.h"
+
+namespace kegel {
+namespace {
+
+constexpr double kFramesPerSecond = 60;
+
+double SecondsOfMusicTicks(std::uint64_t ticks) {
+  return static_cast<double>(ticks) * kCyclesPerMusicTick / kTimerHz;
+}
+
+// The time of day in whole clock ticks of 65536 timer cycles, as the program
+// reads it.
+double ClockTicksOfDay(double secondsSinceMidnight) {
+  const double ticks = std::floor(secondsSinceMidnight * kTimerHz / kCyclesPerClockTick);
+  return ticks * kCyclesPerClockTick / kTimerHz;
+}
+
+}  // namespace
+
+void WebHost::BeforeWait() {
+  if (kegel_page_quitting() != 0) throw QuitAtOnce{};
+  const std::uint64_t generation = machine_->Screen().Generation();
+  if (!shownOnce_ || generation != shownGeneration_) {
+    shownOnce_ = true;
+    shownGeneration_ = generation;
+    kegel_page_screen_changed();
+  }
+  speaker_->Pump(kegel_page_seconds());
+}
+
+void WebHost::AfterWait() {
+  speaker_->Pump(kegel_page_seconds());
+  if (kegel_page_quitting() != 0) throw QuitAtOnce{};
+}
+
+void WebHost::Sleep(double seconds) {
+  // Timers of the page have whole milliseconds; rounding up means a wait never
+  // ends before its time.
+  kegel_page_sleep(std::max(1.0, std::ceil(seconds * 1000)));
+  AfterWait();
+}
+
+void WebHost::WaitTicks(std::uint64_t ticks) {
+  BeforeWait();
+  Sleep(SecondsOfMusicTicks(std::max<std::uint64_t>(ticks, 1)));
+}
+
+void WebHost::WaitForKey() {
+  BeforeWait();
+  if (!machine_->Keys().Empty()) return;
+  kegel_page_wait_key();
+  AfterWait();
+}
+
+void WebHost::WaitFrame() {
+  BeforeWait();
+  const double now = kegel_page_seconds();
+  const double next = (std::floor(now * kFramesPerSecond) + 1) / kFramesPerSecond;
+  Sleep(next - now);
+}
+
+double WebHost::TimeOfDay() {
+  return ClockTicksOfDay(kegel_page_time_of_day());
+}
+
+void WebHost::Report(const std::string& sentence) {
+  kegel_page_report(sentence.c_str());
+}
+
+}  // namespace kegel

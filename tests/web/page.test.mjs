@@ -1,0 +1,219 @@
+// The page in a real headless Chromium: what it shows, hears and keeps is
+// what the native program gives for the same keys.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import {after, before, test} from 'node:test';
+
+import {canvasPixels, loadPage, openBrowser, readPng, readWavSamples, runHeadless,
+        sameAsEnlarged, screenText, settle, toPcm} from './support.mjs';
+
+const kToTheBoard = ['key x y', 'run', 'key 2', 'run', 'type Anna', 'key enter', 'run',
+                     'type Bob', 'key enter', 'run'];
+const kSavedColours = "kegelrace/KLEUR";
+
+let chromium;
+before(async () => { chromium = await openBrowser(); });
+after(async () => { await chromium.close(); });
+
+async function start(page) {
+  await page.click('#message');
+  await page.waitForFunction(() => kegelrace.state === 'running');
+}
+
+// The opening and the title, one key each, up to the question for the number
+// of players.
+async function playPastTheTitle(page) {
+  await start(page);
+  await page.keyboard.press('x');
+  await page.keyboard.press('y');
+  await settle(page);
+}
+
+// Two players, their names (the first one typed with a slip put right with
+// Backspace), up to the first throw.
+async function playToTheBoard(page) {
+  await playPastTheTitle(page);
+  await page.keyboard.press('2');
+  await settle(page);
+  await page.keyboard.type('Annx');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type('a');
+  await page.keyboard.press('Enter');
+  await settle(page);
+  await page.keyboard.type('Bob');
+  await page.keyboard.press('Enter');
+  await settle(page);
+}
+
+function headlessScreen(output) {
+  // The data lines of the one `screen` among the commands.
+  return output.split('\n').filter((line) => !/^(ok|waiting|running|ended)/.test(line))
+      .join('\n');
+}
+
+async function assertShows(page, png) {
+  const problem = sameAsEnlarged(await canvasPixels(page), readPng(png));
+  assert.equal(problem, null, problem);
+}
+
+test('the board in the page is the picture and the text of the headless program', async () => {
+  const page = await loadPage(chromium.browser, chromium.url);
+  await playToTheBoard(page);
+  const {output, directory} = runHeadless([...kToTheBoard, 'screen', 'png board.png']);
+  assert.equal((await screenText(page)).trimEnd(), headlessScreen(output).trimEnd());
+  await assertShows(page, path.join(directory, 'board.png'));
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
+test('F10 and J go to the exit page; the page then says the game has ended and starts it anew',
+     async () => {
+  const page = await loadPage(chromium.browser, chromium.url);
+  await playPastTheTitle(page);
+  await page.keyboard.press('F10');
+  await settle(page);
+  assert.match(await screenText(page), /Stoppen Ja \/ Nee \?/);
+  await page.keyboard.press('j');
+  await settle(page);
+  const {directory} = runHeadless(['key x y', 'run', 'key f10', 'run', 'key j', 'run',
+                                   'png exit.png']);
+  await assertShows(page, path.join(directory, 'exit.png'));
+
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => kegelrace.state === 'ended');
+  assert.equal(await page.evaluate(() => kegelrace.exitStatus), 0);
+  assert.match(await page.$eval('#message', (element) => element.textContent),
+               /Het spel is afgelopen\./);
+  const drawn = await page.evaluate(() => kegelrace.draws);
+  await page.click('#message button');
+  await page.waitForFunction((before) => kegelrace.state === 'running' && kegelrace.draws > before,
+                             {}, drawn);
+  await page.close();
+});
+
+test('keys the browser would use itself stay with the game, and Ctrl+F9 quits', async () => {
+  const page = await loadPage(chromium.browser, chromium.url);
+  await playPastTheTitle(page);
+  const question = await screenText(page);
+  await page.evaluate(() => {
+    kegelrace.prevented = {};
+    window.addEventListener('keydown', (event) => {
+      kegelrace.prevented[(event.ctrlKey ? 'Control+' : '') + event.key] = event.defaultPrevented;
+    });
+  });
+  const cases = [
+    ...['F1', 'F5', 'F11', 'F12', 'Backspace', 'Tab', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
+        'ArrowRight', 'PageDown', 'Home', 'End', ' '].map((key) => ({key, prevented: true})),
+    {key: 'Control+r', prevented: false},
+  ];
+  for (const {key} of cases) {
+    if (key.startsWith('Control+')) {
+      await page.keyboard.down('Control');
+      await page.keyboard.press(key.slice(8));
+      await page.keyboard.up('Control');
+    } else {
+      await page.keyboard.press(key === ' ' ? 'Space' : key);
+    }
+  }
+  await settle(page);
+  const prevented = await page.evaluate(() => kegelrace.prevented);
+  for (const {key, prevented: expected} of cases) assert.equal(prevented[key], expected, key);
+  // The question ignores all of them and is still there.
+  assert.equal(await screenText(page), question);
+
+  // Ctrl+F9 quits at once, cleanly, as in the window.
+  await page.keyboard.down('Control');
+  await page.keyboard.press('F9');
+  await page.keyboard.up('Control');
+  await page.waitForFunction(() => kegelrace.state === 'ended');
+  assert.equal(await page.evaluate(() => kegelrace.exitStatus), 0);
+  await page.close();
+});
+
+test('saved colours survive a reload and the link puts the shipped ones back', async () => {
+  const page = await loadPage(chromium.browser, chromium.url);
+  await playToTheBoard(page);
+  // The colour settings: the board's colour two steps on, saved.
+  for (const key of ['k', '2', '6', '6', 'Escape', 's']) await page.keyboard.press(key);
+  await settle(page);
+  const saved = await page.evaluate((key) => localStorage.getItem(key), kSavedColours);
+  const shipped = fs.readFileSync(new URL('../../data/KLEUR', import.meta.url), 'latin1');
+  assert.notEqual(saved, null);
+  assert.notEqual(saved, shipped);
+
+  await page.reload();
+  await page.waitForFunction(() => kegelrace.state === 'ready');
+  await playToTheBoard(page);
+  const {directory} = runHeadless([...kToTheBoard, 'png board.png'], {colours: saved});
+  await assertShows(page, path.join(directory, 'board.png'));
+
+  await page.click('#reset-colours');
+  assert.equal(await page.evaluate((key) => localStorage.getItem(key), kSavedColours), null);
+  await page.close();
+});
+
+test('a save the page cannot store goes to the error trap and keeps the old colours', async () => {
+  const page = await loadPage(chromium.browser, chromium.url);
+  await playToTheBoard(page);
+  await page.evaluate(() => {
+    Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };
+  });
+  for (const key of ['k', '2', '6', 'Escape', 's']) await page.keyboard.press(key);
+  await settle(page);
+  assert.match(await screenText(page), / 75 /);
+  assert.equal(await page.evaluate((key) => localStorage.getItem(key), kSavedColours), null);
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => kegelrace.state === 'ended');
+  assert.equal(await page.evaluate(() => kegelrace.exitStatus), 1);
+  assert.match(await page.$eval('#message', (element) => element.textContent),
+               /KLEUR: cannot replace the file/);
+  await page.close();
+});
+
+test('after a throw the page plays exactly the samples the native synthesizer makes', async () => {
+  // A fixed time of day seeds the dice alike in every run: the first throw is
+  // no six, so "Jammer, maar helaas!!!" and its four notes follow.
+  const page = await loadPage(chromium.browser, chromium.url, () => {
+    const fixed = new Date(2024, 0, 1, 12, 0, 0).getTime();
+    const RealDate = Date;
+    window.Date = class extends RealDate {
+      constructor(...args) { super(...(args.length ? args : [fixed])); }
+      static now() { return fixed; }
+    };
+  });
+  await playToTheBoard(page);
+  await page.evaluate(() => kegelrace.startSoundTap());
+  await page.keyboard.press('Space');
+  await settle(page);
+  assert.match(await screenText(page), /Jammer, maar helaas!!!/);
+  const heard = await page.evaluate(() => kegelrace.soundTap.flatMap((chunk) => [...chunk]));
+
+  // The opening left the note player in legato.
+  const {directory} = runHeadless(['play MLO2L13fed#7c'],
+                                  {options: ['--bare', '--wav', 'jammer.wav']});
+  const expected = readWavSamples(path.join(directory, 'jammer.wav'));
+  assert.ok(heard.length > 0.5 * 48000, `only ${heard.length} samples were played`);
+  assert.ok(heard.length <= expected.length, `${heard.length} samples, ${expected.length} expected`);
+  const first = heard.findIndex((sample, i) => toPcm(sample) !== expected[i]);
+  assert.equal(first, -1, `sample ${first} differs`);
+  assert.ok(expected.subarray(heard.length).every((sample) => sample === 0));
+  await page.close();
+});
+
+test('without WebAssembly or Web Audio the page says so in one sentence', async (t) => {
+  const cases = [
+    {lacks: 'WebAssembly', remove: () => { delete window.WebAssembly; }},
+    {lacks: 'Web Audio', remove: () => { delete window.AudioContext; delete window.AudioWorkletNode; }},
+  ];
+  for (const {lacks, remove} of cases) {
+    await t.test(lacks, async () => {
+      const page = await loadPage(chromium.browser, chromium.url, remove);
+      assert.equal(await page.evaluate(() => kegelrace.state), 'unsupported');
+      assert.equal(await page.$eval('#message', (element) => element.textContent),
+                   `Deze browser kan Kegelrace niet spelen: hij kent geen ${lacks}.`);
+      assert.equal(await page.$eval('#picture', (element) => element.hidden), true);
+      await page.close();
+    });
+  }
+});

@@ -1,0 +1,139 @@
+// What the page's tests share: the served page in a fresh headless Chromium,
+// the program's state as the page shows it, and the native headless program
+// for the pictures and sounds the page must match.
+import {spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+import {PNG} from 'pngjs';
+import puppeteer from 'puppeteer-core';
+
+import {serve} from '../../scripts/serve-web.mjs';
+
+const kRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const kSite = process.env.KEGEL_SITE || path.join(kRoot, 'build-web');
+export const kProgram = process.env.KEGEL_PROGRAM || path.join(kRoot, 'build/release/kegelrace');
+const kChromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const kData = path.join(kRoot, 'data');
+
+// A browser of its own with a page of the served site; close() ends both.
+export async function openBrowser() {
+  const server = await serve(kSite, 0);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kegel-chromium-'));
+  // This machine's network is closed: nothing that would reach out is started.
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update',
+                '--disable-sync', `--user-data-dir=${profile}`];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({executablePath: kChromium, args,
+                                          defaultViewport: {width: 1600, height: 1200}});
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  return {
+    browser, url,
+    async close() {
+      await browser.close();
+      server.close();
+      fs.rmSync(profile, {recursive: true, force: true});
+    },
+  };
+}
+
+// Opens the page and waits until it asks for the first key or click.
+export async function loadPage(browser, url, beforeLoad) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  await page.goto(url);
+  await page.waitForFunction(() => window.kegelrace && kegelrace.state !== 'loading');
+  page.problems = problems;
+  return page;
+}
+
+// Waits until the program waits for a key with its sound played out and the
+// canvas shows its screen, as the headless program's "waiting".
+export async function settle(page) {
+  await page.waitForFunction(
+      () => kegelrace.state !== 'running' ||
+            (kegelrace.keyWait && !kegelrace.soundBusy && !kegelrace.drawPending),
+      {timeout: 60000});
+}
+
+export async function screenText(page) {
+  return page.evaluate(() => kegelrace.screenText());
+}
+
+// The canvas as RGBA bytes with its size.
+export async function canvasPixels(page) {
+  const url = await page.evaluate(() => document.getElementById('picture').toDataURL('image/png'));
+  return PNG.sync.read(Buffer.from(url.split(',')[1], 'base64'));
+}
+
+// Whether the canvas shows `expected` enlarged by whole factors; the first
+// difference when it does not.
+export function sameAsEnlarged(canvas, expected) {
+  const across = canvas.width / expected.width;
+  const down = canvas.height / expected.height;
+  if (!Number.isInteger(across) || !Number.isInteger(down)) {
+    return `canvas ${canvas.width}x${canvas.height} is no whole multiple of ` +
+           `${expected.width}x${expected.height}`;
+  }
+  for (let y = 0; y < canvas.height; ++y) {
+    for (let x = 0; x < canvas.width; ++x) {
+      const at = 4 * (y * canvas.width + x);
+      const from = 4 * (Math.floor(y / down) * expected.width + Math.floor(x / across));
+      for (let c = 0; c < 4; ++c) {
+        if (canvas.data[at + c] !== expected.data[from + c]) {
+          return `pixel ${x},${y} differs from source pixel ${Math.floor(x / across)},` +
+                 `${Math.floor(y / down)}`;
+        }
+      }
+    }
+  }
+  return null;
+}
+
+// Runs the native program headless on `commands` in a game directory of the
+// shipped files (with `colours` as its KLEUR when given); returns its output
+// and the directory, where `png` and `--wav` files land.
+export function runHeadless(commands, {options = [], colours} = {}) {
+  const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'kegel-headless-'));
+  for (const name of ['MUZIEK', 'KLEUR']) {
+    fs.copyFileSync(path.join(kData, name), path.join(directory, name));
+  }
+  if (colours !== undefined) fs.writeFileSync(path.join(directory, 'KLEUR'), colours, 'latin1');
+  const result = spawnSync(kProgram, ['--headless', ...options],
+                           {cwd: directory, input: commands.join('\n') + '\nquit\n',
+                            encoding: 'utf8'});
+  if (result.status !== 0) throw new Error(`headless program failed: ${result.stderr}`);
+  return {output: result.stdout, directory};
+}
+
+export function readPng(file) {
+  return PNG.sync.read(fs.readFileSync(file));
+}
+
+// The 16-bit samples of a mono WAV file.
+export function readWavSamples(file) {
+  const bytes = fs.readFileSync(file);
+  let at = 12;
+  while (at + 8 <= bytes.length) {
+    const id = bytes.toString('ascii', at, at + 4);
+    const size = bytes.readUInt32LE(at + 4);
+    if (id === 'data') {
+      return new Int16Array(bytes.buffer.slice(bytes.byteOffset + at + 8,
+                                               bytes.byteOffset + at + 8 + size));
+    }
+    at += 8 + size + (size & 1);
+  }
+  throw new Error(`${file} has no samples`);
+}
+
+// A sample of the synth as the WAV writer stores it: the single-precision
+// product rounded half away from zero.
+export function toPcm(sample) {
+  const scaled = Math.fround(Math.min(Math.max(sample, -1), 1) * 32767);
+  return Math.sign(scaled) * Math.floor(Math.abs(scaled) + 0.5);
+}
