@@ -59,34 +59,25 @@ void AudioDevice::Play(SoundSource& source) {
   SDL_PauseAudioDevice(id_, 0);
 }
 
-void AudioDevice::Wake() {
-  // Whoever takes the flag down releases the sleeper, so exactly once.
-  if (asleep_.exchange(false)) wake_.release();
-}
-
 void AudioDevice::Queued() {
-  // The entry is in the queue before the flag is looked at; the callback puts
-  // the flag up before it looks at the queue: one of them sees the other.
-  std::atomic_thread_fence(std::memory_order_seq_cst);
-  Wake();
+  // The entry is in the queue before the lock is taken: a callback about to
+  // sleep either sees it or is already waiting when the notice comes.
+  { const std::lock_guard lock(sleep_); }
+  wake_.notify_one();
 }
 
 void AudioDevice::SleepWhileIdle() {
-  asleep_.store(true);
-  std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (!stopping_.load() && queue_->Current().ticks == 0 && wake_.try_acquire_for(kLongestSleep)) {
-    return;  // woken: the waker took the flag down
-  }
-  // Not asleep after all, or the sleep ran out: the flag comes down here,
-  // unless a waker took it first, whose release is then taken too.
-  if (!asleep_.exchange(false)) wake_.acquire();
+  std::unique_lock lock(sleep_);
+  wake_.wait_for(lock, kLongestSleep, [this] { return stopping_ || queue_->Current().ticks != 0; });
 }
 
 void AudioDevice::Stop() {
   if (id_ == 0) return;
-  stopping_.store(true);
-  std::atomic_thread_fence(std::memory_order_seq_cst);
-  Wake();
+  {
+    const std::lock_guard lock(sleep_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
   // Closing waits for a callback that is running.
   SDL_CloseAudioDevice(id_);
   id_ = 0;

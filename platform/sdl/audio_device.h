@@ -1,10 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
-#include <semaphore>
 #include <string>
 
 #include "platform/result.h"
@@ -17,14 +18,14 @@ namespace kegel {
 // The speaker on the computer's sound output: the consumer of the tone queue
 // when a sound device opens.  SDL's audio callback pulls every block of
 // samples from the synth, and the synth consumes the queue as it renders, so
-// the queue is read at every callback; the callback never locks and never
-// allocates.
+// the queue is read at every callback; while it plays, the callback never
+// locks and never allocates.
 //
 // While nothing is queued the device sleeps: once a block has been all
-// silence, the callback waits (on a semaphore, at most a second at a time)
-// until a tone is queued, so the audio thread does not wake hundreds of times
-// a second to play silence, and the first tone after the wait is rendered at
-// once instead of at the next period.
+// silence, the callback waits (on a condition variable, at most a second at a
+// time) until a tone is queued, so the audio thread does not wake hundreds of
+// times a second to play silence, and the first tone after the wait is
+// rendered at once instead of at the next period.
 class AudioDevice final : public ToneConsumer {
  public:
   static constexpr int kPreferredRate = 48000;
@@ -88,7 +89,6 @@ class AudioDevice final : public ToneConsumer {
   // On the audio thread: waits until a tone is queued, the device stops or a
   // second has passed.
   void SleepWhileIdle();
-  void Wake();
 
   ToneQueue* queue_ = nullptr;
   std::optional<BufferedSource> source_;
@@ -98,9 +98,10 @@ class AudioDevice final : public ToneConsumer {
   int frames_ = 0;
   std::atomic<bool> muted_{false};
   bool idle_ = false;  // the last block was all silence (audio thread only)
-  std::atomic<bool> asleep_{false};
-  std::atomic<bool> stopping_{false};
-  std::binary_semaphore wake_{0};
+  // The sleep of an idle callback, and its end.
+  std::mutex sleep_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
 };
 
 }  // namespace kegel
