@@ -12,12 +12,14 @@
 #include "frame/program.h"
 #include "platform/game_directory.h"
 #include "platform/headless/session.h"
+#include "platform/headless/stop_signals.h"
 #include "platform/recording.h"
 #include "platform/replay_feed.h"
 #include "platform/sdl/real_time.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/window_host.h"
 #include "platform/settings_file.h"
+#include "platform/temporary_file.h"
 
 namespace {
 
@@ -119,6 +121,7 @@ int main(int argc, char** argv) {
 
   const auto gameDirectory = kegel::ResolveGameDirectory(
       std::filesystem::current_path(), kegel::UserGameDirectory(), ShippedDirectories());
+  kegel::RemoveStaleTemporaryFiles(gameDirectory);
   if (options.headless) {
     // The headless program answers the same to the same commands and options
     // everywhere, so the settings file plays no part.
@@ -132,8 +135,15 @@ int main(int argc, char** argv) {
     headless.computer = player;
     headless.recorder = recorder.get();
     headless.replay = feed;
-    kegel::HeadlessSession session(headless, program, std::cin, std::cout, std::cerr);
-    return session.Run();
+    headless.interrupted = [] { return kegel::StopSignal() != 0; };
+    kegel::CatchStopSignals();
+    int status = 0;
+    {
+      kegel::HeadlessSession session(headless, program, std::cin, std::cout, std::cerr);
+      status = session.Run();
+    }
+    if (const int signal = kegel::StopSignal()) kegel::EndBySignal(signal);
+    return status;
   }
   window->computer = player;
   window->recorder = recorder.get();

@@ -40,8 +40,7 @@ class ErrorTrap {
     } catch (const Failure&) {
       // The report on the screen is a courtesy; standard error has it already.
     }
-    machine.EndProgram();
-    return kExitAfterFailure;
+    return End(kExitAfterFailure);
   }
 
   int Handle(const Failure& failure) {
@@ -58,8 +57,7 @@ class ErrorTrap {
     } catch (const QuitToExitScreen&) {
       return ExitScreen();
     }
-    machine.EndProgram();
-    return kExitAfterFailure;
+    return End(kExitAfterFailure);
   }
 
   int ExitScreen() {
@@ -68,11 +66,24 @@ class ErrorTrap {
     } catch (const Failure& failure) {
       return Handle(failure);
     }
-    context_.machine.EndProgram();
-    return kExitAfterScreen;
+    return End(kExitAfterScreen);
   }
 
  private:
+  // The end of the program never throws a failure: one that comes while the
+  // program ends (a file still open for writing that cannot be written out)
+  // is reported, unless the trap has reported one already, and the program
+  // ends with the failure's status.
+  int End(int status) {
+    try {
+      context_.machine.EndProgram();
+    } catch (const Failure& failure) {
+      if (!active_) context_.machine.Report(Sentence(failure));
+      return kExitAfterFailure;
+    }
+    return status;
+  }
+
   ProgramContext& context_;
   bool active_ = false;
 };

@@ -5,14 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fuzz/fuzz_check.h"
 #include "platform/failure.h"
 #include "platform/note_macro.h"
 
 namespace {
-
-void Check(bool holds) {
-  if (!holds) __builtin_trap();
-}
 
 // The longest time of one note: a whole note at the slowest tempo, with dots.
 constexpr std::uint64_t kLongestNote = 2 * (139825 / 32);

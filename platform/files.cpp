@@ -4,19 +4,40 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "platform/failure.h"
+#include "platform/number_items.h"
 #include "platform/number_text.h"
+#include "platform/temporary_file.h"
 
 namespace kegel {
+namespace fs = std::filesystem;
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ';
+constexpr std::size_t kPieceBytes = 64 * 1024;
+
+std::string Reason(int error) {
+  if (error == ENOENT || error == ENOTDIR) return "file not found";
+  std::string text = std::strerror(error);
+  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
+// What a file that is not a regular one is, for the sentence that refuses it.
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a plain file";
+}
+
+[[noreturn]] void NotRegular(int number, const std::string& name, mode_t mode) {
+  throw Failure(number, name + ": not a regular file but " + KindOf(mode));
 }
 
 [[noreturn]] void WriteFailed(int number, const std::string& name, const char* what) {
@@ -25,11 +46,38 @@ bool IsBlank(char c) {
 
 }  // namespace
 
-FileService::~FileService() {
-  Discard();
-}
+// An open file being read: its descriptor and the piece of it read last.
+class FileService::ReadingFile final : public ByteSource {
+ public:
+  ReadingFile(int fd, std::string name) : fd_(fd), name_(std::move(name)), items_(*this) {}
+  ~ReadingFile() override { close(fd_); }
+  ReadingFile(const ReadingFile&) = delete;
+  ReadingFile& operator=(const ReadingFile&) = delete;
 
-std::filesystem::path FileService::PathOf(std::string_view name) const {
+  std::optional<double> NextItem() { return items_.Next(); }
+
+  std::string_view NextPiece() override {
+    for (;;) {
+      const ssize_t n = read(fd_, piece_.data(), piece_.size());
+      if (n >= 0) return {piece_.data(), static_cast<std::size_t>(n)};
+      if (errno != EINTR) {
+        throw Failure(kInputPastEnd, name_ + ": cannot read (" + std::strerror(errno) + ")");
+      }
+    }
+  }
+
+ private:
+  int fd_;
+  std::string name_;
+  NumberItemReader items_;
+  std::array<char, kPieceBytes> piece_{};
+};
+
+FileService::FileService(fs::path directory) : directory_(std::move(directory)) {}
+
+FileService::~FileService() = default;
+
+fs::path FileService::PathOf(std::string_view name) const {
   // The game names its files itself; a name that could leave the game directory
   // is refused rather than followed.
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
@@ -41,21 +89,28 @@ std::filesystem::path FileService::PathOf(std::string_view name) const {
 
 void FileService::Discard() {
   state_ = State::kClosed;
-  contents_.clear();
-  position_ = 0;
+  reading_.reset();
+  written_.clear();
 }
 
 void FileService::OpenForReading(std::string_view name) {
-  const std::filesystem::path path = PathOf(name);
+  const std::string path = PathOf(name).string();
+  const std::string fileName(name);
   Discard();
-  std::ifstream file(path, std::ios::binary);
-  if (!file || std::filesystem::is_directory(path)) {
-    throw Failure(kFileNotFound, std::string(name) + ": file not found");
+  // Only a regular file is opened: opening a named pipe would wait for a
+  // writer, and a device may never end.  The open itself does not wait either,
+  // in case the file changes in between, and what was opened is checked again.
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) throw Failure(kFileNotFound, fileName + ": " + Reason(errno));
+  if (!S_ISREG(info.st_mode)) NotRegular(kFileNotFound, fileName, info.st_mode);
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) throw Failure(kFileNotFound, fileName + ": " + Reason(errno));
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    NotRegular(kFileNotFound, fileName, info.st_mode);
   }
-  std::ostringstream buffer;
-  buffer << file.rdbuf();
-  contents_ = buffer.str();
-  name_ = std::string(name);
+  reading_ = std::make_unique<ReadingFile>(fd, fileName);
+  name_ = fileName;
   state_ = State::kReading;
 }
 
@@ -67,68 +122,50 @@ void FileService::OpenForWriting(std::string_view name) {
 }
 
 double FileService::ReadNumber() {
-  if (state_ != State::kReading || position_ >= contents_.size()) {
-    throw Failure(kInputPastEnd, name_ + ": input past end of file");
-  }
-  const std::string& text = contents_;
-  std::size_t i = position_;
-  while (i < text.size() && IsBlank(text[i])) ++i;
-  const std::size_t start = i;
-  while (i < text.size() && !IsBlank(text[i]) && text[i] != ',' && text[i] != '\r' &&
-         text[i] != '\n') {
-    ++i;
-  }
-  const double value = TextToNumber(std::string_view(text).substr(start, i - start));
-  // The separator after the item: blanks or tabs, then a comma or one line end
-  // (CR with any LFs after it, or LFs alone).
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  if (i < text.size() && text[i] == ',') {
-    ++i;
-  } else if (i < text.size() && (text[i] == '\r' || text[i] == '\n')) {
-    if (text[i] == '\r') ++i;
-    while (i < text.size() && text[i] == '\n') ++i;
-  }
-  position_ = i;
-  return value;
+  const std::optional<double> value =
+      state_ == State::kReading ? reading_->NextItem() : std::nullopt;
+  if (!value) throw Failure(kInputPastEnd, name_ + ": input past end of file");
+  return *value;
 }
 
 void FileService::WriteNumberLine(double value) {
   if (state_ != State::kWriting) {
     throw Failure(kPathAccessError, "no file is open for writing");
   }
-  contents_ += PrintedForm(value) + "\r\n";
+  written_ += PrintedForm(value) + "\r\n";
 }
 
 void FileService::CloseAll() {
-  if (state_ != State::kWriting) {
-    Discard();
-    return;
-  }
-  const std::filesystem::path target = PathOf(name_);
-  std::string temporary = (directory_ / ("." + name_ + ".XXXXXX")).string();
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) WriteFailed(kPathAccessError, name_, "cannot create a temporary file");
-  const std::string contents = std::move(contents_);
+  // The file is closed whatever happens to what it held: a failure below
+  // leaves nothing open to be written out a second time.
+  const bool writing = state_ == State::kWriting;
+  const std::string contents = std::move(written_);
   Discard();
-  std::size_t written = 0;
-  while (written < contents.size()) {
-    const ssize_t n = write(fd, contents.data() + written, contents.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      close(fd);
-      unlink(temporary.c_str());
-      WriteFailed(kDiskFull, name_, "cannot write");
-    }
-    written += static_cast<std::size_t>(n);
+  if (writing) Save(contents);
+}
+
+void FileService::Save(const std::string& contents) const {
+  const std::optional<fs::path> link = LinkTarget(PathOf(name_));
+  if (!link) {
+    errno = ELOOP;
+    WriteFailed(kPathAccessError, name_, "cannot follow its links");
   }
-  fchmod(fd, 0644);
-  if (fsync(fd) != 0 || close(fd) != 0) {
-    unlink(temporary.c_str());
-    WriteFailed(kDiskFull, name_, "cannot write");
+  const fs::path& target = *link;
+  // The new file gets the old one's permissions; the old one must be a file
+  // (a save never replaces a device or a pipe that the name stands for).
+  mode_t mode = 0644;
+  struct stat old {};
+  if (stat(target.c_str(), &old) == 0) {
+    if (!S_ISREG(old.st_mode)) NotRegular(kPathAccessError, name_, old.st_mode);
+    mode = old.st_mode & 07777;
   }
-  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-    unlink(temporary.c_str());
-    WriteFailed(kPathAccessError, name_, "cannot replace the file");
+  TemporaryFile temporary(target.parent_path(), name_);
+  if (!temporary.Created()) WriteFailed(kPathAccessError, name_, "cannot create a temporary file");
+  if (!temporary.Write(contents)) WriteFailed(kDiskFull, name_, "cannot write");
+  fchmod(temporary.Descriptor(), mode);
+  if (!temporary.Replace(target)) {
+    WriteFailed(errno == EIO || errno == ENOSPC || errno == EDQUOT ? kDiskFull : kPathAccessError,
+                name_, "cannot replace the file");
   }
 }
 

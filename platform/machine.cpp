@@ -156,9 +156,9 @@ void Machine::WaitUntilSilent() {
 
 void Machine::EndProgram() {
   WaitUntilSilent();
-  files_.CloseAll();
   video_.ShowCursor(false);
   if (video_.Mode() != screen_mode::kText) video_.SelectMode(screen_mode::kText);
+  files_.CloseAll();
 }
 
 }  // namespace kegel

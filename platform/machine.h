@@ -119,8 +119,9 @@ class Machine {
   // Tells the person running the program why it ends (standard error).
   void Report(const std::string& sentence) { host_.Report(sentence); }
 
-  // Ends the program: the queued sound plays out, files are closed and the
-  // text screen of the start is back.
+  // Ends the program: the queued sound plays out, the text screen of the
+  // start is back and files are closed.  A file open for writing that cannot
+  // be written out raises its failure last, after all the rest is done.
   void EndProgram();
 
  private:

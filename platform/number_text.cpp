@@ -1,5 +1,6 @@
 #include "platform/number_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -45,32 +46,102 @@ std::string PrintedForm(double value) {
 double TextToNumber(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
-  const std::size_t start = i;
-  auto isDigit = [&](std::size_t at) {
-    return at < text.size() && text[at] >= '0' && text[at] <= '9';
-  };
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  std::size_t digits = 0;
-  while (isDigit(i)) ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (isDigit(i)) ++i, ++digits;
+  NumberPrefix number;
+  while (i < text.size() && number.Take(text[i])) ++i;
+  return number.Value();
+}
+
+namespace {
+
+// More significant decimal digits than any double needs to be told apart from
+// its neighbours and from the midpoints between them (767 at the most).
+constexpr std::size_t kKeptDigits = 800;
+// Beyond this power of ten every value is infinite or zero.
+constexpr std::int64_t kPowerLimit = 100000000;
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+bool NumberPrefix::Take(char c) {
+  switch (part_) {
+    case Part::kSign:
+      if (c == '+' || c == '-') {
+        negative_ = c == '-';
+        part_ = Part::kWhole;
+        return true;
+      }
+      part_ = Part::kWhole;
+      return Take(c);
+    case Part::kWhole:
+      if (IsDigit(c)) return TakeMantissaDigit(c, false);
+      if (c == '.') {
+        part_ = Part::kFraction;
+        return true;
+      }
+      return TakeExponentMark(c);
+    case Part::kFraction:
+      if (IsDigit(c)) return TakeMantissaDigit(c, true);
+      return TakeExponentMark(c);
+    case Part::kExponentMark:
+      if (c == '+' || c == '-') {
+        exponentNegative_ = c == '-';
+        part_ = Part::kExponentSign;
+        return true;
+      }
+      [[fallthrough]];
+    case Part::kExponentSign:
+    case Part::kExponent:
+      if (!IsDigit(c)) break;
+      part_ = Part::kExponent;
+      exponent_ = std::min(exponent_ * 10 + (c - '0'), kPowerLimit);
+      return true;
+    case Part::kEnded:
+      break;
   }
-  if (digits == 0) return 0;
-  std::size_t end = i;
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-    std::size_t j = i + 1;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-    if (isDigit(j)) {
-      while (isDigit(j)) ++j;
-      end = j;
-    }
+  part_ = Part::kEnded;
+  return false;
+}
+
+bool NumberPrefix::TakeMantissaDigit(char c, bool fraction) {
+  anyDigit_ = true;
+  if (digits_.empty() && c == '0') {
+    if (fraction) --scale_;
+  } else if (digits_.size() < kKeptDigits) {
+    digits_ += c;
+    if (fraction) --scale_;
+  } else {
+    droppedNonZero_ |= c != '0';
+    if (!fraction) ++scale_;
   }
-  std::string number(text.substr(start, end - start));
-  for (char& c : number) {
-    if (c == 'D' || c == 'd') c = 'E';
+  return true;
+}
+
+bool NumberPrefix::TakeExponentMark(char c) {
+  if (anyDigit_ && (c == 'E' || c == 'e' || c == 'D' || c == 'd')) {
+    part_ = Part::kExponentMark;
+    return true;
   }
-  return std::strtod(number.c_str(), nullptr);
+  part_ = Part::kEnded;
+  return false;
+}
+
+double NumberPrefix::Value() const {
+  if (!anyDigit_) return 0;
+  if (digits_.empty()) return negative_ ? -0.0 : 0.0;
+  // An exponent without digits ("1e") leaves exponent_ at 0.
+  std::int64_t power = scale_ + (exponentNegative_ ? -exponent_ : exponent_);
+  std::string text = negative_ ? "-" : "";
+  text += digits_;
+  if (droppedNonZero_) {
+    text += '1';
+    --power;
+  }
+  power = std::clamp(power, -kPowerLimit, kPowerLimit);
+  text += 'e' + std::to_string(power);
+  return std::strtod(text.c_str(), nullptr);
 }
 
 std::string LowerCase(std::string_view text) {

@@ -137,7 +137,6 @@ Result<Recording> ParseRecording(std::string_view text, std::string_view name) {
       }
       recording.keys.push_back({*cycle, *key, number});
     } else if (kind == "end") {
-      Recording::End end;
       const bool shaped = words.size() == 7 && words[2] == "tones" && words[5] == "screen";
       const auto cycle = shaped ? Parse<std::uint64_t>(words[1]) : std::nullopt;
       const auto count = shaped ? Parse<std::uint64_t>(words[3]) : std::nullopt;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "frame/program.h"
+#include "tests/support/command_feed.h"
 #include "tests/support/test_support.h"
 
 namespace kegel {
@@ -108,6 +112,46 @@ TEST(Frame, F10AtTheFailureKeyWaitAsksToStopAndJShowsTheExitPage) {
   EXPECT_EQ(Trimmed(result.lines[4 + 22]), "Stoppen Ja / Nee ?");
   EXPECT_EQ(result.lines[31].rfind("waiting ", 0), 0u);
   ExpectExitPageLines(result.lines, 32);
+}
+
+TEST(Frame, ASaveThatCannotBeWrittenShowsItsCodeAndTheNextKeyEndsTheProgram) {
+  // The game directory disappears while the players sit at the throw prompt,
+  // so the colour file cannot be written when they save.
+  const std::filesystem::path directory = testing::MakeTemporaryDirectory();
+  for (const char* name : {"MUZIEK", "KLEUR"}) {
+    std::filesystem::copy_file(testing::ShippedData() / name, directory / name);
+  }
+  HeadlessOptions options;
+  options.gameDirectory = directory;
+  int batch = 0;
+  testing::CommandFeed feed([&]() -> std::string {
+    switch (batch++) {
+      case 0:
+        return "key x y 2 enter enter\nrun\n";
+      case 1:
+        std::filesystem::remove_all(directory);
+        return "key k s\nrun\nscreen\nkey x\nrun\n";
+      default:
+        return "";
+    }
+  });
+  std::istream in(&feed);
+  std::ostringstream out;
+  std::ostringstream err;
+  HeadlessSession session(options, RunProgram, in, out, err);
+  EXPECT_EQ(session.Run(), 0);
+
+  std::vector<std::string> lines;
+  std::istringstream answers(out.str());
+  for (std::string line; std::getline(answers, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u + 2 + 26 + 1 + 1) << out.str();
+  EXPECT_EQ(lines[3].rfind("waiting ", 0), 0u) << lines[3];
+  EXPECT_EQ(lines[4].substr(0, 4), " 75 ") << "the code where the prompt left the cursor";
+  EXPECT_EQ(lines[31].rfind("ended ", 0), 0u) << lines[31];
+  EXPECT_EQ(lines[31].substr(lines[31].size() - 2), " 1");
+  const std::string errors = err.str();
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  EXPECT_NE(errors.find("KLEUR"), std::string::npos) << errors;
 }
 
 TEST(Frame, ProtocolErrorsChangeNothing) {

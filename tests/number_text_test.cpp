@@ -32,6 +32,30 @@ TEST(NumberText, TextToNumberReadsTheLongestNumberPrefix) {
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(TextToNumber(c.text), c.value) << c.text;
 }
 
+TEST(NumberText, TextToNumberOfAnyLengthIsRoundedAsAShortOne) {
+  // Digits beyond what a double can tell apart still decide a tie, and
+  // exponents of any length saturate instead of wrapping round.
+  const std::string tie = "9007199254740993";  // 2^53 + 1: halfway, rounds to even
+  struct Case {
+    std::string text;
+    double value;
+  };
+  const Case cases[] = {
+      {tie, 9007199254740992.0},
+      {tie + std::string(900, '0') + "e-900", 9007199254740992.0},
+      {tie + std::string(900, '0') + "1e-901", 9007199254740994.0},
+      {"0." + std::string(2000, '0') + "1e2001", 1},
+      {std::string(3000, '0') + "25", 25},
+      {"1e" + std::string(5000, '0') + "3", 1000},
+      {"1e99999999999999999999", std::numeric_limits<double>::infinity()},
+      {"-1e-99999999999999999999", -0.0},
+      {"1" + std::string(400, '0'), std::numeric_limits<double>::infinity()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TextToNumber(c.text), c.value) << c.text.substr(0, 40) << "... " << c.text.size();
+  }
+}
+
 TEST(NumberText, LowerCaseCoversTheCodePageCapitals) {
   EXPECT_EQ(LowerCase("Speler ABCxyz 1"), "speler abcxyz 1");
   // Ç Ä Å É Ö Ü Ñ become ç ä å é ö ü ñ; other codes stay.

@@ -1,5 +1,6 @@
 // The service commands of --bare: each calls one service of the virtual PC
 // with the arguments given, exactly as the game would.
+#include <cmath>
 #include <cstdio>
 
 #include "platform/cp437.h"
@@ -11,7 +12,9 @@ namespace {
 
 std::string FormatValue(double value) {
   char buffer[64];
-  if (value == static_cast<double>(static_cast<long long>(value)) && std::abs(value) < 1e15) {
+  // Whole numbers in full; the range is checked first, as a value beyond it
+  // (an infinity among them) has no long long to be turned into.
+  if (std::abs(value) < 1e15 && value == std::floor(value)) {
     std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(value));
   } else {
     std::snprintf(buffer, sizeof buffer, "%.9g", value);

@@ -12,6 +12,30 @@ namespace {
 
 constexpr double kDefaultRunSeconds = 3600;
 
+enum class LineRead { kLine, kTooLong, kEnd };
+
+// Reads the next line of commands into `line`, without its line feed.  A line
+// longer than the longest command is read to its end but not kept.  The end of
+// the input, or a read that a signal broke off, ends the commands; a last line
+// without a line feed still counts.
+LineRead ReadCommandLine(std::streambuf& in, std::string& line) {
+  line.clear();
+  bool tooLong = false;
+  for (;;) {
+    const auto c = in.sbumpc();
+    if (c == std::streambuf::traits_type::eof()) {
+      if (tooLong) return LineRead::kTooLong;
+      return line.empty() ? LineRead::kEnd : LineRead::kLine;
+    }
+    if (c == '\n') return tooLong ? LineRead::kTooLong : LineRead::kLine;
+    if (line.size() < ControlProtocol::kLongestLine) {
+      line += static_cast<char>(c);
+    } else {
+      tooLong = true;
+    }
+  }
+}
+
 }  // namespace
 
 std::string UsageError(std::string_view usage) {
@@ -52,7 +76,7 @@ std::optional<double> NumberAt(const std::vector<double>& numbers, std::size_t i
 ControlProtocol::ControlProtocol(Machine& machine, VirtualTimeHost& host, bool bare,
                                  std::istream& in, std::ostream& out)
     : machine_(machine), host_(host), bare_(bare), in_(in), out_(out) {
-  machine_.SetToneObserver([this](const ToneEntry& entry) { queuedTones_.push_back(entry); });
+  machine_.SetToneObserver([this](const ToneEntry& entry) { ToneQueued(entry); });
   host_.OnStop([this](VirtualTimeHost::Stop why) { Stopped(why); });
   AddKeyCommands(commands_);
   AddLookCommands(commands_);
@@ -77,6 +101,7 @@ void ControlProtocol::Serve(const Program& program) {
 }
 
 void ControlProtocol::Stopped(VirtualTimeHost::Stop why) {
+  if (why == VirtualTimeHost::Stop::kInterrupted) throw SessionEnd{};
   Suspend(why == VirtualTimeHost::Stop::kKeyWait ? "waiting" : "running");
 }
 
@@ -87,11 +112,19 @@ void ControlProtocol::Suspend(const std::string& status) {
 
 void ControlProtocol::ProcessCommandsUntilRun() {
   std::string line;
-  while (std::getline(in_, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (Execute(line)) return;
+  for (;;) {
+    switch (ReadCommandLine(*in_.rdbuf(), line)) {
+      case LineRead::kLine:
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (Execute(line)) return;
+        break;
+      case LineRead::kTooLong:
+        Answer("error a command line is at most " + std::to_string(kLongestLine) + " bytes");
+        break;
+      case LineRead::kEnd:
+        throw SessionEnd{};
+    }
   }
-  throw SessionEnd{};
 }
 
 bool ControlProtocol::Execute(const std::string& line) {
@@ -166,9 +199,22 @@ std::string ControlProtocol::TimeText() const {
   return buffer;
 }
 
+void ControlProtocol::ToneQueued(const ToneEntry& entry) {
+  queuedTones_.push_back(entry);
+  if (queuedTones_.size() <= kMostTones) return;
+  queuedTones_.pop_front();
+  if (!tonesDropped_) {
+    host_.Report("more than " + std::to_string(kMostTones) +
+                 " tones queued since the last `tones`; the oldest are dropped");
+    tonesDropped_ = true;
+  }
+}
+
 std::vector<ToneEntry> ControlProtocol::TakeTones() {
-  std::vector<ToneEntry> tones;
-  tones.swap(queuedTones_);
+  std::vector<ToneEntry> tones(queuedTones_.begin(), queuedTones_.end());
+  queuedTones_.clear();
+  queuedTones_.shrink_to_fit();
+  tonesDropped_ = false;
   return tones;
 }
 

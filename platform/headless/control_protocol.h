@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -43,13 +44,21 @@ class ControlProtocol {
   void Serve(const Program& program);
 
   Machine& GetMachine() { return machine_; }
+  // The longest command line; a longer one is answered with an error and
+  // passed over, so a line that never ends cannot fill the memory.
+  static constexpr std::size_t kLongestLine = 64 * 1024;
+  // The most tone-queue entries kept for `tones`: about twelve virtual hours
+  // of the title's melody.  Beyond it the oldest are dropped, so a controller
+  // that never asks costs a bounded amount.
+  static constexpr std::size_t kMostTones = std::size_t{1} << 20;
+
   // Keys from the commands are refused while `refuse` says so (a replay still
   // has keys of its own).
   void RefuseKeysWhile(std::function<bool()> refuse) { refuseKeys_ = std::move(refuse); }
   bool KeysRefused() const { return refuseKeys_ && refuseKeys_(); }
   // The virtual time in seconds with three decimals.
   std::string TimeText() const;
-  // The entries queued since the last call.
+  // The entries queued since the last call (the latest kMostTones of them).
   std::vector<ToneEntry> TakeTones();
   // Writes one data line of the current answer.
   void DataLine(const std::string& line);
@@ -58,6 +67,7 @@ class ControlProtocol {
   struct SessionEnd {};
 
   void Stopped(VirtualTimeHost::Stop why);
+  void ToneQueued(const ToneEntry& entry);
   // Answers a stop of the program and reads commands until the next run.
   void Suspend(const std::string& status);
   // Executes commands until a `run`; throws SessionEnd at `quit` or end of input.
@@ -75,7 +85,8 @@ class ControlProtocol {
   std::ostream& out_;
   CommandTable commands_;
   std::optional<int> exitCode_;
-  std::vector<ToneEntry> queuedTones_;
+  std::deque<ToneEntry> queuedTones_;
+  bool tonesDropped_ = false;
   std::function<bool()> refuseKeys_;
 };
 

@@ -5,11 +5,13 @@ namespace kegel {
 HeadlessSession::HeadlessSession(const HeadlessOptions& options, Program program, std::istream& in,
                                  std::ostream& out, std::ostream& err)
     : options_(options),
+      interrupted_(options.interrupted ? options.interrupted : [] { return false; }),
       program_(std::move(program)),
       host_(err, options.clockSeconds),
       machine_(host_, options.adapter, options.gameDirectory),
       protocol_(machine_, host_, options.bare, in, out) {
   host_.Attach(machine_.Keys(), machine_.Speaker());
+  host_.SetInterruption(interrupted_);
   machine_.Screen().SetPhosphor(options.phosphor);
   if (!options.wavPath.empty()) {
     recorder_.emplace(options.wavPath);
@@ -59,8 +61,8 @@ int HeadlessSession::Run() {
     machine_.Screen().Snapshot(frame);
     options_.recorder->End(host_.Cycles(), frame);
   }
-  if (!recorder_) return 0;
-  const auto written = recorder_->Finish(machine_.Speaker());
+  if (!recorder_ || interrupted_()) return 0;
+  const auto written = recorder_->Finish(machine_.Speaker(), interrupted_);
   if (written) return 0;
   host_.Report(written.Why());
   return 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ struct HeadlessOptions {
   double clockSeconds = 0;
   std::string wavPath;
   std::filesystem::path gameDirectory = ".";
+  // Asked while the program runs and while the WAV file is written: true once
+  // the session is to end at once (a signal asked for it).
+  std::function<bool()> interrupted;
   // Each of these, when given, outlives the session: a player that answers
   // key waits of its own, where the keys are recorded, and a recording whose
   // keys are played back.
@@ -45,7 +49,8 @@ class HeadlessSession {
 
   // The whole session, until `quit` or the end of the input; then the --wav
   // file is written.  Returns the exit status: 1 when the file could not be
-  // written, else 0.
+  // written, else 0.  An interruption ends the program where it is, and the
+  // WAV file is not written (nor left half-written).
   int Run();
 
  private:
@@ -53,6 +58,7 @@ class HeadlessSession {
   void Rested();
 
   HeadlessOptions options_;
+  std::function<bool()> interrupted_;
   Program program_;
   VirtualTimeHost host_;
   Machine machine_;

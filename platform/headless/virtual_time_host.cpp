@@ -21,6 +21,10 @@ void VirtualTimeHost::Stopped(Stop why) {
 
 void VirtualTimeHost::AdvanceTo(std::uint64_t cycle) {
   while (clock_.Now() < cycle) {
+    if (interrupted_ && interrupted_()) {
+      Stopped(Stop::kInterrupted);
+      continue;
+    }
     if (deadline_ && clock_.Now() >= *deadline_) {
       Stopped(Stop::kTimeLimit);
       continue;

@@ -24,8 +24,9 @@ class VirtualTimeHost final : public Host {
  public:
   // Why the program cannot go on by itself.
   enum class Stop {
-    kKeyWait,    // a key wait with no key queued, and the tone queue has played out
-    kTimeLimit,  // the time limit has been reached
+    kKeyWait,      // a key wait with no key queued, and the tone queue has played out
+    kTimeLimit,    // the time limit has been reached
+    kInterrupted,  // the session is to end at once
   };
 
   // Reports go to `reports`, one line each; the time of day is
@@ -43,6 +44,8 @@ class VirtualTimeHost final : public Host {
   void OnStop(std::function<void(Stop)> handler) { stopped_ = std::move(handler); }
   // Called at every display frame with the number of frames so far.
   void OnFrame(std::function<void(int)> listener) { frameListener_ = std::move(listener); }
+  // Asked as time passes; once it is true, the program stops (kInterrupted).
+  void SetInterruption(std::function<bool()> interrupted) { interrupted_ = std::move(interrupted); }
   // Everything the speaker plays also goes to `sink` (nothing when null).
   void SetPlayedSink(PlayedSink* sink) { playedSink_ = sink; }
   // A player besides the owner, asked at a key wait before the host stops
@@ -82,6 +85,7 @@ class VirtualTimeHost final : public Host {
   ToneQueue* speaker_ = nullptr;
   std::function<void(Stop)> stopped_;
   std::function<void(int)> frameListener_;
+  std::function<bool()> interrupted_;
   PlayedSink* playedSink_ = nullptr;
   KeySource* keySource_ = nullptr;
   ReplayFeed* replay_ = nullptr;

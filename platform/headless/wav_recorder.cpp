@@ -4,10 +4,10 @@
 
 namespace kegel {
 
-Result<void> WavRecorder::Finish(ToneQueue& speaker) {
+Result<void> WavRecorder::Finish(ToneQueue& speaker, const std::function<bool()>& interrupted) {
   speaker.Advance(speaker.TicksUntilDrained(0), this);
   SoundTimeline::Playback playback(timeline_);
-  return WriteWav(path_, playback);
+  return WriteWav(path_, playback, interrupted);
 }
 
 }  // namespace kegel

@@ -14,8 +14,8 @@ namespace {
 
 constexpr std::size_t kHeaderBytes = 44;
 constexpr std::size_t kBlock = 4096;
-// The sizes in the header are 32-bit.
-constexpr std::uint64_t kMostSamples = (0xFFFFFFFFull - kHeaderBytes) / 2;
+constexpr std::uint64_t kMostSamples = kWavMostSamples;
+static_assert(kMostSamples == (0xFFFFFFFFull - kHeaderBytes) / 2);
 
 void Put16(std::vector<char>& bytes, std::uint32_t value) {
   bytes.push_back(static_cast<char>(value & 0xFF));
@@ -55,7 +55,8 @@ std::int16_t ToPcm(float sample) {
 
 }  // namespace
 
-Result<void> WriteWav(const std::filesystem::path& path, SoundSource& source) {
+Result<void> WriteWav(const std::filesystem::path& path, SoundSource& source,
+                      const std::function<bool()>& interrupted) {
   const std::filesystem::path partial = path.string() + ".part";
   std::ofstream out(partial, std::ios::binary | std::ios::trunc);
   if (!out) return Error{"cannot write " + partial.string()};
@@ -68,6 +69,12 @@ Result<void> WriteWav(const std::filesystem::path& path, SoundSource& source) {
   std::uint64_t written = 0;
   bool tooLong = false;
   for (;;) {
+    if (interrupted && interrupted()) {
+      out.close();
+      std::error_code error;
+      std::filesystem::remove(partial, error);
+      return {};
+    }
     const std::size_t count = synth.Render(source, samples);
     const std::size_t kept =
         static_cast<std::size_t>(std::min<std::uint64_t>(count, kMostSamples - written));

@@ -72,6 +72,8 @@ Result<void> WindowApp::Sdl::Start() {
   // changed is copied to the display (the environment's
   // SDL_FRAMEBUFFER_ACCELERATION still takes precedence).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The signals that end the program are the signal watcher's.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return Error{SdlError()};
   started_ = true;
   return RequireVisibleDisplay();
@@ -167,6 +169,7 @@ WindowApp::~WindowApp() {
 }
 
 void WindowApp::Finish() {
+  signals_.SetHandler({});
   if (programThread_.joinable()) {
     host_->Close();
     programThread_.join();
@@ -318,6 +321,14 @@ int WindowApp::Run() {
   if (tones_) tones_->Start(machine_.Speaker());
   if (playedDevice_) playedDevice_->Play(playedPieces_);
   programThread_ = std::thread([this] { RunProgramThread(); });
+  // SIGINT, SIGTERM and SIGHUP close the window, as its close button does.
+  auto close = [] {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+  };
+  signals_.SetHandler(close);
+  if (signals_.Requested()) close();
   bool running = true;
   bool redraw = true;
   while (running) {

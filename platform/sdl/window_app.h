@@ -18,6 +18,7 @@
 #include "platform/sdl/paced_host.h"
 #include "platform/sdl/played_pieces.h"
 #include "platform/sdl/presenter.h"
+#include "platform/sdl/signal_watcher.h"
 #include "platform/sdl/tone_consumer.h"
 #include "platform/sdl/window_host.h"
 #include "platform/sdl/windowed_host.h"
@@ -90,6 +91,9 @@ class WindowApp {
   void RememberWindow();
   void Finish();
 
+  // First, so that every thread, SDL's among them, starts with the signals
+  // blocked that it waits for.
+  SignalWatcher signals_;
   Sdl sdl_;
   const WindowOptions options_;
   const std::filesystem::path gameDirectory_;

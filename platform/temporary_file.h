@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kegel {
+
+// The file a save writes before it replaces the old one: ".NAME.XXXXXX" beside
+// the file it replaces, locked for as long as it is being written, so that a
+// game starting in the same directory can tell a file that a killed game left
+// behind from one that a running game is still writing.
+class TemporaryFile {
+ public:
+  // Creates and locks the file; Created() is false when it cannot (errno says
+  // why).
+  TemporaryFile(const std::filesystem::path& directory, std::string_view name);
+  // Removes the file unless it has replaced its target.
+  ~TemporaryFile();
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+  bool Created() const { return fd_ >= 0; }
+  int Descriptor() const { return fd_; }
+  // Writes the whole of `bytes`; false (errno) when it cannot.
+  bool Write(std::string_view bytes);
+  // Flushes the file to the disk and moves it over `target` (it holds the lock
+  // until then); false (errno) when either fails.
+  bool Replace(const std::filesystem::path& target);
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  bool replaced_ = false;
+};
+
+// The file at the end of the chain of symbolic links that starts at `path`
+// (the file need not exist), where a save of `path` goes; nothing when the
+// chain does not end.
+std::optional<std::filesystem::path> LinkTarget(std::filesystem::path path);
+
+// True for ".NAME.XXXXXX": NAME one of the game's files and six letters or
+// digits after it, as a save names its temporary file.
+bool IsTemporaryFileName(std::string_view fileName);
+
+// Removes what killed saves left behind: the temporary files of the game's
+// own pattern in the game directory (and beside the file a game file links
+// to), each only when no running game holds its lock.
+void RemoveStaleTemporaryFiles(const std::filesystem::path& gameDirectory);
+
+}  // namespace kegel
