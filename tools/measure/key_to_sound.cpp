@@ -39,12 +39,12 @@ constexpr auto kQuietBeforeOnset = 50ms;
 class Recorder {
  public:
   Recorder() {
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kRate, 1};
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, kRate, 1};
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<std::uint32_t>(-1);
     attributes.fragsize = kRate / 1000 * sizeof(float);  // a millisecond
     int error = 0;
-    stream_ = pa_simple_new(nullptr, "key_to_sound", PA_STREAM_RECORD, nullptr, "measure", &spec,
+    stream_ = pa_simple_new(nullptr, "key_to_sound", PA_STREAM_RECORD, nullptr, "measure", &format,
                             nullptr, &attributes, &error);
     if (stream_ == nullptr) {
       throw std::runtime_error(std::string("cannot record: ") + pa_strerror(error));
