@@ -201,23 +201,33 @@ void RenderText(const VideoFrame& frame, bool blinkVisible, RgbImage& out) {
   if (frame.cursorShown && blinkVisible) DrawCursor(frame, font, looks, out);
 }
 
-// The graphics modes: every pixel's colour number through the colour table,
-// two pixels at a time through a table of all colour pairs.
+// Colours of two pixels at once: entry a | b << 4 holds colours a and b.
+using ColourPairs = std::array<std::array<std::uint32_t, 2>, 256>;
+
+ColourPairs PairsOf(const ColourTable& colours) {
+  ColourPairs pairs;
+  for (std::size_t i = 0; i < pairs.size(); ++i) pairs[i] = {colours[i & 15], colours[i >> 4]};
+  return pairs;
+}
+
+// `count` colour numbers into pixels, two at a time.
+void ColourRun(const std::uint8_t* in, std::uint32_t* out, std::size_t count,
+               const ColourPairs& pairs) {
+  std::size_t i = 0;
+  for (; i + 1 < count; i += 2) {
+    const auto& pair = pairs[(in[i] & 15u) | (in[i + 1] & 15u) << 4];
+    std::memcpy(out + i, pair.data(), sizeof pair);
+  }
+  if (i < count) out[i] = pairs[in[i] & 15u][0];
+}
+
+// The graphics modes: every pixel's colour number through the colour table.
 void RenderPixels(const VideoFrame& frame, const ColourTable& colours, RgbImage& out) {
   out.width = frame.width;
   out.height = frame.height;
   out.pixels.resize(static_cast<std::size_t>(out.width * out.height));
-  std::array<std::array<std::uint32_t, 2>, 256> pairs;
-  for (std::size_t i = 0; i < pairs.size(); ++i) pairs[i] = {colours[i & 15], colours[i >> 4]};
-  const std::size_t count = std::min(out.pixels.size(), frame.pixels.size());
-  const std::uint8_t* in = frame.pixels.data();
-  std::uint32_t* pixel = out.pixels.data();
-  std::size_t i = 0;
-  for (; i + 1 < count; i += 2) {
-    const auto& pair = pairs[(in[i] & 15u) | (in[i + 1] & 15u) << 4];
-    std::memcpy(pixel + i, pair.data(), sizeof pair);
-  }
-  if (i < count) pixel[i] = colours[in[i] & 15u];
+  ColourRun(frame.pixels.data(), out.pixels.data(),
+            std::min(out.pixels.size(), frame.pixels.size()), PairsOf(colours));
 }
 
 // The two-colour screen: colour 1 in the phosphor colour on the monochrome
@@ -254,13 +264,27 @@ std::uint32_t PaletteColour(std::uint8_t value) {
   return 0xFF000000u | channel(2, 5) << 16 | channel(1, 4) << 8 | channel(0, 3);
 }
 
+std::array<std::uint32_t, 16> PixelColours(const VideoFrame& frame) {
+  return frame.mode == screen_mode::kSixteenColour ? PaletteColours(frame.palette)
+                                                   : TwoColours(frame);
+}
+
 void RenderFrame(const VideoFrame& frame, bool blinkVisible, RgbImage& out) {
   if (frame.mode == screen_mode::kText) {
     RenderText(frame, blinkVisible, out);
-  } else if (frame.mode == screen_mode::kSixteenColour) {
-    RenderPixels(frame, PaletteColours(frame.palette), out);
   } else {
-    RenderPixels(frame, TwoColours(frame), out);
+    RenderPixels(frame, PixelColours(frame), out);
+  }
+}
+
+void RenderPixelArea(const VideoFrame& frame, int left, int top, int width, int height,
+                     RgbImage& out) {
+  const ColourPairs pairs = PairsOf(PixelColours(frame));
+  for (int y = top; y < top + height; ++y) {
+    const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
+                           static_cast<std::size_t>(left);
+    ColourRun(frame.pixels.data() + at, out.pixels.data() + at, static_cast<std::size_t>(width),
+              pairs);
   }
 }
 

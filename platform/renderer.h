@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +40,15 @@ PhosphorShades ShadesOf(Phosphor phosphor);
 // size.  Blinking characters, and the text cursor of the text mode, show only
 // when `blinkVisible`.
 void RenderFrame(const VideoFrame& frame, bool blinkVisible, RgbImage& out);
+
+// The colours that the sixteen colour numbers of a graphics-mode frame show.
+std::array<std::uint32_t, 16> PixelColours(const VideoFrame& frame);
+
+// Renders only the `width` x `height` pixels from (`left`, `top`) of a
+// graphics-mode frame into `out`, which holds a picture of the frame's size
+// rendered in the same colours: they become what RenderFrame gives there.
+void RenderPixelArea(const VideoFrame& frame, int left, int top, int width, int height,
+                     RgbImage& out);
 
 // The colour of the border around the screen.
 std::uint32_t BorderColour(const VideoFrame& frame);

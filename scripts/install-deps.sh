@@ -15,7 +15,7 @@ case "${1:-}" in
   --tests)
     packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick openbox
       desktop-file-utils appstream man-db dpkg-dev file clang libclang-rt-dev "${web[@]}"
-      chromium)
+      chromium pulseaudio pulseaudio-utils faketime libxtst-dev libxdamage-dev libpulse-dev)
     ;;
 esac
 

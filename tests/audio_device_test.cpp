@@ -35,11 +35,17 @@ TEST(AudioDeviceThreads, TheCallbackConsumesTheQueueAsItPlays) {
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(device->SampleRate(), AudioDevice::kPreferredRate);
   EXPECT_LE(device->BufferFrames(), AudioDevice::kMostFrames);
-  for (int i = 0; i < 33; ++i) queue.Push({static_cast<std::uint16_t>(1000 + i), 2, 1});
+  for (int i = 0; i < 33; ++i) {
+    queue.Push({static_cast<std::uint16_t>(1000 + i), 2, 1});
+    device->Queued();
+  }
   EXPECT_TRUE(queue.Full());
   EXPECT_TRUE(PlaysOutWithin(queue, std::chrono::seconds(10)));
-  // Idle, then sound again: the callback picks up what comes later.
+  // Idle long enough for the device to sleep, then sound again: the callback
+  // wakes for what comes later.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   queue.Push({1193, 4, 0});
+  device->Queued();
   EXPECT_TRUE(PlaysOutWithin(queue, std::chrono::seconds(10)));
 }
 
@@ -49,6 +55,8 @@ TEST(AudioDeviceThreads, ClosesWhilePlayingAndLeavesTheQueueToAnotherConsumer) {
   auto device = StartDummy(queue, 0);
   ASSERT_NE(device, nullptr);
   device->Stop();
+  // Stopped, it neither wakes nor touches the queue.
+  device->Queued();
   const std::uint64_t left = queue.TicksUntilDrained(0);
   EXPECT_GT(left, 0u);
   queue.Advance(left);

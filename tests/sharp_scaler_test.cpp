@@ -81,8 +81,8 @@ TEST(SharpScaler, RescalesJustTheRowsThatShowAChangedSourceRow) {
   SharpScaler scaler;
   scaler.Prepare(1, 4, 1, 10);
   struct Case {
-    SharpScaler::Rows changed;
-    SharpScaler::Rows rescaled;
+    SharpScaler::Span changed;
+    SharpScaler::Span rescaled;
   };
   const Case cases[] = {
       {{0, 1}, {0, 3}},  // rows 0 and 1 from source row 0, row 2 half of it
@@ -92,12 +92,38 @@ TEST(SharpScaler, RescalesJustTheRowsThatShowAChangedSourceRow) {
   for (const Case& c : cases) {
     EXPECT_EQ(scaler.RowsShowing(c.changed), c.rescaled) << c.changed.first << "-" << c.changed.end;
   }
-  // Scaling only some rows gives exactly those rows of the whole.
-  Pixels whole(10);
-  scaler.Scale(source.data(), whole.data(), 1);
-  Pixels part(3);
-  scaler.Scale(source.data(), part.data(), 1, {4, 7});
-  EXPECT_EQ(part, Pixels(whole.begin() + 4, whole.begin() + 7));
+}
+
+TEST(SharpScaler, ScalesAnyRectangleOfTheResultExactlyAsTheWhole) {
+  // A 5 x 4 source with every pixel different, to 13 x 10: 2.6 and 2.5
+  // times, blending at every pixel edge both ways.
+  Pixels source(20);
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    source[i] = 0xFF000000 | static_cast<std::uint32_t>(i * 0x0B1D37);
+  }
+  SharpScaler scaler;
+  scaler.Prepare(5, 4, 13, 10);
+  Pixels whole(130);
+  scaler.Scale(source.data(), whole.data(), 13);
+  EXPECT_EQ(scaler.ColumnsShowing({1, 2}), (SharpScaler::Span{2, 6}));
+  struct Case {
+    SharpScaler::Span rows;
+    SharpScaler::Span columns;
+  };
+  const Case cases[] = {
+      {{4, 7}, {0, 13}}, {{0, 10}, {5, 6}}, {{3, 9}, {2, 11}}, {{9, 10}, {12, 13}}};
+  for (const Case& c : cases) {
+    const int width = c.columns.end - c.columns.first;
+    Pixels part(static_cast<std::size_t>(width * (c.rows.end - c.rows.first)));
+    scaler.Scale(source.data(), part.data(), width, c.rows, c.columns);
+    for (int y = c.rows.first; y < c.rows.end; ++y) {
+      for (int x = c.columns.first; x < c.columns.end; ++x) {
+        EXPECT_EQ(part[static_cast<std::size_t>((y - c.rows.first) * width + x - c.columns.first)],
+                  whole[static_cast<std::size_t>(y * 13 + x)])
+            << x << "," << y;
+      }
+    }
+  }
 }
 
 }  // namespace

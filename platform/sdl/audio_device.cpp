@@ -3,10 +3,18 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <span>
 #include <stdexcept>
 
 namespace kegel {
+namespace {
+
+// The longest sleep of an idle callback: SDL holds the device's lock while
+// the callback runs, so a sleep never keeps it for long.
+constexpr std::chrono::seconds kLongestSleep{1};
+
+}  // namespace
 
 Result<std::unique_ptr<AudioDevice>> AudioDevice::Open(int volume) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Error{SDL_GetError()};
@@ -51,8 +59,25 @@ void AudioDevice::Play(SoundSource& source) {
   SDL_PauseAudioDevice(id_, 0);
 }
 
+void AudioDevice::Queued() {
+  // The entry is in the queue before the lock is taken: a callback about to
+  // sleep either sees it or is already waiting when the notice comes.
+  { const std::lock_guard lock(sleep_); }
+  wake_.notify_one();
+}
+
+void AudioDevice::SleepWhileIdle() {
+  std::unique_lock lock(sleep_);
+  wake_.wait_for(lock, kLongestSleep, [this] { return stopping_ || queue_->Current().ticks != 0; });
+}
+
 void AudioDevice::Stop() {
   if (id_ == 0) return;
+  {
+    const std::lock_guard lock(sleep_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
   // Closing waits for a callback that is running.
   SDL_CloseAudioDevice(id_);
   id_ = 0;
@@ -69,7 +94,8 @@ void AudioDevice::Fill(void* device, std::uint8_t* stream, int bytes) {
     return;
   }
   self.source_->BeginBlock();
-  self.synth_->Render(*self.source_, out);
+  if (self.idle_) self.SleepWhileIdle();
+  self.idle_ = self.synth_->Render(*self.source_, out) == 0;
   if (self.muted_.load(std::memory_order_relaxed)) std::fill(out.begin(), out.end(), 0.0f);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -16,8 +18,14 @@ namespace kegel {
 // The speaker on the computer's sound output: the consumer of the tone queue
 // when a sound device opens.  SDL's audio callback pulls every block of
 // samples from the synth, and the synth consumes the queue as it renders, so
-// the queue is read at every callback; the callback never locks and never
-// allocates.
+// the queue is read at every callback; while it plays, the callback never
+// locks and never allocates.
+//
+// While nothing is queued the device sleeps: once a block has been all
+// silence, the callback waits (on a condition variable, at most a second at a
+// time) until a tone is queued, so the audio thread does not wake hundreds of
+// times a second to play silence, and the first tone after the wait is
+// rendered at once instead of at the next period.
 class AudioDevice final : public ToneConsumer {
  public:
   static constexpr int kPreferredRate = 48000;
@@ -38,8 +46,8 @@ class AudioDevice final : public ToneConsumer {
   // plays the queue itself and hands on what played; `source` must stay until
   // Stop returns.
   void Play(SoundSource& source);
-  // Nothing to do: the callback looks at the queue at every block.
-  void Queued() override {}
+  // Wakes the callback if it sleeps.
+  void Queued() override;
   // Closes the device: no callback runs once this returns, and the queue is
   // not touched afterwards.
   void Stop() override;
@@ -78,6 +86,9 @@ class AudioDevice final : public ToneConsumer {
 
   AudioDevice() = default;
   static void Fill(void* device, std::uint8_t* stream, int bytes);
+  // On the audio thread: waits until a tone is queued, the device stops or a
+  // second has passed.
+  void SleepWhileIdle();
 
   ToneQueue* queue_ = nullptr;
   std::optional<BufferedSource> source_;
@@ -86,6 +97,11 @@ class AudioDevice final : public ToneConsumer {
   std::uint32_t id_ = 0;
   int frames_ = 0;
   std::atomic<bool> muted_{false};
+  bool idle_ = false;  // the last block was all silence (audio thread only)
+  // The sleep of an idle callback, and its end.
+  std::mutex sleep_;
+  std::condition_variable wake_;
+  bool stopping_ = false;
 };
 
 }  // namespace kegel

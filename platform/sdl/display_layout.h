@@ -16,6 +16,7 @@ struct Rect {
 struct DisplayLayout {
   Rect picture;
   Rect border;
+  bool operator==(const DisplayLayout&) const = default;
   // The whole factor by which a `sourceWidth` x `sourceHeight` screen is
   // enlarged to give the picture exactly, or 0 when it is not a whole multiple.
   int WholeFactor(int sourceWidth, int sourceHeight) const {

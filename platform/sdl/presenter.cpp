@@ -1,8 +1,10 @@
 #include "platform/sdl/presenter.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
 #include <string>
+
+#include "platform/sdl/image_changes.h"
 
 namespace kegel {
 namespace {
@@ -31,64 +33,53 @@ bool SomethingBlinks(const VideoFrame& frame) {
                      [](const Cell& cell) { return (cell.attr & 0x80) != 0; });
 }
 
-SDL_Rect ToSdl(const Rect& rect) {
-  return {rect.x, rect.y, rect.width, rect.height};
+// The renderer's pixels, 0xFFRRGGBB, go into a surface of these formats as
+// they are.
+bool TakesPixelsAsTheyAre(const SDL_Surface& surface) {
+  const std::uint32_t format = surface.format->format;
+  return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
 }
 
-// Fills `outer` except `inner` (which lies within it) with `colour`: the
-// window is covered once, black frame, border and picture, and not cleared
-// first, which at full screen saves a pass over every pixel.
-void FillAround(SDL_Renderer* renderer, const Rect& outer, const Rect& inner,
-                std::uint32_t colour) {
-  Check(SDL_SetRenderDrawColor(renderer, static_cast<std::uint8_t>(colour >> 16),
-                               static_cast<std::uint8_t>(colour >> 8),
-                               static_cast<std::uint8_t>(colour), SDL_ALPHA_OPAQUE),
-        "SDL_SetRenderDrawColor");
+// The four strips of `outer` around `inner`, which lies within it.
+std::array<SDL_Rect, 4> StripsAround(const Rect& outer, const Rect& inner) {
   const int innerRight = inner.x + inner.width;
   const int innerBottom = inner.y + inner.height;
-  const SDL_Rect strips[] = {
+  return {{
       {outer.x, outer.y, outer.width, inner.y - outer.y},
       {outer.x, innerBottom, outer.width, outer.y + outer.height - innerBottom},
       {outer.x, inner.y, inner.x - outer.x, inner.height},
       {innerRight, inner.y, outer.x + outer.width - innerRight, inner.height},
-  };
-  Check(SDL_RenderFillRects(renderer, strips, 4), "SDL_RenderFillRects");
+  }};
 }
+
+void FillAround(SDL_Surface& surface, const Rect& outer, const Rect& inner, std::uint32_t colour) {
+  const auto strips = StripsAround(outer, inner);
+  const std::uint32_t mapped =
+      SDL_MapRGB(surface.format, static_cast<std::uint8_t>(colour >> 16),
+                 static_cast<std::uint8_t>(colour >> 8), static_cast<std::uint8_t>(colour));
+  Check(SDL_FillRects(&surface, strips.data(), static_cast<int>(strips.size()), mapped),
+        "SDL_FillRects");
+}
+
+// Locks a surface that needs it while it is drawn on.
+class SurfaceLock {
+ public:
+  explicit SurfaceLock(SDL_Surface& surface) : surface_(surface) {
+    if (SDL_MUSTLOCK(&surface_)) Check(SDL_LockSurface(&surface_), "SDL_LockSurface");
+  }
+  ~SurfaceLock() {
+    if (SDL_MUSTLOCK(&surface_)) SDL_UnlockSurface(&surface_);
+  }
+  SurfaceLock(const SurfaceLock&) = delete;
+  SurfaceLock& operator=(const SurfaceLock&) = delete;
+
+ private:
+  SDL_Surface& surface_;
+};
 
 }  // namespace
 
-Presenter::Presenter(SDL_Renderer* renderer) : renderer_(renderer), start_(Clock::now()) {}
-
-Presenter::~Presenter() {
-  Reset();
-}
-
-void Presenter::Reset() {
-  if (picture_ != nullptr) SDL_DestroyTexture(picture_);
-  picture_ = nullptr;
-  haveFrame_ = false;
-}
-
-void Presenter::NoteChangedRows() {
-  if (image_.width != previous_.width || image_.height != previous_.height) {
-    stale_ = {0, image_.height};
-    return;
-  }
-  const auto width = static_cast<std::size_t>(image_.width);
-  auto differs = [&](int row) {
-    const std::size_t at = static_cast<std::size_t>(row) * width;
-    return std::memcmp(image_.pixels.data() + at, previous_.pixels.data() + at,
-                       width * sizeof(std::uint32_t)) != 0;
-  };
-  int first = 0;
-  while (first < image_.height && !differs(first)) ++first;
-  if (first == image_.height) return;
-  int end = image_.height;
-  while (!differs(end - 1)) --end;
-  stale_ = stale_.first < stale_.end
-               ? SharpScaler::Rows{std::min(stale_.first, first), std::max(stale_.end, end)}
-               : SharpScaler::Rows{first, end};
-}
+Presenter::Presenter(WindowSurface& surface) : surface_(surface), start_(Clock::now()) {}
 
 double Presenter::Seconds(Clock::time_point when) const {
   return std::chrono::duration<double>(when - start_).count();
@@ -110,14 +101,14 @@ int Presenter::MillisecondsToNextBlink() const {
 
 Result<void> Presenter::Update(const Video& video, bool redraw) {
   try {
-    Show(video, redraw);
+    Present(video, redraw);
   } catch (const DrawingFailed& failed) {
     return Error{failed.sentence};
   }
   return {};
 }
 
-void Presenter::Show(const Video& video, bool redraw) {
+void Presenter::Present(const Video& video, bool redraw) {
   bool render = !haveFrame_;
   // The generation is read before the copy: a change made during the copy
   // then shows at the next update.
@@ -132,67 +123,116 @@ void Presenter::Show(const Video& video, bool redraw) {
   if (visible != blinkVisible_) render = true;
   blinkVisible_ = visible;
   if (render) {
-    std::swap(image_, previous_);
-    RenderFrame(frame_, blinkVisible_, image_);
+    changed_ = RenderChanges();
     haveFrame_ = true;
-    NoteChangedRows();
   }
-  if (render || redraw) Draw();
+  if (render || redraw) Draw(redraw);
+  changed_.clear();
 }
 
-SDL_Texture* Presenter::PictureTexture(int width, int height) {
-  if (picture_ != nullptr) {
-    int oldWidth = 0;
-    int oldHeight = 0;
-    Check(SDL_QueryTexture(picture_, nullptr, nullptr, &oldWidth, &oldHeight), "SDL_QueryTexture");
-    if (oldWidth == width && oldHeight == height) return picture_;
-    SDL_DestroyTexture(picture_);
+std::vector<Rect> Presenter::RenderChanges() {
+  const bool pixelMode = frame_.mode != screen_mode::kText;
+  if (pixelMode && frame_.mode == renderedMode_ && frame_.width == image_.width &&
+      frame_.height == image_.height && PixelColours(frame_) == renderedColours_) {
+    // The same graphics screen in the same colours: only the pixels whose
+    // colour numbers changed are rendered again.
+    std::vector<Rect> changed =
+        ChangedAreas(frame_.pixels, renderedPixels_, frame_.width, frame_.height);
+    for (const Rect& area : changed) {
+      RenderPixelArea(frame_, area.x, area.y, area.width, area.height, image_);
+    }
+    // Kept without a copy: a graphics screen never renders again without a
+    // fresh snapshot (it has nothing that blinks), which refills the frame.
+    std::swap(renderedPixels_, frame_.pixels);
+    return changed;
   }
-  stale_ = {0, image_.height};
-  // The pixels are opaque (0xFFRRGGBB): copied without blending, which in
-  // software is several times as fast.
-  picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                               width, height);
-  if (picture_ == nullptr) Check(-1, "SDL_CreateTexture");
-  Check(SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE), "SDL_SetTextureBlendMode");
-  return picture_;
+  RenderFrame(frame_, blinkVisible_, rendered_);
+  std::vector<Rect> changed = ChangedAreas(rendered_, image_);
+  std::swap(rendered_, image_);
+  renderedMode_ = frame_.mode;
+  if (pixelMode) {
+    renderedColours_ = PixelColours(frame_);
+    renderedPixels_ = frame_.pixels;
+  }
+  return changed;
 }
 
-void Presenter::ScaleStaleRows(int width, int height) {
-  if (!scaler_.PreparedFor(image_.width, image_.height, width, height)) {
-    scaler_.Prepare(image_.width, image_.height, width, height);
-    stale_ = {0, image_.height};
+void Presenter::DrawMargins(SDL_Surface& surface, bool borderOnly) {
+  if (!borderOnly) {
+    FillAround(surface, Rect{0, 0, surface.w, surface.h}, layout_.border, kBlack);
   }
-  SDL_Texture* texture = PictureTexture(width, height);
-  const SharpScaler::Rows rows = scaler_.RowsShowing(stale_);
-  stale_ = {};
-  if (rows.first >= rows.end) return;
-  const SDL_Rect area{0, rows.first, width, rows.end - rows.first};
-  void* pixels = nullptr;
-  int pitch = 0;
-  Check(SDL_LockTexture(texture, &area, &pixels, &pitch), "SDL_LockTexture");
-  scaler_.Scale(image_.pixels.data(), static_cast<std::uint32_t*>(pixels),
-                pitch / static_cast<int>(sizeof(std::uint32_t)), rows);
-  SDL_UnlockTexture(texture);
+  FillAround(surface, layout_.border, layout_.picture, border_);
 }
 
-void Presenter::Draw() {
-  int windowWidth = 0;
-  int windowHeight = 0;
-  Check(SDL_GetRendererOutputSize(renderer_, &windowWidth, &windowHeight),
-        "SDL_GetRendererOutputSize");
-  const DisplayLayout layout =
-      LayOutDisplay(windowWidth, windowHeight, image_.width, image_.height);
+void Presenter::DrawPicture(SDL_Surface& surface, const Rect& area) {
+  const Rect& picture = layout_.picture;
+  const SharpScaler::Span rows = scaler_.RowsShowing({area.y, area.y + area.height});
+  const SharpScaler::Span columns = scaler_.ColumnsShowing({area.x, area.x + area.width});
+  if (rows.Empty() || columns.Empty()) return;
+  const SDL_Rect target{picture.x + columns.first, picture.y + rows.first,
+                        columns.end - columns.first, rows.end - rows.first};
+  if (TakesPixelsAsTheyAre(surface)) {
+    const int pitch = surface.pitch / static_cast<int>(sizeof(std::uint32_t));
+    auto* out = static_cast<std::uint32_t*>(surface.pixels) +
+                static_cast<std::ptrdiff_t>(target.y) * pitch + target.x;
+    scaler_.Scale(image_.pixels.data(), out, pitch, rows, columns);
+  } else {
+    const std::ptrdiff_t at =
+        static_cast<std::ptrdiff_t>(rows.first) * picture.width + columns.first;
+    scaler_.Scale(image_.pixels.data(), staging_.data() + at, picture.width, rows, columns);
+    auto* out = static_cast<std::uint8_t*>(surface.pixels) +
+                static_cast<std::ptrdiff_t>(target.y) * surface.pitch +
+                static_cast<std::ptrdiff_t>(target.x) * surface.format->BytesPerPixel;
+    Check(SDL_ConvertPixels(target.w, target.h, SDL_PIXELFORMAT_ARGB8888, staging_.data() + at,
+                            picture.width * static_cast<int>(sizeof(std::uint32_t)),
+                            surface.format->format, out, surface.pitch),
+          "SDL_ConvertPixels");
+  }
+  areas_.push_back(target);
+}
+
+void Presenter::Draw(bool repaint) {
+  const Result<SDL_Surface*> pixels = surface_.Pixels();
+  if (!pixels) throw DrawingFailed{pixels.Why()};
+  SDL_Surface& surface = **pixels;
+  const DisplayLayout layout = LayOutDisplay(surface.w, surface.h, image_.width, image_.height);
+  const std::uint32_t border = BorderColour(frame_);
+  // A new surface holds nothing yet; a new layout moves everything.
+  repaint = repaint || &surface != drawnOn_ || surface.w != drawnWidth_ ||
+            surface.h != drawnHeight_ || layout != layout_;
+  const bool borderChanged = border != border_;
+  drawnOn_ = &surface;
+  drawnWidth_ = surface.w;
+  drawnHeight_ = surface.h;
+  layout_ = layout;
+  border_ = border;
   const Rect& picture = layout.picture;
   const bool visible = picture.width > 0 && picture.height > 0;
-  if (visible) ScaleStaleRows(picture.width, picture.height);
-  FillAround(renderer_, Rect{0, 0, windowWidth, windowHeight}, layout.border, kBlack);
-  FillAround(renderer_, layout.border, picture, BorderColour(frame_));
-  if (visible) {
-    const SDL_Rect target = ToSdl(picture);
-    Check(SDL_RenderCopy(renderer_, picture_, nullptr, &target), "SDL_RenderCopy");
+  if (visible && !scaler_.PreparedFor(image_.width, image_.height, picture.width, picture.height)) {
+    scaler_.Prepare(image_.width, image_.height, picture.width, picture.height);
   }
-  SDL_RenderPresent(renderer_);
+  const auto pictureSize = static_cast<std::size_t>(picture.width * picture.height);
+  if (!TakesPixelsAsTheyAre(surface) && staging_.size() != pictureSize) {
+    staging_.assign(pictureSize, 0);
+  }
+  areas_.clear();
+  {
+    const SurfaceLock lock(surface);
+    if (repaint || borderChanged) DrawMargins(surface, !repaint);
+    if (visible && repaint) {
+      DrawPicture(surface, {0, 0, image_.width, image_.height});
+    } else if (visible) {
+      for (const Rect& area : changed_) DrawPicture(surface, area);
+    }
+  }
+  if (repaint) {
+    areas_.assign(1, SDL_Rect{0, 0, surface.w, surface.h});
+  } else if (borderChanged) {
+    const auto strips = StripsAround(layout.border, picture);
+    areas_.insert(areas_.end(), strips.begin(), strips.end());
+  }
+  if (areas_.empty()) return;
+  if (const Result<void> shown = surface_.Show(areas_); !shown) throw DrawingFailed{shown.Why()};
   ++framesShown_;
 }
 

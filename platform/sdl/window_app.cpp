@@ -67,11 +67,10 @@ bool OnVirtualTime(const WindowOptions& options) {
 
 Result<void> WindowApp::Sdl::Start() {
   QuietenLibraries();
-  // The screen is drawn in software and handed to the window as it is: a few
-  // megabytes of pixels instead of a graphics driver's hundred (the
-  // environment's SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION still
-  // take precedence).
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // The screen is drawn in software straight into the window's own pixels: a
+  // few megabytes instead of a graphics driver's hundred, and only what
+  // changed is copied to the display (the environment's
+  // SDL_FRAMEBUFFER_ACCELERATION still takes precedence).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // The signals that end the program are the signal watcher's.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -124,10 +123,8 @@ Result<void> WindowApp::OpenWindow(int speedup) {
   fullScreen_ = std::make_unique<FullScreen>(window_.get());
   if (options_.fullScreen) fullScreen_->Enter();
   SDL_ShowWindow(window_.get());
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_PRESENTVSYNC));
-  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-  if (!renderer_) return Error{SdlError()};
-  presenter_ = std::make_unique<Presenter>(renderer_.get());
+  surface_ = std::make_unique<SdlWindowSurface>(window_.get());
+  presenter_ = std::make_unique<Presenter>(*surface_);
   screenChangedEvent_ = SDL_RegisterEvents(2);
   if (screenChangedEvent_ == static_cast<std::uint32_t>(-1)) return Error{SdlError()};
   programEndedEvent_ = screenChangedEvent_ + 1;
@@ -313,12 +310,6 @@ bool WindowApp::Handle(const SDL_Event& event, bool& redraw) {
           event.window.event == SDL_WINDOWEVENT_EXPOSED) {
         redraw = true;
       }
-      break;
-    case SDL_RENDER_TARGETS_RESET:
-      redraw = true;
-      break;
-    case SDL_RENDER_DEVICE_RESET:
-      presenter_->Reset();
       break;
     default:
       break;

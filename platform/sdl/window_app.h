@@ -66,15 +66,12 @@ class WindowApp {
   struct WindowDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
   };
-  struct RendererDeleter {
-    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-  };
 
   using Clock = std::chrono::steady_clock;
 
   WindowApp(const WindowOptions& options, const std::filesystem::path& gameDirectory,
             Program program, int speedup);
-  // SDL, the window, its renderer and the sound.
+  // SDL, the window, its surface and the sound.
   Result<void> OpenWindow(int speedup);
   void RunProgramThread();
   void Give(std::string key);
@@ -102,7 +99,7 @@ class WindowApp {
   const std::filesystem::path gameDirectory_;
   std::unique_ptr<SDL_Window, WindowDeleter> window_;
   std::unique_ptr<FullScreen> fullScreen_;
-  std::unique_ptr<SDL_Renderer, RendererDeleter> renderer_;
+  std::unique_ptr<SdlWindowSurface> surface_;
   std::unique_ptr<Presenter> presenter_;
   std::uint32_t screenChangedEvent_ = 0;
   std::uint32_t programEndedEvent_ = 0;
