@@ -161,7 +161,8 @@ test('a save the page cannot store goes to the error trap and keeps the old colo
   });
   for (const key of ['k', '2', '6', 'Escape', 's']) await page.keyboard.press(key);
   await settle(page);
-  assert.match(await screenText(page), / 75 /);
+  // A full store is what a full disk is to a save on disk: failure 61.
+  assert.match(await screenText(page), / 61 /);
   assert.equal(await page.evaluate((key) => localStorage.getItem(key), kSavedColours), null);
   await page.keyboard.press('Space');
   await page.waitForFunction(() => kegelrace.state === 'ended');
