@@ -1,12 +1,32 @@
 #include "platform/number_items.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 #include "platform/number_text.h"
 
 namespace kegel {
 namespace {
 
+constexpr char kItemEnds[] = {' ', ',', '\r', '\n'};
+
 bool EndsItem(int c) {
-  return c == ' ' || c == ',' || c == '\r' || c == '\n';
+  return std::find(std::begin(kItemEnds), std::end(kItemEnds), c) != std::end(kItemEnds);
+}
+
+// The first byte from `at` on that ends an item, else the piece's size.  Each
+// end is looked for with memchr, so a huge item of filler is passed over at
+// memory speed in every build.
+std::size_t EndOfItem(std::string_view piece, std::size_t at) {
+  std::size_t end = piece.size();
+  for (const char itemEnd : kItemEnds) {
+    const void* found = std::memchr(piece.data() + at, itemEnd, end - at);
+    if (found != nullptr) {
+      end = static_cast<std::size_t>(static_cast<const char*>(found) - piece.data());
+    }
+  }
+  return end;
 }
 
 }  // namespace
@@ -23,7 +43,7 @@ int NumberItemReader::Peek() {
 
 void NumberItemReader::SkipRestOfItem() {
   while (Peek() >= 0) {
-    while (at_ < piece_.size() && !EndsItem(static_cast<unsigned char>(piece_[at_]))) ++at_;
+    at_ = EndOfItem(piece_, at_);
     if (at_ < piece_.size()) return;
   }
 }
