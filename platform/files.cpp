@@ -1,8 +1,6 @@
 #include "platform/files.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -12,6 +10,7 @@
 #include "platform/failure.h"
 #include "platform/number_items.h"
 #include "platform/number_text.h"
+#include "platform/regular_file.h"
 #include "platform/temporary_file.h"
 
 namespace kegel {
@@ -20,24 +19,8 @@ namespace {
 
 constexpr std::size_t kPieceBytes = 64 * 1024;
 
-std::string Reason(int error) {
-  if (error == ENOENT || error == ENOTDIR) return "file not found";
-  std::string text = std::strerror(error);
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  return text;
-}
-
-// What a file that is not a regular one is, for the sentence that refuses it.
-const char* KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a directory";
-  if (S_ISFIFO(mode)) return "a named pipe";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return "not a plain file";
-}
-
 [[noreturn]] void NotRegular(int number, const std::string& name, mode_t mode) {
-  throw Failure(number, name + ": not a regular file but " + KindOf(mode));
+  throw Failure(number, name + ": " + NotARegularFile(mode));
 }
 
 [[noreturn]] void WriteFailed(int number, const std::string& name, const char* what) {
@@ -46,28 +29,24 @@ const char* KindOf(mode_t mode) {
 
 }  // namespace
 
-// An open file being read: its descriptor and the piece of it read last.
+// An open file being read and the piece of it read last.
 class FileService::ReadingFile final : public ByteSource {
  public:
-  ReadingFile(int fd, std::string name) : fd_(fd), name_(std::move(name)), items_(*this) {}
-  ~ReadingFile() override { close(fd_); }
+  ReadingFile(RegularFile file, std::string name)
+      : file_(std::move(file)), name_(std::move(name)), items_(*this) {}
   ReadingFile(const ReadingFile&) = delete;
   ReadingFile& operator=(const ReadingFile&) = delete;
 
   std::optional<double> NextItem() { return items_.Next(); }
 
   std::string_view NextPiece() override {
-    for (;;) {
-      const ssize_t n = read(fd_, piece_.data(), piece_.size());
-      if (n >= 0) return {piece_.data(), static_cast<std::size_t>(n)};
-      if (errno != EINTR) {
-        throw Failure(kInputPastEnd, name_ + ": cannot read (" + std::strerror(errno) + ")");
-      }
-    }
+    const auto n = file_.Read(piece_.data(), piece_.size());
+    if (!n) throw Failure(kInputPastEnd, name_ + ": cannot read (" + std::strerror(errno) + ")");
+    return {piece_.data(), *n};
   }
 
  private:
-  int fd_;
+  RegularFile file_;
   std::string name_;
   NumberItemReader items_;
   std::array<char, kPieceBytes> piece_{};
@@ -94,22 +73,12 @@ void FileService::Discard() {
 }
 
 void FileService::OpenForReading(std::string_view name) {
-  const std::string path = PathOf(name).string();
+  const fs::path path = PathOf(name);
   const std::string fileName(name);
   Discard();
-  // Only a regular file is opened: opening a named pipe would wait for a
-  // writer, and a device may never end.  The open itself does not wait either,
-  // in case the file changes in between, and what was opened is checked again.
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) throw Failure(kFileNotFound, fileName + ": " + Reason(errno));
-  if (!S_ISREG(info.st_mode)) NotRegular(kFileNotFound, fileName, info.st_mode);
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) throw Failure(kFileNotFound, fileName + ": " + Reason(errno));
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    NotRegular(kFileNotFound, fileName, info.st_mode);
-  }
-  reading_ = std::make_unique<ReadingFile>(fd, fileName);
+  auto file = RegularFile::Open(path);
+  if (!file) throw Failure(kFileNotFound, fileName + ": " + file.Why());
+  reading_ = std::make_unique<ReadingFile>(std::move(*file), fileName);
   name_ = fileName;
   state_ = State::kReading;
 }

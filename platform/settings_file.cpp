@@ -1,22 +1,23 @@
 #include "platform/settings_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "platform/display_names.h"
+#include "platform/regular_file.h"
+#include "platform/temporary_file.h"
 
 namespace kegel {
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r";
+
+// A settings file holds a few lines; anything larger is not one.
+constexpr std::size_t kMostBytes = 64 * 1024;
 
 std::string_view Trim(std::string_view text) {
   const std::size_t first = text.find_first_not_of(kBlanks);
@@ -89,16 +90,6 @@ mode_t CurrentUmask() {
   const mode_t mask = ::umask(022);
   ::umask(mask);
   return mask;
-}
-
-bool WriteAll(int descriptor, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(descriptor, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 }  // namespace
@@ -182,44 +173,45 @@ std::optional<std::filesystem::path> SettingsPath() {
 Settings LoadSettings(const std::filesystem::path& path, std::vector<std::string>& warnings) {
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return {};
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  if (file) text << file.rdbuf();
-  if (!file || file.bad() || !std::filesystem::is_regular_file(path, error)) {
+  auto file = RegularFile::Open(path);
+  if (!file) {
     warnings.push_back("cannot be read, ignored");
     return {};
   }
-  return ParseSettings(text.str(), warnings);
+  const auto text = file->ReadAll(kMostBytes);
+  if (!text) {
+    warnings.push_back(text.Why() + ", ignored");
+    return {};
+  }
+  return ParseSettings(*text, warnings);
 }
 
 Result<void> SaveSettings(const std::filesystem::path& path,
                           const std::vector<std::pair<std::string, std::string>>& entries) {
+  auto cannot = [&](const std::string& why) {
+    return Error{"cannot write " + path.string() + ": " + why};
+  };
+  // The other lines are kept, so a file that cannot be read is not replaced.
   std::string old;
-  {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    if (file) text << file.rdbuf();
-    old = text.str();
+  std::error_code error;
+  if (std::filesystem::exists(path, error)) {
+    auto read = ReadSmallFile(path, kMostBytes);
+    if (!read) return cannot(read.Why());
+    old = std::move(*read);
   }
   const std::string text = WithEntries(old, entries);
   if (text == old) return {};
   std::error_code made;
   std::filesystem::create_directories(path.parent_path(), made);
-  std::string temporary = (path.parent_path() / (path.filename().string() + ".XXXXXX")).string();
-  const int descriptor = ::mkstemp(temporary.data());
-  if (descriptor < 0) return Error{"cannot write " + path.string() + ": " + std::strerror(errno)};
+  TemporaryFile temporary(path.parent_path(), path.filename().string());
+  if (!temporary.Created()) return cannot(std::strerror(errno));
   // The new file gets the old one's permissions, or those of a new file.
   struct stat oldStatus {};
   const mode_t mode =
       ::stat(path.c_str(), &oldStatus) == 0 ? oldStatus.st_mode & 07777 : 0666 & ~CurrentUmask();
-  const bool written =
-      ::fchmod(descriptor, mode) == 0 && WriteAll(descriptor, text) && ::fsync(descriptor) == 0;
-  const int writeErrno = errno;
-  const bool closed = ::close(descriptor) == 0;
-  if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    const std::string why = std::strerror(written ? errno : writeErrno);
-    ::unlink(temporary.c_str());
-    return Error{"cannot write " + path.string() + ": " + why};
+  if (::fchmod(temporary.Descriptor(), mode) != 0 || !temporary.Write(text) ||
+      !temporary.Replace(path)) {
+    return cannot(std::strerror(errno));
   }
   return {};
 }

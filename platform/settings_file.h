@@ -26,6 +26,8 @@ struct Settings {
   std::optional<int> windowY;
   std::optional<int> windowWidth;
   std::optional<int> windowHeight;
+
+  bool operator==(const Settings&) const = default;
 };
 
 // Reads the lines of a settings file: `key = value`, blank lines, and
@@ -47,12 +49,14 @@ std::string WithEntries(std::string_view text,
 std::optional<std::filesystem::path> SettingsPath();
 
 // The settings in the file at `path`: none when it does not exist; a file
-// that cannot be read gives a warning and no settings.
+// that cannot be read (one that is not a regular file, or larger than 64 KiB)
+// gives a warning and no settings.
 Settings LoadSettings(const std::filesystem::path& path, std::vector<std::string>& warnings);
 
 // Sets `entries` in the file at `path`, keeping its other lines; the directory
 // is made if needed and the file replaced at once by a complete new one (a
-// temporary file renamed over it).
+// temporary file renamed over it).  A file there that cannot be read is left
+// as it is.
 Result<void> SaveSettings(const std::filesystem::path& path,
                           const std::vector<std::pair<std::string, std::string>>& entries);
 

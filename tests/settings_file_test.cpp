@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "tests/support/test_support.h"
@@ -124,6 +125,45 @@ TEST(SettingsFile, AMissingFileIsNoSettingsAndAnUnreadableOneAWarning) {
   const auto saved = SaveSettings(directory / "kegelrace.conf", {{"fullscreen", "no"}});
   ASSERT_FALSE(saved);
   EXPECT_NE(saved.Why().find("cannot write"), std::string::npos) << saved.Why();
+  std::filesystem::remove_all(directory);
+}
+
+TEST(SettingsFile, APipeADeviceOrAHugeFileGivesOneWarningAndIsLeftAsItIs) {
+  // A named pipe would hold the window's start until something writes to it,
+  // a device never ends, and a huge file would be read whole: each gives one
+  // warning and no settings, and the window's save leaves it alone.
+  const auto directory = testing::MakeTemporaryDirectory();
+  const auto path = directory / "kegelrace.conf";
+  std::string huge = "adapter = hercules\n# ";
+  huge.resize(64 * 1024 + 1, '#');
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"named pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
+       "cannot be read, ignored"},
+      {"link to a device", [&] { std::filesystem::create_symlink("/dev/zero", path); },
+       "cannot be read, ignored"},
+      {"a file over 64 KiB", [&] { std::ofstream(path, std::ios::binary) << huge; },
+       "larger than 65536 bytes, ignored"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(path);
+    c.make();
+    std::vector<std::string> warnings;
+    EXPECT_EQ(LoadSettings(path, warnings), Settings{}) << c.what;
+    EXPECT_EQ(warnings, std::vector<std::string>{c.warning}) << c.what;
+    struct stat before {};
+    ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+    const auto saved = SaveSettings(path, {{"fullscreen", "no"}});
+    EXPECT_FALSE(saved) << c.what;
+    struct stat after {};
+    ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+    EXPECT_EQ(after.st_size, before.st_size) << c.what;
+  }
   std::filesystem::remove_all(directory);
 }
 

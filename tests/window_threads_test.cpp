@@ -11,7 +11,7 @@
 
 #include "frame/program.h"
 #include "platform/image/png_writer.h"
-#include "platform/sdl/real_time.h"
+#include "platform/real_time.h"
 #include "platform/sdl/real_time_host.h"
 #include "platform/sdl/timed_tone_consumer.h"
 #include "platform/sdl/window_app.h"

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/sdl/display_layout.h"
+#include "platform/display_layout.h"
 
 namespace kegel {
 

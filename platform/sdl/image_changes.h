@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/display_layout.h"
 #include "platform/renderer.h"
-#include "platform/sdl/display_layout.h"
 
 namespace kegel {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/sdl/real_time.h"
+#include "platform/real_time.h"
 
 namespace kegel {
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/display_layout.h"
 #include "platform/renderer.h"
 #include "platform/result.h"
-#include "platform/sdl/display_layout.h"
 #include "platform/sdl/sharp_scaler.h"
 #include "platform/sdl/window_surface.h"
 #include "platform/video.h"

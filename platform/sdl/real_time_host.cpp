@@ -1,6 +1,6 @@
 #include "platform/sdl/real_time_host.h"
 
-#include "platform/sdl/real_time.h"
+#include "platform/real_time.h"
 
 namespace kegel {
 namespace {

@@ -1,10 +1,10 @@
 #include "platform/sdl/screenshot.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <string_view>
 
 #include "platform/image/png_writer.h"
+#include "platform/regular_file.h"
 #include "platform/renderer.h"
 
 namespace kegel {
@@ -17,17 +17,23 @@ std::optional<std::filesystem::path> AbsoluteVariable(const char* name) {
 }
 
 // The folder a user-dirs.dirs line such as XDG_PICTURES_DIR="$HOME/Pictures"
-// names.
+// names.  The file holds a few lines; a larger one, or one that is not a
+// regular file, names no folder.
 std::optional<std::filesystem::path> PicturesFromUserDirs(const std::filesystem::path& file,
                                                           const std::filesystem::path& home) {
-  std::ifstream in(file);
-  std::string line;
+  constexpr std::size_t kMostBytes = 64 * 1024;
+  const auto text = ReadSmallFile(file, kMostBytes);
+  if (!text) return std::nullopt;
   constexpr std::string_view kKey = "XDG_PICTURES_DIR=\"";
-  while (std::getline(in, line)) {
-    if (line.rfind(kKey, 0) != 0) continue;
+  std::string_view rest = *text;
+  while (!rest.empty()) {
+    const std::size_t lineEnd = rest.find('\n');
+    const std::string_view line = rest.substr(0, lineEnd);
+    rest = lineEnd == std::string_view::npos ? std::string_view() : rest.substr(lineEnd + 1);
+    if (line.substr(0, kKey.size()) != kKey) continue;
     const std::size_t end = line.find('"', kKey.size());
-    if (end == std::string::npos) return std::nullopt;
-    std::string value = line.substr(kKey.size(), end - kKey.size());
+    if (end == std::string_view::npos) return std::nullopt;
+    std::string value(line.substr(kKey.size(), end - kKey.size()));
     if (value.rfind("$HOME", 0) == 0) value = home.string() + value.substr(5);
     if (value.empty() || value[0] != '/' || std::filesystem::path(value) == home) {
       return std::nullopt;

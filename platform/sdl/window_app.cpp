@@ -6,8 +6,8 @@
 #include <exception>
 #include <string>
 
+#include "platform/display_layout.h"
 #include "platform/display_names.h"
-#include "platform/sdl/display_layout.h"
 #include "platform/sdl/quiet_libraries.h"
 #include "platform/sdl/real_time_host.h"
 #include "platform/sdl/screenshot.h"

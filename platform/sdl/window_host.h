@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/display_layout.h"
 #include "platform/key_source.h"
 #include "platform/program.h"
 #include "platform/recording.h"
 #include "platform/replay_feed.h"
-#include "platform/sdl/display_layout.h"
 #include "platform/video_frame.h"
 
 namespace kegel {

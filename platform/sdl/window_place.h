@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/sdl/display_layout.h"
+#include "platform/display_layout.h"
 
 namespace kegel {
 

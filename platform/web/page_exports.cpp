@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/display_layout.h"
 #include "platform/keyboard.h"
 #include "platform/web/page_app.h"
 
@@ -53,6 +54,24 @@ EMSCRIPTEN_KEEPALIVE unsigned kegel_border_colour() {
 }
 EMSCRIPTEN_KEEPALIVE double kegel_seconds_to_next_blink(double seconds) {
   return PageApp::Current()->Display().SecondsToNextBlink(seconds);
+}
+
+// Where the picture of a `sourceWidth` x `sourceHeight` screen goes in a page
+// of `width` x `height` device pixels, by the window's rule: the picture's x,
+// y, width and height, then those of its border.
+EMSCRIPTEN_KEEPALIVE const int* kegel_lay_out(int width, int height, int sourceWidth,
+                                              int sourceHeight) {
+  static int place[8];
+  const kegel::DisplayLayout layout =
+      kegel::LayOutDisplay(width, height, sourceWidth, sourceHeight);
+  const kegel::Rect rects[] = {layout.picture, layout.border};
+  for (int i = 0; i < 2; ++i) {
+    place[4 * i] = rects[i].x;
+    place[4 * i + 1] = rects[i].y;
+    place[4 * i + 2] = rects[i].width;
+    place[4 * i + 3] = rects[i].height;
+  }
+  return place;
 }
 
 // Plays the tone queue up to `seconds` of the page clock.

@@ -1,26 +1,16 @@
 #include "platform/web/web_host.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
-#include "platform/tone_queue.h"
+#include "platform/real_time.h"
 #include "platform/web/page_bridge.h"
 
 namespace kegel {
 namespace {
 
 constexpr double kFramesPerSecond = 60;
-
-double SecondsOfMusicTicks(std::uint64_t ticks) {
-  return static_cast<double>(ticks) * kCyclesPerMusicTick / kTimerHz;
-}
-
-// The time of day in whole clock ticks of 65536 timer cycles, as the program
-// reads it.
-double ClockTicksOfDay(double secondsSinceMidnight) {
-  const double ticks = std::floor(secondsSinceMidnight * kTimerHz / kCyclesPerClockTick);
-  return ticks * kCyclesPerClockTick / kTimerHz;
-}
 
 }  // namespace
 
@@ -49,7 +39,8 @@ void WebHost::Sleep(double seconds) {
 
 void WebHost::WaitTicks(std::uint64_t ticks) {
   BeforeWait();
-  Sleep(SecondsOfMusicTicks(std::max<std::uint64_t>(ticks, 1)));
+  const auto duration = DurationOfMusicTicks(std::max<std::uint64_t>(ticks, 1));
+  Sleep(std::chrono::duration<double>(duration).count());
 }
 
 void WebHost::WaitForKey() {

@@ -6,27 +6,15 @@
 # attributes, palette) and the same tones.
 #
 # usage: record_test.sh KEGELRACE DATA_DIRECTORY
-set -euo pipefail
-
-if [ "${1:-}" != "--on-display" ]; then
-  exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24 -nolisten tcp" \
-    bash "$0" --on-display "$@"
-fi
-shift
+source "$(dirname "$0")/common.sh"
+use_virtual_display 1024x768 "$@"
 kegelrace=$1
 data=$2
 
-work=$(mktemp -d)
-program=
-cleanup() {
-  if [ -n "$program" ] && kill -0 "$program" 2>/dev/null; then kill "$program"; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cp "$data/MUZIEK" "$data/KLEUR" "$work/"
-cd "$work"
+enter_game_directory "$data"
 # The window keeps its place in a settings file of its own here, not the user's.
 export XDG_CONFIG_HOME="$work/config"
+export SDL_AUDIODRIVER=dummy
 
 fail() {
   echo "record test: $*" >&2
@@ -37,10 +25,7 @@ fail() {
 }
 keys() { grep -c '^key ' game.rec || true; }
 
-SDL_AUDIODRIVER=dummy "$kegelrace" --windowed --computer 1 --record game.rec 2>window.err &
-program=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kegelrace$' | head -n 1) ||
-  fail "no window appeared"
+start_window "$kegelrace" --windowed --computer 1 --record game.rec || fail "no window appeared"
 
 # Typed ahead: one key ends the opening, one the title, then two players and
 # the default name for the person in seat 1.  The computer names seat 2.
@@ -71,9 +56,7 @@ for _ in $(seq 60); do
   sleep 5
 done
 kill -TERM "$program"
-status=0
-wait "$program" || status=$?
-program=
+wait_for_end || fail "SIGTERM did not end the window"
 [ "$status" -eq 0 ] || fail "the window ended with status $status"
 end=$(grep '^end ' game.rec) || fail "the recording has no end line"
 end=${end#end }

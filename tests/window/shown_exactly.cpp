@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/display_layout.h"
 #include "platform/image/png_writer.h"
-#include "platform/sdl/display_layout.h"
 #include "platform/sdl/sharp_scaler.h"
 
 namespace {

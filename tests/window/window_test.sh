@@ -8,28 +8,14 @@
 # remembered from one run to the next.
 #
 # usage: window_test.sh none|openbox KEGELRACE COMPARE_SCREENS DATA_DIRECTORY
-set -euo pipefail
-
-if [ "${1:-}" != "--on-display" ]; then
-  exec xvfb-run --auto-servernum --server-args="-screen 0 1600x1200x24 -nolisten tcp" \
-    bash "$0" --on-display "$@"
-fi
-shift
+source "$(dirname "$0")/common.sh"
+use_virtual_display 1600x1200 "$@"
 manager=$1
 kegelrace=$2
 compare=$3
 data=$4
 
-work=$(mktemp -d)
-program=
-openbox=
-cleanup() {
-  for pid in $program $openbox; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cp "$data/MUZIEK" "$data/KLEUR" "$work/"
-cd "$work"
+enter_game_directory "$data"
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_PICTURES_DIR=$work/pictures
 export SDL_AUDIODRIVER=dummy
 settings=$XDG_CONFIG_HOME/kegelrace/kegelrace.conf
@@ -43,7 +29,7 @@ step() { echo "window test ($manager): $*"; }
 
 if [ "$manager" = openbox ]; then
   openbox --sm-disable >/dev/null 2>&1 &
-  openbox=$!
+  helpers=$!
   for _ in $(seq 50); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.1
@@ -65,10 +51,7 @@ printf "$throw" | headless throw.png
 printf "${throw}key f10 j\nrun\n" | headless exit.png
 
 start() { # OPTIONS...
-  "$kegelrace" "$@" 2>window.err &
-  program=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kegelrace' | head -n 1) ||
-    fail "no window appeared"
+  start_window "$kegelrace" "$@" || fail "no window appeared"
 }
 
 press() { # KEYS... (typed into the game's window)
@@ -103,14 +86,7 @@ sized() { # SIZE WHAT
 }
 
 ends() { # STATUS
-  local status=0
-  for _ in $(seq 100); do
-    kill -0 "$program" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$program" 2>/dev/null && fail "the program did not end"
-  wait "$program" || status=$?
-  program=
+  wait_for_end || fail "the program did not end"
   [ "$status" -eq "$1" ] || fail "exit status $status, not $1"
 }
 

@@ -69,30 +69,11 @@
 
   // --- the picture -------------------------------------------------------
 
-  // Where the picture goes in a page of `width` x `height` device pixels, as
-  // in the window: at 4:3, as large as fits with a border of 1/30 of its height
-  // on every side; a screen of square pixels (640 x 480) at a whole multiple of
-  // its size when that fills at least 5/6 of the largest picture.
+  // Where the picture and its border go in a page of `width` x `height` device
+  // pixels: the window's layout, from the program.
   function pictureLayout(width, height) {
-    const borderOf = (pictureHeight) => Math.floor((pictureHeight + 15) / 30);
-    const widthOf = (pictureHeight) => Math.floor((pictureHeight * 4 + 1) / 3);
-    const fits = (pictureHeight) => widthOf(pictureHeight) + 2 * borderOf(pictureHeight) <= width &&
-                                    pictureHeight + 2 * borderOf(pictureHeight) <= height;
-    let largest = Math.min(Math.floor(height * 15 / 16), Math.floor(width * 15 / 21));
-    while (largest > 0 && !fits(largest)) --largest;
-    largest = Math.max(largest, 0);
-    let h = largest;
-    let w = widthOf(largest);
-    const factor = Math.floor(largest / sourceHeight);
-    if (sourceWidth * 3 === sourceHeight * 4 && factor >= 1 &&
-        6 * factor * sourceHeight >= 5 * largest) {
-      h = factor * sourceHeight;
-      w = factor * sourceWidth;
-    }
-    const x = Math.floor((width - w) / 2);
-    const y = Math.floor((height - h) / 2);
-    const b = borderOf(h);
-    return [x, y, w, h, x - b, y - b, w + 2 * b, h + 2 * b];
+    const at = Module._kegel_lay_out(width, height, sourceWidth, sourceHeight) / 4;
+    return Array.from(Module.HEAP32.subarray(at, at + 8));
   }
 
   function layOut() {

@@ -1,4 +1,4 @@
-#include "platform/sdl/real_time.h"
+#include "platform/real_time.h"
 
 #include <cmath>
 #include <ctime>
