@@ -25,14 +25,6 @@ void Check(int result, const char* what) {
   if (result != 0) throw DrawingFailed{std::string(what) + ": " + SDL_GetError()};
 }
 
-// Only the text screen blinks: its blinking characters and its cursor.
-bool SomethingBlinks(const VideoFrame& frame) {
-  if (frame.mode != screen_mode::kText) return false;
-  if (frame.cursorShown) return true;
-  return std::any_of(frame.cells.begin(), frame.cells.end(),
-                     [](const Cell& cell) { return (cell.attr & 0x80) != 0; });
-}
-
 // The renderer's pixels, 0xFFRRGGBB, go into a surface of these formats as
 // they are.
 bool TakesPixelsAsTheyAre(const SDL_Surface& surface) {
@@ -86,7 +78,7 @@ double Presenter::Seconds(Clock::time_point when) const {
 }
 
 int Presenter::MillisecondsToNextBlink() const {
-  if (!blinks_) return -1;
+  if (!shown_.Blinks()) return -1;
   const Clock::time_point now = Clock::now();
   const std::int64_t nanos =
       std::chrono::duration_cast<std::chrono::nanoseconds>(now - start_).count();
@@ -109,50 +101,36 @@ Result<void> Presenter::Update(const Video& video, bool redraw) {
 }
 
 void Presenter::Present(const Video& video, bool redraw) {
-  bool render = !haveFrame_;
-  // The generation is read before the copy: a change made during the copy
-  // then shows at the next update.
-  const std::uint64_t generation = video.Generation();
-  if (render || generation != generation_) {
-    generation_ = generation;
-    video.Snapshot(frame_);
-    blinks_ = SomethingBlinks(frame_);
-    render = true;
-  }
-  const bool visible = !blinks_ || BlinkVisible(Seconds(Clock::now()));
-  if (visible != blinkVisible_) render = true;
-  blinkVisible_ = visible;
-  if (render) {
-    changed_ = RenderChanges();
-    haveFrame_ = true;
-  }
+  const bool render = shown_.Update(video, Seconds(Clock::now()));
+  if (render) changed_ = RenderChanges();
   if (render || redraw) Draw(redraw);
   changed_.clear();
 }
 
 std::vector<Rect> Presenter::RenderChanges() {
-  const bool pixelMode = frame_.mode != screen_mode::kText;
-  if (pixelMode && frame_.mode == renderedMode_ && frame_.width == image_.width &&
-      frame_.height == image_.height && PixelColours(frame_) == renderedColours_) {
+  VideoFrame& frame = shown_.Frame();
+  const bool pixelMode = frame.mode != screen_mode::kText;
+  if (pixelMode && frame.mode == renderedMode_ && frame.width == image_.width &&
+      frame.height == image_.height && PixelColours(frame) == renderedColours_) {
     // The same graphics screen in the same colours: only the pixels whose
     // colour numbers changed are rendered again.
     std::vector<Rect> changed =
-        ChangedAreas(frame_.pixels, renderedPixels_, frame_.width, frame_.height);
+        ChangedAreas(frame.pixels, renderedPixels_, frame.width, frame.height);
     for (const Rect& area : changed) {
-      RenderPixelArea(frame_, area.x, area.y, area.width, area.height, image_);
+      RenderPixelArea(frame, area.x, area.y, area.width, area.height, image_);
     }
     // Kept without a copy: a graphics screen never renders again without a
     // fresh snapshot (it has nothing that blinks), which refills the frame.
-    std::swap(renderedPixels_, frame_.pixels);
+    std::swap(renderedPixels_, frame.pixels);
     return changed;
   }
-  RenderFrame(frame_, blinkVisible_, rendered_);
+  RenderFrame(frame, shown_.BlinkVisible(), rendered_);
   std::vector<Rect> changed = ChangedAreas(rendered_, image_);
   std::swap(rendered_, image_);
-  renderedMode_ = frame_.mode;
+  renderedMode_ = frame.mode;
   if (pixelMode) {
-    renderedColours_ = PixelColours(frame_);
-    renderedPixels_ = frame_.pixels;
+    renderedColours_ = PixelColours(frame);
+    renderedPixels_ = frame.pixels;
   }
   return changed;
 }
@@ -196,7 +174,7 @@ void Presenter::Draw(bool repaint) {
   if (!pixels) throw DrawingFailed{pixels.Why()};
   SDL_Surface& surface = **pixels;
   const DisplayLayout layout = LayOutDisplay(surface.w, surface.h, image_.width, image_.height);
-  const std::uint32_t border = BorderColour(frame_);
+  const std::uint32_t border = BorderColour(shown_.Frame());
   // A new surface holds nothing yet; a new layout moves everything.
   repaint = repaint || &surface != drawnOn_ || surface.w != drawnWidth_ ||
             surface.h != drawnHeight_ || layout != layout_;

@@ -12,6 +12,7 @@
 #include "platform/result.h"
 #include "platform/sdl/sharp_scaler.h"
 #include "platform/sdl/window_surface.h"
+#include "platform/shown_frame.h"
 #include "platform/video.h"
 #include "platform/video_frame.h"
 
@@ -57,7 +58,7 @@ class Presenter {
 
   WindowSurface& surface_;
   const Clock::time_point start_;
-  VideoFrame frame_;
+  ShownFrame shown_;
   RgbImage image_;     // the picture of the screen, as the window shows it
   RgbImage rendered_;  // a new picture, before it is compared with the last
   // A graphics screen as it was rendered last: its mode, colours and colour
@@ -66,10 +67,6 @@ class Presenter {
   std::array<std::uint32_t, 16> renderedColours_{};
   std::vector<std::uint8_t> renderedPixels_;
   std::vector<Rect> changed_;  // the areas of the picture to draw next
-  bool haveFrame_ = false;
-  std::uint64_t generation_ = 0;
-  bool blinks_ = false;
-  bool blinkVisible_ = true;
   SharpScaler scaler_;
   // What the window shows around the picture, and on which surface.
   const SDL_Surface* drawnOn_ = nullptr;

@@ -10,30 +10,11 @@ namespace {
 // refreshes.
 constexpr double kBlinkPhaseSeconds = 32.0 / 70.0;
 
-bool SomethingBlinks(const VideoFrame& frame) {
-  if (frame.mode != 0) return false;
-  if (frame.cursorShown) return true;
-  return std::any_of(frame.cells.begin(), frame.cells.end(),
-                     [](const Cell& cell) { return (cell.attr & 0x80) != 0; });
-}
-
 }  // namespace
 
 bool PageDisplay::Update(const Video& video, double seconds) {
-  bool render = !haveFrame_;
-  const std::uint64_t generation = video.Generation();
-  if (render || generation != generation_) {
-    generation_ = generation;
-    video.Snapshot(frame_);
-    blinks_ = SomethingBlinks(frame_);
-    render = true;
-  }
-  const bool visible = !blinks_ || BlinkVisible(seconds);
-  if (visible != blinkVisible_) render = true;
-  blinkVisible_ = visible;
-  if (!render) return false;
-  RenderFrame(frame_, blinkVisible_, image_);
-  haveFrame_ = true;
+  if (!shown_.Update(video, seconds)) return false;
+  RenderFrame(shown_.Frame(), shown_.BlinkVisible(), image_);
   rgba_.resize(image_.pixels.size() * 4);
   std::uint8_t* out = rgba_.data();
   for (const std::uint32_t pixel : image_.pixels) {
@@ -46,7 +27,7 @@ bool PageDisplay::Update(const Video& video, double seconds) {
 }
 
 double PageDisplay::SecondsToNextBlink(double seconds) const {
-  if (!blinks_) return -1;
+  if (!shown_.Blinks()) return -1;
   const double phase = std::floor(std::max(seconds, 0.0) / kBlinkPhaseSeconds);
   return (phase + 1) * kBlinkPhaseSeconds - seconds;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/renderer.h"
+#include "platform/shown_frame.h"
 #include "platform/video.h"
 #include "platform/video_frame.h"
 
@@ -22,18 +23,14 @@ class PageDisplay {
   int Width() const { return image_.width; }
   int Height() const { return image_.height; }
   // The border colour, 0xRRGGBB.
-  std::uint32_t Border() const { return BorderColour(frame_) & 0xFFFFFF; }
+  std::uint32_t Border() const { return BorderColour(shown_.Frame()) & 0xFFFFFF; }
   // Seconds until the blink phase flips while something blinks, else -1.
   double SecondsToNextBlink(double seconds) const;
 
  private:
-  VideoFrame frame_;
+  ShownFrame shown_;
   RgbImage image_;
   std::vector<std::uint8_t> rgba_;
-  bool haveFrame_ = false;
-  std::uint64_t generation_ = 0;
-  bool blinks_ = false;
-  bool blinkVisible_ = true;
 };
 
 }  // namespace kegel
