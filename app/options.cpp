@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "computer/level.h"
-#include "platform/display_names.h"
-#include "platform/plain_number.h"
+#include "hostkit/display/display_names.h"
+#include "hostkit/input/plain_number.h"
 
 namespace kegel {
 namespace {

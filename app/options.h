@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "computer/level.h"
-#include "platform/result.h"
-#include "platform/video_frame.h"
+#include "os/result.h"
+#include "pc/screen/video_frame.h"
 
 namespace kegel {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/options.h"
-#include "platform/sdl/window_host.h"
-#include "platform/settings_file.h"
+#include "hostkit/settings/settings_file.h"
+#include "hosts/window/window_host.h"
 
 namespace kegel {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/pixel_drawing.h"
-#include "platform/sdl/presenter.h"
+#include "hosts/window/picture/presenter.h"
+#include "pc/screen/pixel_drawing.h"
 #include "tests/support/sdl_window.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // every refresh that follows a change.
 #include <benchmark/benchmark.h>
 
-#include "platform/renderer.h"
-#include "platform/video.h"
+#include "hostkit/display/renderer.h"
+#include "pc/screen/video.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/sdl/audio_device.h"
-#include "platform/sdl/real_time_host.h"
-#include "platform/sound_timeline.h"
-#include "platform/synth.h"
+#include "hostkit/sound/sound_timeline.h"
+#include "hostkit/sound/synth.h"
+#include "hosts/window/real_time_host.h"
+#include "hosts/window/sound/audio_device.h"
+#include "pc/machine.h"
 
 namespace {
 

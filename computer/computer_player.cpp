@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "computer/strategy.h"
-#include "platform/number_text.h"
+#include "pc/text/number_text.h"
 
 namespace kegel {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "computer/level.h"
 #include "game/program_context.h"
-#include "platform/key_source.h"
+#include "hostkit/input/key_source.h"
 
 namespace kegel {
 

@@ -4,7 +4,7 @@
 
 #include "frame/phases.h"
 #include "game/program_context.h"
-#include "platform/failure.h"
+#include "pc/failure.h"
 #include "play/phase_jumps.h"
 #include "play/wait_key.h"
 #include "presentation/exit_screen.h"

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "game/program_context.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace kegel {
 

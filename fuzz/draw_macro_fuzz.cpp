@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/draw_macro.h"
-#include "platform/failure.h"
-#include "platform/pixel_drawing.h"
+#include "pc/failure.h"
+#include "pc/screen/draw_macro.h"
+#include "pc/screen/pixel_drawing.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/line_items.h"
-#include "platform/machine.h"
+#include "pc/host.h"
+#include "pc/keyboard.h"
+#include "pc/machine.h"
+#include "pc/text/line_items.h"
 
 namespace {
 

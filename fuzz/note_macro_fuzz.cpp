@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/failure.h"
-#include "platform/note_macro.h"
+#include "pc/failure.h"
+#include "pc/sound/note_macro.h"
 
 namespace {
 

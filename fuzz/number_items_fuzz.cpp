@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/number_items.h"
+#include "pc/text/number_items.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/headless/session.h"
+#include "hosts/headless/session.h"
 
 namespace {
 
@@ -123,7 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     OneAtATime feed(input, out);
     std::istream in(&feed);
-    kegel::HeadlessSession session(options, [](kegel::Machine&) { return 0; }, in, out, err);
+    kegel::HeadlessSession session(
+        options, [](kegel::Machine&) { return 0; }, in, out, err);
     session.Run();
   }
   return 0;

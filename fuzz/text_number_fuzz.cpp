@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/number_text.h"
+#include "pc/text/number_text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/cp437.h"
+#include "pc/screen/cp437.h"
 
 namespace kegel {
 namespace {

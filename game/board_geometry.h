@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "game/game_state.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace kegel {
 

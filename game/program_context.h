@@ -5,7 +5,7 @@
 #include "game/board_geometry.h"
 #include "game/colour_scheme.h"
 #include "game/game_state.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace kegel {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/board.h"
-#include "platform/number_text.h"
+#include "pc/text/number_text.h"
 #include "play/wait_key.h"
 #include "settings/colour_scheme.h"
 

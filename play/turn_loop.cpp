@@ -5,7 +5,7 @@
 #include "game/board.h"
 #include "game/die.h"
 #include "game/pawns.h"
-#include "platform/number_text.h"
+#include "pc/text/number_text.h"
 #include "play/move.h"
 #include "play/six.h"
 #include "play/wait_key.h"

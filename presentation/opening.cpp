@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/number_text.h"
+#include "pc/text/number_text.h"
 
 namespace kegel {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "platform/pixel_image.h"
+#include "pc/screen/pixel_image.h"
 #include "presentation/letter_outlines.h"
 
 namespace kegel {

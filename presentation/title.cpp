@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp437.h"
-#include "platform/failure.h"
+#include "pc/failure.h"
+#include "pc/screen/cp437.h"
 #include "presentation/title_banner.h"
 
 namespace kegel {

@@ -42,7 +42,7 @@ cmake --build "$native" --target glyphgen -j"$jobs"
 "$native/glyphgen" /usr/share/fonts/pc "$native/glyph_tables.new.cpp"
 cmake -E copy_if_different "$native/glyph_tables.new.cpp" "$native/glyph_tables.cpp"
 
-emcmake cmake -S platform/web -B "$wasm" -DCMAKE_BUILD_TYPE=Release \
+emcmake cmake -S hosts/page -B "$wasm" -DCMAKE_BUILD_TYPE=Release \
   -DKEGEL_GLYPH_SOURCE="$PWD/$native/glyph_tables.cpp" \
   -DKEGEL_SITE_DIR="$PWD/build-web" >/dev/null
 cmake --build "$wasm" -j"$jobs"

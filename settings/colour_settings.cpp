@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/number_text.h"
+#include "pc/text/number_text.h"
 #include "settings/colour_scheme.h"
 
 namespace kegel {

@@ -1,4 +1,4 @@
-#include "platform/sdl/audio_device.h"
+#include "hosts/window/sound/audio_device.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

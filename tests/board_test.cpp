@@ -7,7 +7,7 @@
 #include "game/board_geometry.h"
 #include "game/die.h"
 #include "game/pawns.h"
-#include "platform/cp437.h"
+#include "pc/screen/cp437.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/shown_screen.h"
 

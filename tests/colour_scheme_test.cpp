@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/failure.h"
+#include "pc/failure.h"
 #include "tests/support/game_fixture.h"
 
 namespace kegel {

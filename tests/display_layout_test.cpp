@@ -1,4 +1,4 @@
-#include "platform/display_layout.h"
+#include "hostkit/display/display_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "platform/draw_macro.h"
+#include "pc/screen/draw_macro.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/failure.h"
-#include "platform/pixel_drawing.h"
+#include "pc/failure.h"
+#include "pc/screen/pixel_drawing.h"
 #include "tests/support/pixel_pictures.h"
 
 namespace kegel {

@@ -24,8 +24,9 @@ TEST(Fence, TheSourceTreeKeepsItsFences) {
   const testing::FenceReport report = testing::CheckFence(KEGEL_SOURCE_DIR);
   EXPECT_TRUE(report.crossings.empty()) << Listed(report.crossings);
   // A folder that moved away would escape its fence without a word.
-  for (const char* folder : {"frame/", "game/", "play/", "presentation/", "settings/", "computer/",
-                             "platform/", "platform/headless/", "platform/sdl/"}) {
+  for (const char* folder :
+       {"frame/", "game/", "play/", "presentation/", "settings/", "computer/", "pc/", "os/",
+        "hostkit/", "hosts/headless/", "hosts/window/", "hosts/page/"}) {
     const auto checked = report.filesChecked.find(folder);
     ASSERT_NE(checked, report.filesChecked.end()) << folder;
     EXPECT_GT(checked->second, 0) << folder;
@@ -58,7 +59,7 @@ TEST(Fence, EachPlantedLineIsCaughtInAScratchCopy) {
       {"game/board.cpp", "#include <SDL2/SDL.h>", {host}},
       {"game/board.cpp", "  SDL_Delay(10);", {host}},
       {"game/board.cpp", "#include \"play/wait_key.h\"", {"a layer above game/"}},
-      {"frame/program.cpp", "#include \"platform/web/page.h\"", {host}},
+      {"frame/program.cpp", "#include \"hosts/page/page.h\"", {host}},
       {"frame/program.cpp", "#include \"app/options.h\"", {host}},
       {"frame/program.cpp", "  const std::time_t now = std::time(nullptr);", {clock}},
       {"presentation/opening.cpp", "#include <chrono>", {clock}},
@@ -67,27 +68,27 @@ TEST(Fence, EachPlantedLineIsCaughtInAScratchCopy) {
       {"presentation/opening.cpp",
        "#include \"settings/colour_settings.h\"",
        {"a layer above presentation/ or beside it"}},
-      {"settings/colour_settings.cpp", "#include \"platform/headless/session.h\"", {host}},
+      {"settings/colour_settings.cpp", "#include \"hosts/headless/session.h\"", {host}},
       {"settings/colour_settings.cpp",
        "#include \"presentation/title.h\"",
        {"a layer above settings/ or beside it"}},
       {"settings/colour_settings.cpp", "#include <unistd.h>", {files}},
       {"play/turn_loop.cpp", "#include \"frame/program.h\"", {"a layer above play/"}},
-      {"platform/machine.cpp", "#include \"game/board.h\"", {"the game or the program's entry"}},
-      {"platform/machine.cpp", "#include <SDL.h>", {host}},
-      {"platform/machine.cpp", "  std::this_thread::sleep_for(kPause);", {sleep}},
-      {"platform/headless/session.cpp",
+      {"pc/machine.cpp", "#include \"game/board.h\"", {"the game or the program's entry"}},
+      {"pc/machine.cpp", "#include <SDL.h>", {host}},
+      {"pc/machine.cpp", "  std::this_thread::sleep_for(kPause);", {sleep}},
+      {"hosts/headless/session.cpp",
        "#include \"frame/program.h\"",
        {"the game or the program's entry"}},
-      {"platform/headless/session.cpp",
-       "#include \"platform/sdl/window_app.h\"",
+      {"hosts/headless/session.cpp",
+       "#include \"hosts/window/window_app.h\"",
        {"another host or the window library"}},
-      {"platform/sdl/window_app.cpp",
+      {"hosts/window/window_app.cpp",
        "#include \"game/program_context.h\"",
        {"the game or the program's entry"}},
-      {"platform/sdl/window_app.cpp", "#include \"platform/headless/session.h\"", {"another host"}},
+      {"hosts/window/window_app.cpp", "#include \"hosts/headless/session.h\"", {"another host"}},
       {"play/turn_loop.cpp", "#include \"computer/strategy.h\"", {"a computer player"}},
-      {"platform/sdl/paced_host.cpp",
+      {"hosts/window/paced_host.cpp",
        "#include \"computer/computer_player.h\"",
        {"a computer player"}},
       {"computer/strategy.cpp", "#include \"play/move.h\"", {"a layer above computer/"}},
@@ -97,7 +98,7 @@ TEST(Fence, EachPlantedLineIsCaughtInAScratchCopy) {
       {"play/win.cpp", "  // Never sleep_for here, nor open an std::ofstream.", {}},
       {"play/win.cpp", "  machine.PrintLine(\"sleep_for(1) in std::ofstream\");", {}},
       {"play/win.cpp", "  /* SDL_Delay(10); */ machine.OpenForReading(\"KLEUR\");", {}},
-      {"platform/files.cpp", "#include <fstream>", {}},
+      {"pc/files.cpp", "#include <fstream>", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + ": " + c.line);

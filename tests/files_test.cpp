@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "pc/files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/failure.h"
-#include "platform/temporary_file.h"
+#include "os/temporary_file.h"
+#include "pc/failure.h"
 #include "tests/support/test_support.h"
 
 namespace kegel {

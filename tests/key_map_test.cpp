@@ -1,8 +1,8 @@
-#include "platform/sdl/key_map.h"
+#include "hosts/window/key_map.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/keyboard.h"
+#include "pc/keyboard.h"
 
 namespace kegel {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/keyboard.h"
-#include "platform/line_items.h"
+#include "pc/keyboard.h"
+#include "pc/text/line_items.h"
 #include "tests/support/test_support.h"
 
 namespace kegel {

@@ -1,10 +1,10 @@
-#include "platform/note_macro.h"
+#include "pc/sound/note_macro.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/failure.h"
+#include "pc/failure.h"
 
 namespace kegel {
 namespace {

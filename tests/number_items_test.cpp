@@ -1,4 +1,4 @@
-#include "platform/number_items.h"
+#include "pc/text/number_items.h"
 
 #include <gtest/gtest.h>
 

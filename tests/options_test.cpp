@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/plain_number.h"
+#include "hostkit/input/plain_number.h"
 
 namespace kegel {
 namespace {

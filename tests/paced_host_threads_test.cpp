@@ -9,8 +9,8 @@
 
 #include "computer/computer_player.h"
 #include "frame/program.h"
-#include "platform/recording.h"
-#include "platform/sdl/paced_host.h"
+#include "hostkit/replay/recording.h"
+#include "hosts/window/paced_host.h"
 #include "tests/support/computer_games.h"
 #include "tests/support/test_support.h"
 

@@ -5,9 +5,9 @@
 #include <set>
 #include <sstream>
 
-#include "platform/display_names.h"
-#include "platform/image/png_writer.h"
-#include "platform/renderer.h"
+#include "hostkit/display/display_names.h"
+#include "hostkit/display/renderer.h"
+#include "hostkit/image/png_writer.h"
 #include "tests/support/test_support.h"
 
 namespace kegel {

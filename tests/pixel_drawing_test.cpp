@@ -1,10 +1,10 @@
-#include "platform/pixel_drawing.h"
+#include "pc/screen/pixel_drawing.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "platform/failure.h"
+#include "pc/failure.h"
 #include "tests/support/pixel_pictures.h"
 #include "tests/support/test_support.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/failure.h"
+#include "pc/failure.h"
 #include "tests/support/test_support.h"
 
 namespace kegel {

@@ -1,4 +1,4 @@
-#include "platform/sdl/presenter.h"
+#include "hosts/window/picture/presenter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/headless/control_protocol.h"
+#include "hosts/headless/control_protocol.h"
 #include "tests/support/test_support.h"
 
 namespace kegel {

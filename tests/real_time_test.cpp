@@ -1,4 +1,4 @@
-#include "platform/real_time.h"
+#include "hostkit/time/real_time.h"
 
 #include <gtest/gtest.h>
 

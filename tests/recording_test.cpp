@@ -1,6 +1,6 @@
 // Recordings: the file format, and games that replay exactly, or say where
 // they went apart.
-#include "platform/recording.h"
+#include "hostkit/replay/recording.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "computer/computer_player.h"
-#include "platform/replay_feed.h"
+#include "hostkit/replay/replay_feed.h"
 #include "tests/support/computer_games.h"
 #include "tests/support/test_support.h"
 

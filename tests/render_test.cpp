@@ -4,9 +4,9 @@
 #include <fstream>
 #include <optional>
 
-#include "platform/glyphs.h"
-#include "platform/renderer.h"
-#include "platform/video.h"
+#include "hostkit/display/renderer.h"
+#include "pc/screen/glyphs.h"
+#include "pc/screen/video.h"
 #include "tests/support/test_support.h"
 
 namespace kegel {

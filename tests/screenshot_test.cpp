@@ -1,4 +1,4 @@
-#include "platform/sdl/screenshot.h"
+#include "hosts/window/picture/screenshot.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

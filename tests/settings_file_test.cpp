@@ -1,4 +1,4 @@
-#include "platform/settings_file.h"
+#include "hostkit/settings/settings_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

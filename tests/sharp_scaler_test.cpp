@@ -1,4 +1,4 @@
-#include "platform/sdl/sharp_scaler.h"
+#include "hosts/window/picture/sharp_scaler.h"
 
 #include <gtest/gtest.h>
 

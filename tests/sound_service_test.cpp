@@ -4,7 +4,7 @@
 #include <limits>
 #include <optional>
 
-#include "platform/failure.h"
+#include "pc/failure.h"
 #include "tests/support/test_support.h"
 
 namespace kegel {

@@ -1,4 +1,4 @@
-#include "platform/synth.h"
+#include "hostkit/sound/synth.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/sound_timeline.h"
+#include "hostkit/sound/sound_timeline.h"
 
 namespace kegel {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/failure.h"
+#include "pc/failure.h"
 #include "tests/support/test_support.h"
 
 namespace kegel {

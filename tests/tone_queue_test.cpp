@@ -1,4 +1,4 @@
-#include "platform/tone_queue.h"
+#include "pc/sound/tone_queue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/window_place.h"
+#include "hosts/window/window_place.h"
 
 #include <gtest/gtest.h>
 

@@ -10,11 +10,11 @@
 #include <thread>
 
 #include "frame/program.h"
-#include "platform/image/png_writer.h"
-#include "platform/real_time.h"
-#include "platform/sdl/real_time_host.h"
-#include "platform/sdl/timed_tone_consumer.h"
-#include "platform/sdl/window_app.h"
+#include "hostkit/image/png_writer.h"
+#include "hostkit/time/real_time.h"
+#include "hosts/window/real_time_host.h"
+#include "hosts/window/sound/timed_tone_consumer.h"
+#include "hosts/window/window_app.h"
 #include "tests/support/test_support.h"
 
 namespace kegel {

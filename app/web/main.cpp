@@ -6,7 +6,7 @@
 #include <emscripten/emscripten.h>
 
 #include "frame/program.h"
-#include "platform/web/page_app.h"
+#include "hosts/page/page_app.h"
 
 extern "C" EMSCRIPTEN_KEEPALIVE int kegel_start(int soundOutput) {
   return kegel::RunInPage(kegel::RunProgram, soundOutput != 0);

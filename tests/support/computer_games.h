@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "computer/computer_player.h"
-#include "platform/headless/session.h"
-#include "platform/program.h"
+#include "hosts/headless/session.h"
+#include "pc/program.h"
 
 namespace kegel::testing {
 

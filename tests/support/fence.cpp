@@ -21,9 +21,12 @@ struct Rule {
 };
 
 const Rule kHostsAndWindow{
-    "a host or the window library",
-    {"<SDL", "\"SDL", "\"platform/sdl/", "\"platform/headless/", "\"platform/web/", "\"app/"},
-    {R"(\bSDL_\w+)"}};
+    "a host or the window library", {"<SDL", "\"SDL", "\"hosts/", "\"app/"}, {R"(\bSDL_\w+)"}};
+// The game sees the virtual PC alone: not the real system beneath it, nor the
+// kit the hosts build their surroundings from.
+const Rule kBeyondThePc{"beyond the virtual PC", {"\"os/", "\"hostkit/"}, {}};
+const Rule kHostKit{"the hosts' kit", {"\"hostkit/"}, {}};
+const Rule kThePc{"the virtual PC", {"\"pc/"}, {}};
 const Rule kThreadsAndSleep{"threads or sleeping",
                             {"<thread>", "<future>", "<condition_variable>"},
                             {R"(\bsleep_for\b)", R"(\bsleep_until\b)", R"(\bthis_thread\b)",
@@ -39,7 +42,8 @@ const Rule kOwnFiles{
     {R"(\b[io]?fstream\b)", R"(\b(f|fre)?open\s*\()", R"(\bFILE\b)", R"(\bfilesystem::)"}};
 
 // The layers, from the top: frame over play, over presentation and settings,
-// over game, over the platform core; the hosts stand on the platform core.
+// over game, over the virtual PC; the hosts stand on the virtual PC and the
+// hosts' kit, and both on the real system's files beneath.
 const Rule kAboveGame{
     "a layer above game/", {"\"frame/", "\"play/", "\"presentation/", "\"settings/"}, {}};
 const Rule kAboveSettings{
@@ -53,14 +57,15 @@ const Rule kGameCode{"the game or the program's entry",
 // Computer players stand on the game state they read; nothing below them
 // reaches up to them, and they reach no higher than the game.
 const Rule kComputerPlayers{"a computer player", {"\"computer/"}, {}};
-const Rule kAboveComputer{"a layer above computer/",
-                          {"\"frame/", "\"play/", "\"presentation/", "\"settings/", "\"app/"},
-                          {}};
-const Rule kOtherHostsThanSdl{"another host", {"\"platform/headless/", "\"platform/web/"}, {}};
+const Rule kAboveComputer{
+    "a layer above computer/",
+    {"\"frame/", "\"play/", "\"presentation/", "\"settings/", "\"app/", "\"hosts/"},
+    {}};
+const Rule kOtherHostsThanWindow{"another host", {"\"hosts/headless/", "\"hosts/page/"}, {}};
 const Rule kOtherHostsThanHeadless{"another host or the window library",
-                                   {"\"platform/sdl/", "\"platform/web/", "<SDL", "\"SDL"},
+                                   {"\"hosts/window/", "\"hosts/page/", "<SDL", "\"SDL"},
                                    {R"(\bSDL_\w+)"}};
-const Rule kOtherHostsThanWeb{"another host", {"\"platform/sdl/", "\"platform/headless/"}, {}};
+const Rule kOtherHostsThanPage{"another host", {"\"hosts/window/", "\"hosts/headless/"}, {}};
 
 struct FolderFence {
   const char* folder;
@@ -68,28 +73,36 @@ struct FolderFence {
 };
 
 // The fence table.  Game code (frame/, game/, play/, presentation/,
-// settings/) reaches the world only through the machine's services.
+// settings/) reaches the world only through the virtual PC's services.  A
+// folder's fence holds for its subfolders too, unless one has its own.
 const std::vector<FolderFence>& FenceTable() {
   static const std::vector<FolderFence> table = {
-      {"frame/", {&kHostsAndWindow, &kThreadsAndSleep, &kWallClock, &kOwnFiles, &kComputerPlayers}},
+      {"frame/",
+       {&kHostsAndWindow, &kBeyondThePc, &kThreadsAndSleep, &kWallClock, &kOwnFiles,
+        &kComputerPlayers}},
       {"play/",
-       {&kHostsAndWindow, &kThreadsAndSleep, &kWallClock, &kOwnFiles, &kAbovePlay,
+       {&kHostsAndWindow, &kBeyondThePc, &kThreadsAndSleep, &kWallClock, &kOwnFiles, &kAbovePlay,
         &kComputerPlayers}},
       {"presentation/",
-       {&kHostsAndWindow, &kThreadsAndSleep, &kWallClock, &kOwnFiles, &kAbovePresentation,
-        &kComputerPlayers}},
+       {&kHostsAndWindow, &kBeyondThePc, &kThreadsAndSleep, &kWallClock, &kOwnFiles,
+        &kAbovePresentation, &kComputerPlayers}},
       {"settings/",
-       {&kHostsAndWindow, &kThreadsAndSleep, &kWallClock, &kOwnFiles, &kAboveSettings,
-        &kComputerPlayers}},
+       {&kHostsAndWindow, &kBeyondThePc, &kThreadsAndSleep, &kWallClock, &kOwnFiles,
+        &kAboveSettings, &kComputerPlayers}},
       {"game/",
-       {&kHostsAndWindow, &kThreadsAndSleep, &kWallClock, &kOwnFiles, &kAboveGame,
+       {&kHostsAndWindow, &kBeyondThePc, &kThreadsAndSleep, &kWallClock, &kOwnFiles, &kAboveGame,
         &kComputerPlayers}},
       {"computer/",
        {&kHostsAndWindow, &kThreadsAndSleep, &kWallClock, &kOwnFiles, &kAboveComputer}},
-      {"platform/", {&kHostsAndWindow, &kThreadsAndSleep, &kGameCode, &kComputerPlayers}},
-      {"platform/headless/", {&kGameCode, &kOtherHostsThanHeadless, &kComputerPlayers}},
-      {"platform/sdl/", {&kGameCode, &kOtherHostsThanSdl, &kComputerPlayers}},
-      {"platform/web/", {&kGameCode, &kOtherHostsThanWeb, &kComputerPlayers}},
+      {"pc/",
+       {&kHostsAndWindow, &kHostKit, &kThreadsAndSleep, &kWallClock, &kGameCode,
+        &kComputerPlayers}},
+      {"os/",
+       {&kHostsAndWindow, &kHostKit, &kThePc, &kThreadsAndSleep, &kGameCode, &kComputerPlayers}},
+      {"hostkit/", {&kHostsAndWindow, &kGameCode, &kComputerPlayers}},
+      {"hosts/headless/", {&kGameCode, &kOtherHostsThanHeadless, &kComputerPlayers}},
+      {"hosts/window/", {&kGameCode, &kOtherHostsThanWindow, &kComputerPlayers}},
+      {"hosts/page/", {&kGameCode, &kOtherHostsThanPage, &kComputerPlayers}},
   };
   return table;
 }
@@ -200,22 +213,29 @@ void CheckFile(const fs::path& path, const std::string& name, const FolderFence&
 
 FenceReport CheckFence(const fs::path& root) {
   FenceReport report;
-  for (const FolderFence& fence : FenceTable()) {
-    const fs::path folder = root / fence.folder;
-    std::error_code error;
-    if (!fs::is_directory(folder, error)) continue;
-    std::vector<fs::path> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-      const fs::path& path = entry.path();
-      if (entry.is_regular_file() && (path.extension() == ".cpp" || path.extension() == ".h")) {
-        files.push_back(path);
+  std::error_code error;
+  std::vector<fs::path> files;
+  for (auto it = fs::recursive_directory_iterator(root, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    const fs::path& path = it->path();
+    if (it->is_regular_file() && (path.extension() == ".cpp" || path.extension() == ".h")) {
+      files.push_back(path);
+    }
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& path : files) {
+    const std::string name = path.lexically_relative(root).generic_string();
+    const FolderFence* nearest = nullptr;
+    for (const FolderFence& fence : FenceTable()) {
+      const std::string folder = fence.folder;
+      if (name.starts_with(folder) &&
+          (nearest == nullptr || folder.size() > std::string(nearest->folder).size())) {
+        nearest = &fence;
       }
     }
-    std::sort(files.begin(), files.end());
-    for (const fs::path& path : files) {
-      CheckFile(path, fence.folder + path.filename().string(), fence, report.crossings);
-    }
-    report.filesChecked[fence.folder] = static_cast<int>(files.size());
+    if (nearest == nullptr) continue;
+    CheckFile(path, name, *nearest, report.crossings);
+    ++report.filesChecked[nearest->folder];
   }
   return report;
 }

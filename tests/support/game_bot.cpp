@@ -9,7 +9,7 @@
 
 #include "frame/program.h"
 #include "game/board_geometry.h"
-#include "platform/headless/session.h"
+#include "hosts/headless/session.h"
 #include "tests/support/command_feed.h"
 #include "tests/support/shown_screen.h"
 #include "tests/support/test_support.h"

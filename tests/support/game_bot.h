@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/video_frame.h"
+#include "pc/screen/video_frame.h"
 
 namespace kegel::testing {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pixel_screen.h"
+#include "pc/screen/pixel_screen.h"
 
 namespace kegel::testing {
 

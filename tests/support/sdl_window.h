@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/sdl/window_surface.h"
+#include "hosts/window/picture/window_surface.h"
 
 namespace kegel::testing {
 

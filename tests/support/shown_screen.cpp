@@ -4,7 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/cp437.h"
+#include "pc/screen/cp437.h"
 
 namespace kegel::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "frame/program.h"
-#include "platform/failure.h"
+#include "pc/failure.h"
 
 namespace kegel::testing {
 

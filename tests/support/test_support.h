@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/session.h"
-#include "platform/headless/virtual_time_host.h"
-#include "platform/machine.h"
+#include "hosts/headless/session.h"
+#include "hosts/headless/virtual_time_host.h"
+#include "pc/machine.h"
 
 namespace kegel::testing {
 

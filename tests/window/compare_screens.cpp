@@ -12,8 +12,8 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/display_layout.h"
-#include "platform/image/png_writer.h"
+#include "hostkit/display/display_layout.h"
+#include "hostkit/image/png_writer.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/display_layout.h"
-#include "platform/image/png_writer.h"
-#include "platform/sdl/sharp_scaler.h"
+#include "hostkit/display/display_layout.h"
+#include "hostkit/image/png_writer.h"
+#include "hosts/window/picture/sharp_scaler.h"
 
 namespace {
 

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "hostkit/input/key_source.h"
+#include "hostkit/replay/recording.h"
+#include "hostkit/replay/replay_feed.h"
+#include "hosts/headless/control_protocol.h"
+#include "hosts/headless/virtual_time_host.h"
+#include "hosts/headless/wav_recorder.h"
+#include "pc/machine.h"
+#include "pc/program.h"
+
+namespace kegel {
+
+struct HeadlessOptions {
+  bool bare = false;
+  Adapter adapter = Adapter::kVga;
+  Phosphor phosphor = Phosphor::kGreen;
+  double clockSeconds = 0;
+  std::string wavPath;
+  std::filesystem::path gameDirectory = ".";
+  // Asked while the program runs and while the WAV file is written: true once
+  // the session is to end at once (a signal asked for it).
+  std::function<bool()> interrupted;
+  // Each of these, when given, outlives the session: a player that answers
+  // key waits of its own, where the keys are recorded, and a recording whose
+  // keys are played back.
+  KeySource* computer = nullptr;
+  KeyRecorder* recorder = nullptr;
+  ReplayFeed* replay = nullptr;
+};
+
+// The headless program: a machine on the virtual-time host with no window and
+// no sound device, driven line by line by the control protocol, and with
+// --wav the recorder of its sound; with --record the recorder of its keys,
+// with --replay the keys of a recording.
+class HeadlessSession {
+ public:
+  // Runs `program` (unless bare) at the first `run`.
+  HeadlessSession(const HeadlessOptions& options, Program program, std::istream& in,
+                  std::ostream& out, std::ostream& err);
+  HeadlessSession(const HeadlessSession&) = delete;
+  HeadlessSession& operator=(const HeadlessSession&) = delete;
+
+  // The whole session, until `quit` or the end of the input; then the --wav
+  // file is written.  Returns the exit status: 1 when the file could not be
+  // written, else 0.  An interruption ends the program where it is, and the
+  // WAV file is not written (nor left half-written).
+  int Run();
+
+ private:
+  // Checks the replay where the program rests.
+  void Rested();
+
+  HeadlessOptions options_;
+  std::function<bool()> interrupted_;
+  Program program_;
+  VirtualTimeHost host_;
+  Machine machine_;
+  ControlProtocol protocol_;
+  std::optional<WavRecorder> recorder_;
+};
+
+}  // namespace kegel

@@ -1,0 +1,49 @@
+#include "hosts/page/page_app.h"
+
+#include <exception>
+
+#include "hosts/page/page_bridge.h"
+
+namespace kegel {
+namespace {
+
+constexpr int kExitAfterQuit = 0;
+constexpr int kExitAfterUnexpectedError = 1;
+
+PageApp* current = nullptr;
+
+}  // namespace
+
+PageApp::PageApp(Adapter adapter, const std::filesystem::path& gameDirectory)
+    : machine_(host_, adapter, gameDirectory), speaker_(machine_.Speaker()) {
+  host_.Attach(machine_, speaker_);
+  machine_.SetToneObserver([this](const ToneEntry&) { speaker_.Queued(kegel_page_seconds()); });
+  current = this;
+}
+
+PageApp::~PageApp() {
+  if (current == this) current = nullptr;
+}
+
+PageApp* PageApp::Current() {
+  return current;
+}
+
+int PageApp::Run(const Program& program) {
+  try {
+    return program(machine_);
+  } catch (const QuitAtOnce&) {
+    return kExitAfterQuit;
+  } catch (const std::exception& error) {
+    host_.Report(std::string("unexpected error: ") + error.what());
+    return kExitAfterUnexpectedError;
+  }
+}
+
+int RunInPage(const Program& program, bool soundOutput) {
+  PageApp app(Adapter::kVga, kPageGameDirectory);
+  app.Speaker().SetOutput(soundOutput);
+  return app.Run(program);
+}
+
+}  // namespace kegel

@@ -1,0 +1,107 @@
+// The calls the page makes into the program while it waits: keys, the
+// picture, the sound pump and what the screen shows.
+#include <emscripten/emscripten.h>
+
+#include <string>
+
+#include "hostkit/display/display_layout.h"
+#include "hosts/page/page_app.h"
+#include "pc/keyboard.h"
+#include "pc/screen/cp437.h"
+
+using kegel::PageApp;
+
+extern "C" {
+
+// A key that types the Unicode character `ch`; false when code page 437 has no
+// such character (the key gives nothing, as in the window).
+EMSCRIPTEN_KEEPALIVE int kegel_push_character(unsigned ch) {
+  PageApp* app = PageApp::Current();
+  const auto code = kegel::UnicodeToCp437(static_cast<char32_t>(ch));
+  if (app == nullptr || !code || *code < ' ') return 0;
+  app->PushKey(std::string(1, static_cast<char>(*code)));
+  return 1;
+}
+
+// A key with a character code of its own (Enter, Esc, Backspace, Tab).
+EMSCRIPTEN_KEEPALIVE void kegel_push_code(int code) {
+  if (PageApp* app = PageApp::Current()) app->PushKey(std::string(1, static_cast<char>(code)));
+}
+
+// An extended key: code 0 and its scan code.
+EMSCRIPTEN_KEEPALIVE void kegel_push_extended(int scan) {
+  if (PageApp* app = PageApp::Current()) app->PushKey(kegel::Keyboard::Extended(scan));
+}
+
+// Brings the picture up to date for `seconds` of the page clock; true when it
+// changed.
+EMSCRIPTEN_KEEPALIVE int kegel_update_picture(double seconds) {
+  PageApp* app = PageApp::Current();
+  return app != nullptr && app->Display().Update(app->GetMachine().Screen(), seconds);
+}
+
+EMSCRIPTEN_KEEPALIVE const unsigned char* kegel_picture() {
+  return PageApp::Current()->Display().Rgba();
+}
+EMSCRIPTEN_KEEPALIVE int kegel_picture_width() {
+  return PageApp::Current()->Display().Width();
+}
+EMSCRIPTEN_KEEPALIVE int kegel_picture_height() {
+  return PageApp::Current()->Display().Height();
+}
+EMSCRIPTEN_KEEPALIVE unsigned kegel_border_colour() {
+  return PageApp::Current()->Display().Border();
+}
+EMSCRIPTEN_KEEPALIVE double kegel_seconds_to_next_blink(double seconds) {
+  return PageApp::Current()->Display().SecondsToNextBlink(seconds);
+}
+
+// Where the picture of a `sourceWidth` x `sourceHeight` screen goes in a page
+// of `width` x `height` device pixels, by the window's rule: the picture's x,
+// y, width and height, then those of its border.
+EMSCRIPTEN_KEEPALIVE const int* kegel_lay_out(int width, int height, int sourceWidth,
+                                              int sourceHeight) {
+  static int place[8];
+  const kegel::DisplayLayout layout =
+      kegel::LayOutDisplay(width, height, sourceWidth, sourceHeight);
+  const kegel::Rect rects[] = {layout.picture, layout.border};
+  for (int i = 0; i < 2; ++i) {
+    place[4 * i] = rects[i].x;
+    place[4 * i + 1] = rects[i].y;
+    place[4 * i + 2] = rects[i].width;
+    place[4 * i + 3] = rects[i].height;
+  }
+  return place;
+}
+
+// Plays the tone queue up to `seconds` of the page clock.
+EMSCRIPTEN_KEEPALIVE void kegel_pump_sound(double seconds) {
+  if (PageApp* app = PageApp::Current()) app->Speaker().Pump(seconds);
+}
+
+// The audio output runs (1) or not (0).
+EMSCRIPTEN_KEEPALIVE void kegel_sound_output(int on) {
+  if (PageApp* app = PageApp::Current()) app->Speaker().SetOutput(on != 0);
+}
+
+// The 25 text rows as UTF-8, each ended by a line feed: what the screen holds
+// (in a graphics mode the characters printed into its text grid).
+EMSCRIPTEN_KEEPALIVE const char* kegel_screen_text() {
+  static std::string text;
+  text.clear();
+  PageApp* app = PageApp::Current();
+  if (app == nullptr) return text.c_str();
+  kegel::VideoFrame frame;
+  app->GetMachine().Screen().Snapshot(frame);
+  for (int row = 0; row < kegel::kTextRows; ++row) {
+    std::string line;
+    for (int column = 0; column < kegel::kTextColumns; ++column) {
+      line += static_cast<char>(
+          frame.cells[static_cast<std::size_t>(row * kegel::kTextColumns + column)].ch);
+    }
+    text += kegel::Cp437ToUtf8(line) + "\n";
+  }
+  return text.c_str();
+}
+
+}  // extern "C"

@@ -1,0 +1,67 @@
+#include "hosts/window/real_time_host.h"
+
+#include "hostkit/time/real_time.h"
+
+namespace kegel {
+namespace {
+
+constexpr std::int64_t kFramesPerSecond = 60;
+
+}  // namespace
+
+RealTimeHost::RealTimeHost(int speedup) : speedup_(speedup), start_(Clock::now()) {}
+
+void RealTimeHost::PushKey(std::string key) {
+  {
+    // Pushed under the host's lock, so a key wait that has just found the
+    // keyboard empty cannot miss the wake-up.
+    std::lock_guard lock(mutex_);
+    keys_->Push(std::move(key));
+  }
+  wake_.notify_all();
+}
+
+void RealTimeHost::SleepUntil(Clock::time_point deadline) {
+  std::unique_lock lock(mutex_);
+  wake_.wait_until(lock, deadline, [this] { return closed_; });
+  ThrowIfClosed();
+}
+
+void RealTimeHost::WaitTicks(std::uint64_t ticks) {
+  AnnounceScreen();
+  SleepUntil(Clock::now() +
+             RealTimeOf(DurationOfMusicTicks(std::max<std::uint64_t>(ticks, 1)), speedup_));
+}
+
+void RealTimeHost::WaitForKey() {
+  AnnounceScreen();
+  const auto press = keySource_ != nullptr ? keySource_->Answer() : std::nullopt;
+  std::unique_lock lock(mutex_);
+  const auto keyOrClose = [this] { return closed_ || !keys_->Empty(); };
+  if (press) {
+    // A person's key in the pause comes instead.
+    if (!wake_.wait_until(lock, Clock::now() + PauseFor(*press, speedup_), keyOrClose)) {
+      keys_->Push(press->key);
+    }
+  } else {
+    wake_.wait(lock, keyOrClose);
+  }
+  ThrowIfClosed();
+}
+
+void RealTimeHost::WaitFrame() {
+  AnnounceScreen();
+  constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start_);
+  const std::int64_t nextFrame =
+      elapsed.count() * speedup_ * kFramesPerSecond / kNanosPerSecond + 1;
+  const std::chrono::nanoseconds boundary((nextFrame * kNanosPerSecond + kFramesPerSecond - 1) /
+                                          kFramesPerSecond);
+  SleepUntil(start_ + RealTimeOf(boundary, speedup_));
+}
+
+double RealTimeHost::TimeOfDay() {
+  return ClockTicksOfDay(LocalSecondsSinceMidnight());
+}
+
+}  // namespace kegel

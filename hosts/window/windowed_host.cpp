@@ -1,0 +1,36 @@
+#include "hosts/window/windowed_host.h"
+
+#include <iostream>
+
+#include "hostkit/time/real_time.h"
+
+namespace kegel {
+
+void WindowedHost::Close() {
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+  }
+  wake_.notify_all();
+}
+
+void WindowedHost::Report(const std::string& sentence) {
+  std::cerr << "kegelrace: " << sentence << '\n';
+}
+
+void WindowedHost::AnnounceScreen() {
+  const std::uint64_t generation = screen_->Generation();
+  if (generation == shownGeneration_) return;
+  shownGeneration_ = generation;
+  if (screenChanged_) screenChanged_();
+}
+
+void WindowedHost::ThrowIfClosed() const {
+  if (closed_) throw WindowClosed{};
+}
+
+std::chrono::nanoseconds WindowedHost::PauseFor(const KeySource::Press& press, int speedup) const {
+  return RealTimeOf(press.typing ? kTypingPause : kThinkingPause, speedup);
+}
+
+}  // namespace kegel

@@ -1,0 +1,137 @@
+#include "os/temporary_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+#include "os/game_directory.h"
+
+namespace kegel {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr int kAttempts = 8;
+constexpr int kMostLinks = 40;
+constexpr std::size_t kRandomPart = 6;
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// True while `fd` is still the file at `path`: no one removed or replaced it.
+bool StillAt(int fd, const std::string& path) {
+  struct stat opened {};
+  struct stat named {};
+  return fstat(fd, &opened) == 0 && lstat(path.c_str(), &named) == 0 && SameFile(opened, named);
+}
+
+bool IsLetterOrDigit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+void RemoveStaleIn(const fs::path& directory) {
+  std::error_code error;
+  for (fs::directory_iterator entry(directory, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string path = entry->path().string();
+    if (!IsTemporaryFileName(entry->path().filename().string())) continue;
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) continue;
+    struct stat info {};
+    // A running save holds the lock until its file has replaced the old one;
+    // a file that no one holds was left by a game that did not finish.
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        StillAt(fd, path)) {
+      unlink(path.c_str());
+    }
+    close(fd);
+  }
+}
+
+}  // namespace
+
+TemporaryFile::TemporaryFile(const fs::path& directory, std::string_view name) {
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    std::string path = (directory / ("." + std::string(name) + ".XXXXXX")).string();
+    const int fd = mkostemp(path.data(), O_CLOEXEC);
+    if (fd < 0) return;
+    // Between its creation and its lock, a starting game may have taken the
+    // fresh file for a stale one: then it is gone, and another name is tried.
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && StillAt(fd, path)) {
+      path_ = std::move(path);
+      fd_ = fd;
+      return;
+    }
+    close(fd);
+  }
+  errno = EEXIST;
+}
+
+TemporaryFile::~TemporaryFile() {
+  if (fd_ < 0) return;
+  if (!replaced_) unlink(path_.c_str());
+  close(fd_);
+}
+
+bool TemporaryFile::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENOSPC;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+bool TemporaryFile::Replace(const fs::path& target) {
+  if (fsync(fd_) != 0) return false;
+  if (std::rename(path_.c_str(), target.c_str()) != 0) return false;
+  replaced_ = true;
+  return true;
+}
+
+bool IsTemporaryFileName(std::string_view fileName) {
+  for (const char* game : kGameFiles) {
+    const std::string prefix = "." + std::string(game) + ".";
+    if (fileName.size() != prefix.size() + kRandomPart ||
+        fileName.substr(0, prefix.size()) != prefix) {
+      continue;
+    }
+    bool random = true;
+    for (const char c : fileName.substr(prefix.size())) random &= IsLetterOrDigit(c);
+    if (random) return true;
+  }
+  return false;
+}
+
+std::optional<fs::path> LinkTarget(fs::path path) {
+  for (int links = 0; links < kMostLinks; ++links) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
+    const fs::path target = fs::read_symlink(path, error);
+    if (error) return path;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return std::nullopt;
+}
+
+void RemoveStaleTemporaryFiles(const fs::path& gameDirectory) {
+  RemoveStaleIn(gameDirectory);
+  // A save through a link writes beside the file the link leads to.
+  for (const char* game : kGameFiles) {
+    const fs::path file = gameDirectory / game;
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(file, error))) continue;
+    if (const auto target = LinkTarget(file)) RemoveStaleIn(target->parent_path());
+  }
+}
+
+}  // namespace kegel
