@@ -71,9 +71,34 @@ void Machine::SetPalette(double entry, double value) {
   video_.SetPalette(WholeInt(entry), WholeInt(value));
 }
 
+void Machine::RemoveObserver(Observer& observer) {
+  std::erase(observers_, &observer);
+}
+
+Machine::Asked::Asked(Machine& machine, Question question)
+    : machine_(machine), covered_(machine.asking_) {
+  machine_.SetQuestion(std::move(question));
+}
+
+Machine::Asked::~Asked() {
+  machine_.SetQuestion(std::move(covered_));
+}
+
+void Machine::SetQuestion(Question question) {
+  if (question == asking_) return;
+  asking_ = std::move(question);
+  for (Observer* observer : observers_) observer->QuestionChanged(asking_);
+}
+
+void Machine::Tell(const GameEvent& event) {
+  for (Observer* observer : observers_) observer->Happened(event);
+}
+
 std::string Machine::PollKey() {
   std::string key = keyboard_.Poll();
-  if (!key.empty() && sessionWatch_.keyTaken) sessionWatch_.keyTaken(key);
+  if (!key.empty()) {
+    for (Observer* observer : observers_) observer->KeyTaken(key);
+  }
   return key;
 }
 
@@ -88,7 +113,8 @@ std::string Machine::WaitForKeyPress() {
 std::string Machine::ReadLine() {
   video_.Print("? ");
   video_.ShowCursor(true);
-  std::string typed;
+  std::string& typed = typedLine_;
+  typed.clear();
   auto removeLast = [&] {
     typed.pop_back();
     int row = video_.CursorRow();
@@ -118,14 +144,15 @@ std::string Machine::ReadLine() {
   }
   video_.ShowCursor(false);
   video_.EndLine();
-  return FirstLineItem(typed);
+  std::string item = FirstLineItem(typed);
+  typed.clear();
+  return item;
 }
 
 void Machine::Queue(const ToneEntry& entry) {
   while (tones_.Full()) host_.WaitTicks(tones_.TicksUntilRoom());
   tones_.Push(entry);
-  if (toneObserver_) toneObserver_(entry);
-  if (sessionWatch_.toneQueued) sessionWatch_.toneQueued(entry);
+  for (Observer* observer : observers_) observer->ToneQueued(entry);
 }
 
 void Machine::Tone(double frequency, double clockTicks) {

@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "pc/asking.h"
 #include "pc/files.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
@@ -31,17 +33,45 @@ class Machine {
   ToneQueue& Speaker() { return tones_; }
   Adapter GetAdapter() const { return video_.GetAdapter(); }
 
-  // Called with every entry as it enters the tone queue.
-  void SetToneObserver(std::function<void(const ToneEntry&)> observer) {
-    toneObserver_ = std::move(observer);
-  }
-  // For what records or replays a session: told every key as the program
-  // takes it from the keyboard, and every entry as it enters the tone queue.
-  struct SessionWatch {
-    std::function<void(const std::string&)> keyTaken;
-    std::function<void(const ToneEntry&)> toneQueued;
+  // Told what the program does on this machine, as it does it, on the
+  // program's thread.  Each has an empty default.
+  class Observer {
+   public:
+    virtual ~Observer() = default;
+    // An entry as it enters the tone queue.
+    virtual void ToneQueued(const ToneEntry&) {}
+    // A key as the program takes it from the keyboard.
+    virtual void KeyTaken(const std::string&) {}
+    // The question the program waits on changed (to none, too).
+    virtual void QuestionChanged(const Question&) {}
+    // Something happened in the game.
+    virtual void Happened(const GameEvent&) {}
   };
-  void SetSessionWatch(SessionWatch watch) { sessionWatch_ = std::move(watch); }
+  // An observer stays until it is removed; it must outlive its place here.
+  void AddObserver(Observer& observer) { observers_.push_back(&observer); }
+  void RemoveObserver(Observer& observer);
+
+  // --- what the game asks and what happened ---
+  // The question the program waits on now: none between key waits.
+  const Question& Asking() const { return asking_; }
+  // Asks `question` for as long as the guard lives; the question it covered
+  // comes back when it ends (the quit question covers the wait it interrupts).
+  class [[nodiscard]] Asked {
+   public:
+    Asked(Machine& machine, Question question);
+    ~Asked();
+    Asked(const Asked&) = delete;
+    Asked& operator=(const Asked&) = delete;
+
+   private:
+    Machine& machine_;
+    Question covered_;
+  };
+  Asked Ask(Question question) { return Asked(*this, std::move(question)); }
+  // Tells every observer what happened.
+  void Tell(const GameEvent& event);
+  // The line typed so far while a line is read, empty at every other time.
+  const std::string& TypedLine() const { return typedLine_; }
 
   // What every program start resets: the random numbers and the note macros.
   void StartProgram();
@@ -134,8 +164,11 @@ class Machine {
   NoteMacroState notes_;
   Random random_;
   FileService files_;
-  std::function<void(const ToneEntry&)> toneObserver_;
-  SessionWatch sessionWatch_;
+  void SetQuestion(Question question);
+
+  std::vector<Observer*> observers_;
+  Question asking_;
+  std::string typedLine_;
 };
 
 }  // namespace kegel

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "frame/program.h"
@@ -33,7 +34,7 @@ class OpeningRun {
     context_.opening = screen.settings;
     test_.machine.StartProgram();
     test_.machine.SelectScreenMode(screen.settings.GraphicsMode);
-    test_.machine.SetToneObserver([this](const ToneEntry& entry) { tones.push_back(entry); });
+    toneWatch_.emplace(test_.machine, [this](const ToneEntry& entry) { tones.push_back(entry); });
   }
 
   void Run() { RunOpening(context_, presentation_); }
@@ -46,6 +47,7 @@ class OpeningRun {
   ProgramContext context_;
   PresentationState presentation_;
   std::vector<ToneEntry> tones;
+  std::optional<testing::ToneWatch> toneWatch_;
 };
 
 // Pixels of a letter drawn alone, and how its outline and fill behave.

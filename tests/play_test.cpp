@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "play/phase_jumps.h"
 #include "play/turn_loop.h"
 #include "play/win.h"
@@ -17,7 +19,8 @@ const std::string kF10 = Keyboard::Extended(scan::kF10);
 struct PlayScene {
   PlayScene() {
     game_.SetUpPlayers(4);
-    game_.test.machine.SetToneObserver([this](const ToneEntry& entry) { tones_.push_back(entry); });
+    toneWatch_.emplace(game_.test.machine,
+                       [this](const ToneEntry& entry) { tones_.push_back(entry); });
   }
 
   void Place(const Board& board) {
@@ -75,6 +78,7 @@ struct PlayScene {
 
   testing::GameFixture game_;
   std::vector<ToneEntry> tones_;
+  std::optional<testing::ToneWatch> toneWatch_;
 };
 
 constexpr std::uint16_t kWalkStep = 951;  // the D sharp that starts every step of a walk

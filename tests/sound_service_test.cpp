@@ -16,9 +16,10 @@ using testing::TestMachine;
 // A machine that remembers every entry queued.
 struct SoundMachine : TestMachine {
   SoundMachine() {
-    machine.SetToneObserver([this](const ToneEntry& entry) { queued.push_back(entry); });
+    toneWatch_.emplace(machine, [this](const ToneEntry& entry) { queued.push_back(entry); });
   }
   std::vector<ToneEntry> queued;
+  std::optional<testing::ToneWatch> toneWatch_;
 };
 
 TEST(ToneService, QueuesTheDivisorAndTheDurationInMusicTicks) {

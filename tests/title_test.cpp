@@ -44,7 +44,7 @@ std::string TuneFile(const std::vector<int>& tune) {
 class TitleTest : public ::testing::Test {
  protected:
   TitleTest() : context_(test_.machine) {
-    test_.machine.SetToneObserver([this](const ToneEntry& entry) {
+    toneWatch_.emplace(test_.machine, [this](const ToneEntry& entry) {
       tones_.push_back(entry);
       if (onTone_) onTone_(entry);
     });
@@ -64,6 +64,7 @@ class TitleTest : public ::testing::Test {
   PresentationState presentation_;
   std::vector<ToneEntry> tones_;
   std::function<void(const ToneEntry&)> onTone_;
+  std::optional<testing::ToneWatch> toneWatch_;
 };
 
 // The finished diamond: on rows 1 to 12 it spans columns 42 - 2r to 39 + 2r with

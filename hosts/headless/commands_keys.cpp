@@ -1,6 +1,6 @@
 // The key commands: keys queued for the program, by name or as typed text.
+#include "hostkit/input/key_names.h"
 #include "hosts/headless/control_protocol.h"
-#include "hosts/headless/key_names.h"
 #include "pc/screen/cp437.h"
 
 namespace kegel {

@@ -76,7 +76,7 @@ std::optional<double> NumberAt(const std::vector<double>& numbers, std::size_t i
 ControlProtocol::ControlProtocol(Machine& machine, VirtualTimeHost& host, bool bare,
                                  std::istream& in, std::ostream& out)
     : machine_(machine), host_(host), bare_(bare), in_(in), out_(out) {
-  machine_.SetToneObserver([this](const ToneEntry& entry) { ToneQueued(entry); });
+  machine_.AddObserver(*this);
   host_.OnStop([this](VirtualTimeHost::Stop why) { Stopped(why); });
   AddKeyCommands(commands_);
   AddLookCommands(commands_);
@@ -200,22 +200,17 @@ std::string ControlProtocol::TimeText() const {
 }
 
 void ControlProtocol::ToneQueued(const ToneEntry& entry) {
-  queuedTones_.push_back(entry);
-  if (queuedTones_.size() <= kMostTones) return;
-  queuedTones_.pop_front();
-  if (!tonesDropped_) {
+  if (tones_.Add(entry)) {
     host_.Report("more than " + std::to_string(kMostTones) +
                  " tones queued since the last `tones`; the oldest are dropped");
-    tonesDropped_ = true;
   }
 }
 
-std::vector<ToneEntry> ControlProtocol::TakeTones() {
-  std::vector<ToneEntry> tones(queuedTones_.begin(), queuedTones_.end());
-  queuedTones_.clear();
-  queuedTones_.shrink_to_fit();
-  tonesDropped_ = false;
-  return tones;
+void ControlProtocol::Happened(const GameEvent& event) {
+  if (events_.Add(event)) {
+    host_.Report("more than " + std::to_string(kMostEvents) +
+                 " game events since the last `events`; the oldest are dropped");
+  }
 }
 
 }  // namespace kegel

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -10,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/headless/unread_log.h"
 #include "hosts/headless/virtual_time_host.h"
 #include "pc/machine.h"
 #include "pc/program.h"
@@ -31,11 +31,12 @@ using CommandTable = std::map<std::string, Command, std::less<>>;
 // answers each on its output with its data lines and one status line.  The
 // program runs between a `run` and the next stop of the virtual-time host,
 // when the protocol answers "waiting" or "running" and reads on.
-class ControlProtocol {
+class ControlProtocol final : private Machine::Observer {
  public:
   // With `bare`, the machine serves the service commands and no program runs.
   ControlProtocol(Machine& machine, VirtualTimeHost& host, bool bare, std::istream& in,
                   std::ostream& out);
+  ~ControlProtocol() override { machine_.RemoveObserver(*this); }
   ControlProtocol(const ControlProtocol&) = delete;
   ControlProtocol& operator=(const ControlProtocol&) = delete;
 
@@ -51,6 +52,8 @@ class ControlProtocol {
   // of the title's melody.  Beyond it the oldest are dropped, so a controller
   // that never asks costs a bounded amount.
   static constexpr std::size_t kMostTones = std::size_t{1} << 20;
+  // The most game events kept for `events`, for the same reason.
+  static constexpr std::size_t kMostEvents = std::size_t{1} << 16;
 
   // Keys from the commands are refused while `refuse` says so (a replay still
   // has keys of its own).
@@ -59,7 +62,9 @@ class ControlProtocol {
   // The virtual time in seconds with three decimals.
   std::string TimeText() const;
   // The entries queued since the last call (the latest kMostTones of them).
-  std::vector<ToneEntry> TakeTones();
+  std::vector<ToneEntry> TakeTones() { return tones_.Take(); }
+  // The game's events since the last call (the latest kMostEvents of them).
+  std::vector<GameEvent> TakeEvents() { return events_.Take(); }
   // Writes one data line of the current answer.
   void DataLine(const std::string& line);
 
@@ -67,7 +72,8 @@ class ControlProtocol {
   struct SessionEnd {};
 
   void Stopped(VirtualTimeHost::Stop why);
-  void ToneQueued(const ToneEntry& entry);
+  void ToneQueued(const ToneEntry& entry) override;
+  void Happened(const GameEvent& event) override;
   // Answers a stop of the program and reads commands until the next run.
   void Suspend(const std::string& status);
   // Executes commands until a `run`; throws SessionEnd at `quit` or end of input.
@@ -85,8 +91,8 @@ class ControlProtocol {
   std::ostream& out_;
   CommandTable commands_;
   std::optional<int> exitCode_;
-  std::deque<ToneEntry> queuedTones_;
-  bool tonesDropped_ = false;
+  UnreadLog<ToneEntry> tones_{kMostTones};
+  UnreadLog<GameEvent> events_{kMostEvents};
   std::function<bool()> refuseKeys_;
 };
 

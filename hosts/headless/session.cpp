@@ -25,18 +25,19 @@ HeadlessSession::HeadlessSession(const HeadlessOptions& options, Program program
     host_.SetReplay(replay, [this] { Rested(); });
     protocol_.RefuseKeysWhile([replay] { return replay->HasKeys(); });
   }
-  if (keys || replay) {
-    machine_.SetSessionWatch({[this, keys, replay](const std::string& key) {
-                                if (keys) keys->Key(host_.Cycles(), key);
-                                if (!replay) return;
-                                const std::string problem = replay->Taken(host_.Cycles(), key);
-                                if (!problem.empty()) host_.Report(problem);
-                              },
-                              [keys, replay](const ToneEntry& entry) {
-                                if (keys) keys->Tone(entry);
-                                if (replay) replay->Tone(entry);
-                              }});
-  }
+  if (keys || replay) machine_.AddObserver(*this);
+}
+
+void HeadlessSession::KeyTaken(const std::string& key) {
+  if (options_.recorder) options_.recorder->Key(host_.Cycles(), key);
+  if (!options_.replay) return;
+  const std::string problem = options_.replay->Taken(host_.Cycles(), key);
+  if (!problem.empty()) host_.Report(problem);
+}
+
+void HeadlessSession::ToneQueued(const ToneEntry& entry) {
+  if (options_.recorder) options_.recorder->Tone(entry);
+  if (options_.replay) options_.replay->Tone(entry);
 }
 
 void HeadlessSession::Rested() {

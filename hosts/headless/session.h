@@ -39,7 +39,7 @@ struct HeadlessOptions {
 // no sound device, driven line by line by the control protocol, and with
 // --wav the recorder of its sound; with --record the recorder of its keys,
 // with --replay the keys of a recording.
-class HeadlessSession {
+class HeadlessSession final : private Machine::Observer {
  public:
   // Runs `program` (unless bare) at the first `run`.
   HeadlessSession(const HeadlessOptions& options, Program program, std::istream& in,
@@ -56,6 +56,9 @@ class HeadlessSession {
  private:
   // Checks the replay where the program rests.
   void Rested();
+  // Records and checks the keys the program takes and the tones it queues.
+  void KeyTaken(const std::string& key) override;
+  void ToneQueued(const ToneEntry& entry) override;
 
   HeadlessOptions options_;
   std::function<bool()> interrupted_;

@@ -17,12 +17,16 @@ PageApp* current = nullptr;
 PageApp::PageApp(Adapter adapter, const std::filesystem::path& gameDirectory)
     : machine_(host_, adapter, gameDirectory), speaker_(machine_.Speaker()) {
   host_.Attach(machine_, speaker_);
-  machine_.SetToneObserver([this](const ToneEntry&) { speaker_.Queued(kegel_page_seconds()); });
+  machine_.AddObserver(*this);
   current = this;
 }
 
 PageApp::~PageApp() {
   if (current == this) current = nullptr;
+}
+
+void PageApp::ToneQueued(const ToneEntry&) {
+  speaker_.Queued(kegel_page_seconds());
 }
 
 PageApp* PageApp::Current() {

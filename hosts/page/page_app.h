@@ -14,7 +14,7 @@ namespace kegel {
 // The program in the page: its host, its machine, the speaker that plays the
 // tone queue and the picture for the canvas.  The page reaches the one that
 // runs through Current() (its calls come from outside the program).
-class PageApp {
+class PageApp final : private Machine::Observer {
  public:
   PageApp(Adapter adapter, const std::filesystem::path& gameDirectory);
   ~PageApp();
@@ -36,6 +36,7 @@ class PageApp {
   PageDisplay& Display() { return display_; }
 
  private:
+  void ToneQueued(const ToneEntry&) override;
   WebHost host_;
   Machine machine_;
   PageSpeaker speaker_;

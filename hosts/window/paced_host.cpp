@@ -25,20 +25,21 @@ PacedHost::PacedHost(double clockSeconds, Feeds feeds, int speedup)
 void PacedHost::Attach(Machine& machine) {
   WindowedHost::Attach(machine);
   speaker_ = &machine.Speaker();
-  machine.SetSessionWatch({[this](const std::string& key) {
-                             if (feeds_.recorder) feeds_.recorder->Key(clock_.Now(), key);
-                             if (feeds_.replay) {
-                               CheckReplay(feeds_.replay->Taken(clock_.Now(), key));
-                             }
-                           },
-                           [this](const ToneEntry& entry) {
-                             if (feeds_.recorder) feeds_.recorder->Tone(entry);
-                             if (feeds_.replay) feeds_.replay->Tone(entry);
-                           }});
+  machine.AddObserver(*this);
   if (feeds_.recorder) {
     feeds_.recorder->SetReporter([this](const std::string& sentence) { Report(sentence); });
   }
   if (feeds_.replay) feeds_.replay->Deliver(clock_.Now(), machine.Keys());
+}
+
+void PacedHost::KeyTaken(const std::string& key) {
+  if (feeds_.recorder) feeds_.recorder->Key(clock_.Now(), key);
+  if (feeds_.replay) CheckReplay(feeds_.replay->Taken(clock_.Now(), key));
+}
+
+void PacedHost::ToneQueued(const ToneEntry& entry) {
+  if (feeds_.recorder) feeds_.recorder->Tone(entry);
+  if (feeds_.replay) feeds_.replay->Tone(entry);
 }
 
 void PacedHost::PushKey(std::string key) {

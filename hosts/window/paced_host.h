@@ -30,7 +30,7 @@ namespace kegel {
 // pause.  A person's key ends the sound that a key wait still plays out, as in
 // the plain window; during a replay it stops the replay instead and hands the
 // game to the players.
-class PacedHost final : public WindowedHost {
+class PacedHost final : public WindowedHost, private Machine::Observer {
  public:
   struct Feeds {
     KeyRecorder* recorder = nullptr;
@@ -68,6 +68,9 @@ class PacedHost final : public WindowedHost {
   Clock::time_point Due(std::uint64_t cycle) const;
   void Rest();
   void CheckReplay(const std::string& problem);
+  // Records and checks the keys the program takes and the tones it queues.
+  void KeyTaken(const std::string& key) override;
+  void ToneQueued(const ToneEntry& entry) override;
   bool Replaying() const { return feeds_.replay != nullptr && feeds_.replay->HasKeys(); }
 
   Feeds feeds_;

@@ -158,7 +158,7 @@ Result<void> WindowApp::OpenWindow(int speedup) {
   // The paced host plays the queue itself.
   if (paced_ == nullptr) {
     if (!tones_) tones_ = std::make_unique<TimedToneConsumer>(speedup);
-    machine_.SetToneObserver([this](const ToneEntry&) { tones_->Queued(); });
+    machine_.AddObserver(*this);
   }
   SDL_StartTextInput();
   return {};
@@ -166,6 +166,10 @@ Result<void> WindowApp::OpenWindow(int speedup) {
 
 WindowApp::~WindowApp() {
   Finish();
+}
+
+void WindowApp::ToneQueued(const ToneEntry&) {
+  tones_->Queued();
 }
 
 void WindowApp::Finish() {

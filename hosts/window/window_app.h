@@ -28,7 +28,7 @@ namespace kegel {
 // The windowed program: SDL, the window and its event loop on the calling
 // thread, which must be the process's main thread; the program itself on a
 // thread of its own; the tone queue's consumer.
-class WindowApp {
+class WindowApp final : private Machine::Observer {
  public:
   // Opens the window for `program`, or says in SDL's words why it cannot.
   // The program's clock runs `speedup` times as fast as real time (tests play
@@ -74,6 +74,8 @@ class WindowApp {
   // SDL, the window, its surface and the sound.
   Result<void> OpenWindow(int speedup);
   void RunProgramThread();
+  // Hands the tone consumer of the plain window each entry queued.
+  void ToneQueued(const ToneEntry&) override;
   void Give(std::string key);
   // Handles one event; false once the loop should end.
   bool Handle(const SDL_Event& event, bool& redraw);

@@ -40,6 +40,24 @@ struct TestMachine {
   Machine machine;
 };
 
+// Calls `each` with every tone entry queued on a machine while it lives.
+class ToneWatch final : public Machine::Observer {
+ public:
+  ToneWatch(Machine& machine, std::function<void(const ToneEntry&)> each)
+      : machine_(machine), each_(std::move(each)) {
+    machine_.AddObserver(*this);
+  }
+  ~ToneWatch() override { machine_.RemoveObserver(*this); }
+  ToneWatch(const ToneWatch&) = delete;
+  ToneWatch& operator=(const ToneWatch&) = delete;
+
+  void ToneQueued(const ToneEntry& entry) override { each_(entry); }
+
+ private:
+  Machine& machine_;
+  std::function<void(const ToneEntry&)> each_;
+};
+
 // The number of the failure `action` raises, or 0 when it raises none.
 int FailureOf(const std::function<void()>& action);
 

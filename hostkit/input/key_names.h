@@ -10,4 +10,9 @@ namespace kegel {
 // "scan:68" ...), as the keyboard queue holds it.
 std::optional<std::string> KeyFromName(std::string_view name);
 
+// The name of a key as the keyboard queue holds it: the character itself
+// where it is printable, else its word ("space", "esc", "f10", "left"), else
+// "code:N" or "scan:N".
+std::string NameOfKey(std::string_view key);
+
 }  // namespace kegel
