@@ -53,7 +53,7 @@ enum class EventKind {
   kCapture,  // seat's pawn sent owner's ownerPawn home
   kHome,     // seat's pawn finished
   kWin,      // seat won
-  kNewGame,  // a new game starts (player setup is done, the board is drawn)
+  kNewGame,  // a new game starts: the players are named, the board is drawn
 };
 
 struct GameEvent {
@@ -65,6 +65,8 @@ struct GameEvent {
   int to = 0;
   int owner = 0;
   int ownerPawn = 0;
+  // A new game's players, seat 1 first, by the names the game gave them.
+  std::vector<std::string> names;
 
   bool operator==(const GameEvent&) const = default;
 };
