@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/serve.h"
 #include "app/window_settings.h"
 #include "computer/computer_player.h"
 #include "frame/program.h"
@@ -76,6 +77,14 @@ int main(int argc, char** argv) {
   if (options.version) {
     std::cout << "kegelrace 1.0\n";
     return 0;
+  }
+  if (options.serve) {
+    std::vector<std::filesystem::path> pages;
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) pages.push_back(executable.parent_path().parent_path() / "share/kegelrace/page");
+    pages.emplace_back(std::filesystem::path(KEGEL_SOURCE_DATA_DIR).parent_path() / "build-web");
+    return kegel::Serve(options, ShippedDirectories(), pages);
   }
   // A recording is read, and a new one created, before anything of the game
   // directory is looked at, so a bad one leaves it untouched.

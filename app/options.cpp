@@ -11,7 +11,7 @@ namespace kegel {
 namespace {
 
 // Which host an option is for.
-enum class Scope { kBoth, kWindow, kHeadless };
+enum class Scope { kBoth, kWindow, kHeadless, kServer };
 
 // An option's effect on the options; an error sentence when its value is
 // wrong.
@@ -146,6 +146,40 @@ constexpr OptionSpec kOptions[] = {
        o.replayPath = std::string(path);
        return std::nullopt;
      }},
+    {"serve", 0, false, Scope::kServer,
+     [](Options& o, std::string_view) -> std::optional<std::string> {
+       o.serve = true;
+       return std::nullopt;
+     }},
+    {"listen", 0, true, Scope::kServer,
+     [](Options& o, std::string_view text) -> std::optional<std::string> {
+       const std::size_t colon = text.rfind(':');
+       const auto port = colon == std::string_view::npos
+                             ? std::nullopt
+                             : ParsePlainNumber(text.substr(colon + 1));
+       if (colon == 0 || !port || *port < 0 || *port > 65535 || *port != std::floor(*port)) {
+         return "--listen takes ADDRESS:PORT, as 127.0.0.1:8080, not " + Quoted(text);
+       }
+       o.listen = std::string(text);
+       return std::nullopt;
+     }},
+    {"rooms", 0, true, Scope::kServer,
+     [](Options& o, std::string_view path) -> std::optional<std::string> {
+       if (path.empty()) return std::string("--rooms takes a folder");
+       o.roomsPath = std::string(path);
+       return std::nullopt;
+     }},
+    {"page", 0, true, Scope::kServer,
+     [](Options& o, std::string_view path) -> std::optional<std::string> {
+       if (path.empty()) return std::string("--page takes a folder");
+       o.pagePath = std::string(path);
+       return std::nullopt;
+     }},
+    {"set", 0, true, Scope::kServer,
+     [](Options& o, std::string_view assignment) -> std::optional<std::string> {
+       o.serverSettings.emplace_back(assignment);
+       return std::nullopt;
+     }},
 };
 
 // What the options given together do not allow; nothing when they fit.
@@ -156,6 +190,10 @@ std::optional<std::string> Conflict(const Options& options) {
   if (options.computerLevels.size() != 1 &&
       options.computerLevels.size() != static_cast<std::size_t>(options.computers)) {
     return "--computer-level takes one level, or one for each computer seat";
+  }
+  if (options.serve && (options.headless || options.computers > 0 ||
+                        !options.recordPath.empty() || !options.replayPath.empty())) {
+    return "--serve runs rooms of its own: no --headless, --computer, --record or --replay";
   }
   if (options.bare &&
       (options.computers > 0 || !options.recordPath.empty() || !options.replayPath.empty())) {
@@ -190,6 +228,8 @@ std::string UsageText() {
          "                 [--clock SECONDS] [--wav FILE]\n"
          "       either of them also with [--computer N [--computer-level LEVEL[,LEVEL...]]]\n"
          "                 [--record FILE | --replay FILE]\n"
+         "       kegelrace --serve [--listen ADDRESS:PORT] [--rooms FOLDER] [--page FOLDER]\n"
+         "                 [--set NAME=VALUE]...\n"
          "       kegelrace -h | --help | -V | --version\n"
          "\n"
          "Options take their value as --volume 50 or --volume=50.\n"
@@ -217,6 +257,13 @@ std::string UsageText() {
          "  --record      write every key of the game with its time to FILE as it goes\n"
          "  --replay      play the game recorded in FILE again, with the options it was\n"
          "                recorded with; in the window a key hands the game to the players\n"
+         "  --serve       the game server: rooms for players at their own screens, in the\n"
+         "                browser (docs/server.md)\n"
+         "  --listen      with --serve: where it listens (default 127.0.0.1:8080)\n"
+         "  --rooms       with --serve: where the rooms are kept (default\n"
+         "                $XDG_STATE_HOME/kegelrace/rooms, else ~/.local/state/...)\n"
+         "  --page        with --serve: the folder of the page's files (scripts/web.sh)\n"
+         "  --set         with --serve: a limit or time, as hold=120 (docs/server.md)\n"
          "\n"
          "Keys of the window (the game never sees them):\n"
          "  Alt+Enter       full screen or window\n"
@@ -234,6 +281,7 @@ Result<Options> ParseOptions(int argc, const char* const* argv) {
   Options options;
   std::string_view windowOnly;
   std::string_view headlessOnly;
+  std::string_view serverOnly;
   for (int i = 1; i < argc; ++i) {
     const std::string_view word = argv[i];
     const std::size_t equals = word.substr(0, 2) == "--" ? word.find('=') : std::string_view::npos;
@@ -251,6 +299,15 @@ Result<Options> ParseOptions(int argc, const char* const* argv) {
     if (auto error = spec->apply(options, value)) return Error{*error};
     if (spec->scope == Scope::kWindow && windowOnly.empty()) windowOnly = name;
     if (spec->scope == Scope::kHeadless && headlessOnly.empty()) headlessOnly = name;
+    if (spec->scope == Scope::kServer && spec->name != "serve" && serverOnly.empty()) {
+      serverOnly = name;
+    }
+  }
+  if (!serverOnly.empty() && !options.serve) {
+    return Error{std::string(serverOnly) + " is for --serve only"};
+  }
+  if (options.serve && !windowOnly.empty()) {
+    return Error{std::string(windowOnly) + " is for the window, not for --serve"};
   }
   if (!headlessOnly.empty() && !options.headless) {
     return Error{std::string(headlessOnly) + " is for --headless only"};

@@ -29,6 +29,13 @@ struct Options {
   bool computerLevelsGiven = false;
   std::string recordPath;
   std::string replayPath;
+  // The game server (--serve) and where it listens, keeps its rooms and finds
+  // the page's files; its settings as NAME=VALUE words.
+  bool serve = false;
+  std::string listen = "127.0.0.1:8080";
+  std::string roomsPath;
+  std::string pagePath;
+  std::vector<std::string> serverSettings;
 };
 
 // Reads the command line: long options as `--name VALUE` or `--name=VALUE`,

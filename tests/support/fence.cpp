@@ -66,6 +66,10 @@ const Rule kOtherHostsThanHeadless{"another host or the window library",
                                    {"\"hosts/window/", "\"hosts/page/", "<SDL", "\"SDL"},
                                    {R"(\bSDL_\w+)"}};
 const Rule kOtherHostsThanPage{"another host", {"\"hosts/window/", "\"hosts/headless/"}, {}};
+const Rule kOtherHostsThanServer{"another host or the window library",
+                                 {"\"hosts/window/", "\"hosts/headless/", "\"hosts/page/", "<SDL",
+                                  "\"SDL"},
+                                 {R"(\bSDL_\w+)"}};
 
 struct FolderFence {
   const char* folder;
@@ -103,6 +107,7 @@ const std::vector<FolderFence>& FenceTable() {
       {"hosts/headless/", {&kGameCode, &kOtherHostsThanHeadless, &kComputerPlayers}},
       {"hosts/window/", {&kGameCode, &kOtherHostsThanWindow, &kComputerPlayers}},
       {"hosts/page/", {&kGameCode, &kOtherHostsThanPage, &kComputerPlayers}},
+      {"hosts/server/", {&kGameCode, &kOtherHostsThanServer, &kComputerPlayers}},
   };
   return table;
 }

@@ -1,0 +1,107 @@
+#include "app/serve.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "computer/computer_player.h"
+#include "frame/program.h"
+#include "hosts/server/server.h"
+#include "os/game_directory.h"
+
+namespace kegel {
+namespace {
+
+constexpr int kUsageError = 2;
+
+// $XDG_STATE_HOME/kegelrace/rooms, else ~/.local/state/kegelrace/rooms.
+std::optional<std::filesystem::path> DefaultRoomsFolder() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && std::filesystem::path(state).is_absolute()) {
+    return std::filesystem::path(state) / "kegelrace/rooms";
+  }
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && std::filesystem::path(home).is_absolute()) {
+    return std::filesystem::path(home) / ".local/state/kegelrace/rooms";
+  }
+  return std::nullopt;
+}
+
+// Each room's game: the program with a good computer player that can take any
+// seat the room gives it.
+RoomGame MakeRoomGame() {
+  auto computer = std::make_unique<ComputerPlayer>(ComputerSeats{4, {Level::kGood}});
+  ComputerPlayer* player = computer.get();
+  RoomGame game;
+  game.program = [player](Machine& machine) {
+    return RunWatchedProgram(machine,
+                             [player](const ProgramContext* context) { player->Watch(context); });
+  };
+  game.computer = std::move(computer);
+  return game;
+}
+
+int Refuse(const std::string& sentence) {
+  std::cerr << "kegelrace: " << sentence << "\n";
+  return kUsageError;
+}
+
+}  // namespace
+
+int Serve(const Options& options, const std::vector<std::filesystem::path>& shipped,
+          const std::vector<std::filesystem::path>& pageFolders) {
+  ServerConfig config;
+  for (const std::string& assignment : options.serverSettings) {
+    if (auto applied = ApplyServerSetting(config.settings, assignment); !applied) {
+      return Refuse(applied.Why());
+    }
+  }
+  const std::size_t colon = options.listen.rfind(':');
+  config.address = options.listen.substr(0, colon);
+  if (config.address.size() > 2 && config.address.front() == '[' && config.address.back() == ']') {
+    config.address = config.address.substr(1, config.address.size() - 2);
+  }
+  config.port = static_cast<unsigned short>(std::stoi(options.listen.substr(colon + 1)));
+  if (!options.roomsPath.empty()) {
+    config.roomsFolder = options.roomsPath;
+  } else if (const auto folder = DefaultRoomsFolder()) {
+    config.roomsFolder = *folder;
+  } else {
+    return Refuse("--serve needs --rooms: neither XDG_STATE_HOME nor HOME names a folder");
+  }
+  if (!options.pagePath.empty()) {
+    config.pageFolder = options.pagePath;
+  } else {
+    for (const auto& folder : pageFolders) {
+      std::error_code error;
+      if (std::filesystem::is_regular_file(folder / "index.html", error)) {
+        config.pageFolder = folder;
+        break;
+      }
+    }
+    if (config.pageFolder.empty()) {
+      return Refuse("--serve finds no page to serve: build it with scripts/web.sh and give --page");
+    }
+  }
+  for (const auto& folder : shipped) {
+    std::error_code error;
+    bool all = true;
+    for (const char* name : kGameFiles)
+      all = all && std::filesystem::is_regular_file(folder / name, error);
+    if (all) {
+      config.shippedFiles = folder;
+      break;
+    }
+  }
+  if (config.shippedFiles.empty()) return Refuse("--serve finds no shipped MUZIEK and KLEUR");
+  config.makeGame = MakeRoomGame;
+
+  Server server(std::move(config));
+  if (auto started = server.Start(); !started) return Refuse(started.Why());
+  std::cerr << "kegelrace: serving on " << options.listen.substr(0, colon) << " port "
+            << server.Port() << " (" << server.RoomCount() << " rooms restored)\n";
+  server.Run(true);
+  return 0;
+}
+
+}  // namespace kegel

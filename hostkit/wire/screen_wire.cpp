@@ -1,0 +1,239 @@
+#include "hostkit/wire/screen_wire.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace kegel {
+namespace {
+
+// Changes closer together than this many cells or pixels go into one run,
+// which costs less than the head of another run.
+constexpr std::size_t kCellGap = 3;
+constexpr std::size_t kPixelGap = 9;
+constexpr int kMostSide = 1024;
+constexpr std::size_t kHeadSize = 2 + 8 + 16 + 4;
+
+class Writer {
+ public:
+  void Byte(std::uint8_t value) { out_.push_back(static_cast<char>(value)); }
+  void Bytes(std::uint64_t value, int count) {
+    for (int i = 0; i < count; ++i) Byte(static_cast<std::uint8_t>(value >> (8 * i)));
+  }
+  std::string& Out() { return out_; }
+
+ private:
+  std::string out_;
+};
+
+class Reader {
+ public:
+  explicit Reader(std::string_view in) : in_(in) {}
+  std::optional<std::uint64_t> Bytes(int count) {
+    if (in_.size() < static_cast<std::size_t>(count)) return std::nullopt;
+    std::uint64_t value = 0;
+    for (int i = 0; i < count; ++i) {
+      value |= std::uint64_t{static_cast<std::uint8_t>(in_[static_cast<std::size_t>(i)])}
+               << (8 * i);
+    }
+    in_.remove_prefix(static_cast<std::size_t>(count));
+    return value;
+  }
+  std::optional<std::string_view> Take(std::size_t count) {
+    if (in_.size() < count) return std::nullopt;
+    const std::string_view taken = in_.substr(0, count);
+    in_.remove_prefix(count);
+    return taken;
+  }
+  bool Done() const { return in_.empty(); }
+
+ private:
+  std::string_view in_;
+};
+
+bool SameShape(const VideoFrame& a, const VideoFrame& b) {
+  return a.mode == b.mode && a.width == b.width && a.height == b.height &&
+         a.pixels.size() == b.pixels.size();
+}
+
+// The runs of indices where `differs` holds, joined across small gaps.
+template <typename Differs>
+std::vector<std::pair<std::size_t, std::size_t>> Runs(std::size_t size, std::size_t gap,
+                                                      Differs differs) {
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (!differs(i)) continue;
+    if (!runs.empty() && i - (runs.back().first + runs.back().second) <= gap) {
+      runs.back().second = i + 1 - runs.back().first;
+    } else {
+      runs.emplace_back(i, 1);
+    }
+  }
+  return runs;
+}
+
+}  // namespace
+
+std::string EncodeScreen(const VideoFrame& now, const VideoFrame* before) {
+  const bool whole = before == nullptr || !SameShape(now, *before);
+  Writer out;
+  out.Byte(kWireVersion);
+  out.Byte(static_cast<std::uint8_t>(whole ? kWholeScreen : kScreenChange));
+  out.Byte(static_cast<std::uint8_t>(now.adapter));
+  out.Byte(static_cast<std::uint8_t>(now.phosphor));
+  out.Byte(static_cast<std::uint8_t>(now.mode));
+  out.Byte(static_cast<std::uint8_t>(now.border));
+  out.Byte(now.borderValue);
+  out.Byte(now.cursorShown ? 1 : 0);
+  out.Byte(static_cast<std::uint8_t>(now.cursorRow));
+  out.Byte(static_cast<std::uint8_t>(now.cursorColumn));
+  for (const std::uint8_t value : now.palette) out.Byte(value);
+  out.Bytes(static_cast<std::uint64_t>(now.width), 2);
+  out.Bytes(static_cast<std::uint64_t>(now.height), 2);
+
+  const auto cellRuns =
+      whole ? std::vector<std::pair<std::size_t, std::size_t>>{{0, now.cells.size()}}
+            : Runs(now.cells.size(), kCellGap,
+                   [&](std::size_t i) { return !(now.cells[i] == before->cells[i]); });
+  out.Bytes(cellRuns.size(), 2);
+  for (const auto& [first, length] : cellRuns) {
+    out.Bytes(first, 2);
+    out.Bytes(length, 2);
+    for (std::size_t i = first; i < first + length; ++i) {
+      out.Byte(now.cells[i].ch);
+      out.Byte(now.cells[i].attr);
+    }
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> pixelRuns;
+  if (whole) {
+    if (!now.pixels.empty()) pixelRuns.emplace_back(0, now.pixels.size());
+  } else {
+    pixelRuns = Runs(now.pixels.size(), kPixelGap,
+                     [&](std::size_t i) { return now.pixels[i] != before->pixels[i]; });
+  }
+  out.Bytes(pixelRuns.size(), 4);
+  for (const auto& [first, length] : pixelRuns) {
+    out.Bytes(first, 4);
+    out.Bytes(length, 4);
+    out.Out().append(reinterpret_cast<const char*>(now.pixels.data() + first), length);
+  }
+  return std::move(out.Out());
+}
+
+bool ApplyScreen(std::string_view message, VideoFrame& frame) {
+  if (message.size() < kHeadSize) return false;
+  Reader in(message);
+  if (*in.Bytes(1) != kWireVersion) return false;
+  const auto kind = static_cast<char>(*in.Bytes(1));
+  if (kind != kWholeScreen && kind != kScreenChange) return false;
+  VideoFrame next = kind == kWholeScreen ? VideoFrame{} : frame;
+  const auto adapter = *in.Bytes(1);
+  const auto phosphor = *in.Bytes(1);
+  const auto mode = static_cast<int>(*in.Bytes(1));
+  const auto border = *in.Bytes(1);
+  const auto borderValue = *in.Bytes(1);
+  const auto cursorShown = *in.Bytes(1);
+  const auto cursorRow = static_cast<int>(*in.Bytes(1));
+  const auto cursorColumn = static_cast<int>(*in.Bytes(1));
+  if (adapter > 2 || phosphor > 3 || border > 15 || borderValue > 63 || cursorShown > 1 ||
+      cursorRow < 1 || cursorRow > kTextRows || cursorColumn < 1 || cursorColumn > kTextColumns) {
+    return false;
+  }
+  if (mode != screen_mode::kText && mode != screen_mode::kTwoColour &&
+      mode != screen_mode::kSixteenColour) {
+    return false;
+  }
+  for (std::uint8_t& value : next.palette) {
+    value = static_cast<std::uint8_t>(*in.Bytes(1));
+    if (value > 63) return false;
+  }
+  const auto width = static_cast<int>(*in.Bytes(2));
+  const auto height = static_cast<int>(*in.Bytes(2));
+  const bool text = mode == screen_mode::kText;
+  if ((text && (width != 0 || height != 0)) ||
+      (!text && (width < 1 || height < 1 || width > kMostSide || height > kMostSide))) {
+    return false;
+  }
+  const std::size_t pixelCount = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (kind == kWholeScreen) {
+    next.pixels.assign(pixelCount, 0);
+  } else if (mode != frame.mode || width != frame.width || height != frame.height ||
+             frame.pixels.size() != pixelCount) {
+    return false;
+  }
+  next.adapter = static_cast<Adapter>(adapter);
+  next.phosphor = static_cast<Phosphor>(phosphor);
+  next.mode = mode;
+  next.border = static_cast<int>(border);
+  next.borderValue = static_cast<std::uint8_t>(borderValue);
+  next.cursorShown = cursorShown == 1;
+  next.cursorRow = cursorRow;
+  next.cursorColumn = cursorColumn;
+  next.width = width;
+  next.height = height;
+
+  const auto cellRuns = in.Bytes(2);
+  if (!cellRuns) return false;
+  for (std::uint64_t run = 0; run < *cellRuns; ++run) {
+    const auto first = in.Bytes(2);
+    const auto length = in.Bytes(2);
+    if (!first || !length || *first + *length > next.cells.size()) return false;
+    const auto cells = in.Take(2 * *length);
+    if (!cells) return false;
+    for (std::size_t i = 0; i < *length; ++i) {
+      next.cells[*first + i] = Cell{static_cast<std::uint8_t>((*cells)[2 * i]),
+                                    static_cast<std::uint8_t>((*cells)[2 * i + 1])};
+    }
+  }
+  const auto pixelRuns = in.Bytes(4);
+  if (!pixelRuns) return false;
+  for (std::uint64_t run = 0; run < *pixelRuns; ++run) {
+    const auto first = in.Bytes(4);
+    const auto length = in.Bytes(4);
+    if (!first || !length || *first + *length > pixelCount) return false;
+    const auto pixels = in.Take(*length);
+    if (!pixels) return false;
+    std::copy(pixels->begin(), pixels->end(),
+              next.pixels.begin() + static_cast<std::ptrdiff_t>(*first));
+  }
+  if (!in.Done()) return false;
+  frame = std::move(next);
+  return true;
+}
+
+std::string EncodeSound(const SoundMessage& sound) {
+  Writer out;
+  out.Byte(kWireVersion);
+  out.Byte(static_cast<std::uint8_t>(kSoundPieces));
+  out.Bytes(sound.startTick, 8);
+  out.Bytes(sound.pieces.size(), 2);
+  for (const SoundPiece& piece : sound.pieces) {
+    out.Bytes(piece.divisor, 2);
+    out.Bytes(piece.ticks, 4);
+  }
+  return std::move(out.Out());
+}
+
+bool DecodeSound(std::string_view message, SoundMessage& sound) {
+  Reader in(message);
+  const auto version = in.Bytes(1);
+  const auto kind = in.Bytes(1);
+  const auto start = in.Bytes(8);
+  const auto count = in.Bytes(2);
+  if (!count || *version != kWireVersion || *kind != static_cast<std::uint8_t>(kSoundPieces)) {
+    return false;
+  }
+  SoundMessage decoded;
+  decoded.startTick = *start;
+  for (std::uint64_t i = 0; i < *count; ++i) {
+    const auto divisor = in.Bytes(2);
+    const auto ticks = in.Bytes(4);
+    if (!ticks) return false;
+    decoded.pieces.push_back(
+        {static_cast<std::uint16_t>(*divisor), static_cast<std::uint32_t>(*ticks)});
+  }
+  if (!in.Done()) return false;
+  sound = std::move(decoded);
+  return true;
+}
+
+}  // namespace kegel

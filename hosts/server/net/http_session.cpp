@@ -1,0 +1,184 @@
+#include "hosts/server/net/http_session.h"
+
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
+#include <memory>
+#include <optional>
+
+#include "hosts/server/net/query.h"
+#include "hosts/server/net/ws_session.h"
+#include "hosts/server/server.h"
+
+namespace kegel {
+namespace {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = boost::asio::ip::tcp;
+
+constexpr std::uint32_t kHeaderLimit = 8192;
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(Server& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {
+    beast::error_code error;
+    const auto remote = stream_.socket().remote_endpoint(error);
+    if (!error) address_ = remote.address().to_string();
+  }
+  ~HttpSession() {
+    if (!handedOver_) server_.ReleaseConnection();
+  }
+
+  void Read() {
+    parser_.emplace();
+    parser_->header_limit(kHeaderLimit);
+    parser_->body_limit(0);
+    stream_.expires_after(server_.Settings().timeout);
+    http::async_read(
+        stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code error, std::size_t) { self->OnRead(error); });
+  }
+
+ private:
+  void OnRead(beast::error_code error) {
+    if (error == http::error::end_of_stream) {
+      stream_.socket().shutdown(tcp::socket::shutdown_send, error);
+      return;
+    }
+    if (error) {
+      // A request too large or not HTTP gets its answer; a stalled or broken
+      // connection just ends.
+      if (error.category() == http::make_error_code(http::error::header_limit).category()) {
+        Answer(http::status::bad_request, "Bad request\n", false);
+      }
+      return;
+    }
+    http::request<http::string_body> request = parser_->release();
+    if (beast::websocket::is_upgrade(request)) {
+      // The connection, and its place among the server's connections, go
+      // to the room's socket.
+      handedOver_ = true;
+      ServeRoomSocket(server_, std::move(stream_), std::move(request));
+      return;
+    }
+    Route(request);
+  }
+
+  void Route(const http::request<http::string_body>& request) {
+    const bool head = request.method() == http::verb::head;
+    if (request.method() != http::verb::get && !head) {
+      Answer(http::status::method_not_allowed, "Method not allowed\n", request.keep_alive());
+      return;
+    }
+    const std::string_view target(request.target().data(), request.target().size());
+    const std::size_t mark = target.find('?');
+    const std::string_view path = target.substr(0, mark);
+    const Query query(mark == std::string_view::npos ? "" : target.substr(mark + 1));
+    if (path == "/" && query.Get("room") == "new") {
+      NewRoom(request.keep_alive());
+      return;
+    }
+    auto found = server_.Files().Get(path);
+    if (!found.file) {
+      if (found.miss == StaticFiles::Miss::kUnreadable) {
+        Answer(http::status::service_unavailable, "The file cannot be read now\n",
+               request.keep_alive());
+      } else {
+        Answer(http::status::not_found, "Not found\n", request.keep_alive());
+      }
+      return;
+    }
+    auto response = std::make_shared<http::response<http::span_body<const char>>>(
+        http::status::ok, request.version());
+    response->set(http::field::content_type, found.file->type);
+    response->set(http::field::cache_control, "no-cache");
+    response->set("X-Content-Type-Options", "nosniff");
+    response->keep_alive(request.keep_alive());
+    const auto& contents = found.file->contents;
+    if (head) {
+      response->content_length(contents->size());
+    } else {
+      response->body() = {contents->data(), contents->size()};
+      response->prepare_payload();
+    }
+    stream_.expires_after(server_.Settings().timeout);
+    if (head) {
+      auto serializer =
+          std::make_shared<http::response_serializer<http::span_body<const char>>>(*response);
+      http::async_write_header(
+          stream_, *serializer,
+          [self = shared_from_this(), response, serializer](beast::error_code error, std::size_t) {
+            self->Written(error, response->keep_alive());
+          });
+      return;
+    }
+    http::async_write(stream_, *response,
+                      [self = shared_from_this(), response, keep = contents](
+                          beast::error_code error, std::size_t) {
+                        self->Written(error, response->keep_alive());
+                      });
+  }
+
+  void NewRoom(bool keepAlive) {
+    const auto made = server_.NewRoom(address_);
+    if (!made) {
+      const bool busy = made.Why() == "busy";
+      Answer(busy ? http::status::service_unavailable : http::status::too_many_requests,
+             busy ? "Er zijn nu te veel kamers; probeer het later nog eens.\n"
+                  : "Te veel nieuwe kamers vanaf dit adres; wacht een minuut.\n",
+             keepAlive);
+      return;
+    }
+    auto response =
+        std::make_shared<http::response<http::string_body>>(http::status::see_other, 11);
+    response->set(http::field::location, "/?room=" + *made);
+    response->set(http::field::cache_control, "no-store");
+    response->keep_alive(keepAlive);
+    response->prepare_payload();
+    Send(response);
+  }
+
+  void Answer(http::status status, std::string text, bool keepAlive) {
+    auto response = std::make_shared<http::response<http::string_body>>(status, 11);
+    response->set(http::field::content_type, "text/plain; charset=utf-8");
+    response->set("X-Content-Type-Options", "nosniff");
+    if (status == http::status::method_not_allowed) response->set(http::field::allow, "GET, HEAD");
+    response->keep_alive(keepAlive);
+    response->body() = std::move(text);
+    response->prepare_payload();
+    Send(response);
+  }
+
+  void Send(const std::shared_ptr<http::response<http::string_body>>& response) {
+    stream_.expires_after(server_.Settings().timeout);
+    http::async_write(stream_, *response,
+                      [self = shared_from_this(), response](beast::error_code error, std::size_t) {
+                        self->Written(error, response->keep_alive());
+                      });
+  }
+
+  void Written(beast::error_code error, bool keepAlive) {
+    if (error) return;
+    if (!keepAlive) {
+      stream_.socket().shutdown(tcp::socket::shutdown_send, error);
+      return;
+    }
+    Read();
+  }
+
+  Server& server_;
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  std::string address_;
+  bool handedOver_ = false;
+};
+
+}  // namespace
+
+void ServeHttp(Server& server, tcp::socket socket) {
+  std::make_shared<HttpSession>(server, std::move(socket))->Read();
+}
+
+}  // namespace kegel

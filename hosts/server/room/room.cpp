@@ -1,0 +1,466 @@
+#include "hosts/server/room/room.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "hostkit/input/key_names.h"
+#include "hosts/server/room/seat_rules.h"
+#include "hosts/server/room/tokens.h"
+#include "os/game_directory.h"
+#include "os/temporary_file.h"
+
+namespace kegel {
+namespace {
+
+constexpr std::size_t kTokenLetters = 26;  // about 128 bits
+// The events a room keeps for the pages that come back after a drop.
+constexpr std::size_t kKeptEvents = 4096;
+constexpr const char* kRecordingName = "recording";
+constexpr const char* kRestoringName = "recording.new";
+constexpr const char* kSeatsName = "seats";
+constexpr const char* kSeatsHead = "kegelrace room 1";
+
+// Asks the room's computer player only at the questions of a computer seat.
+class ComputerGate final : public KeySource {
+ public:
+  ComputerGate(const Machine& machine, KeySource& computer, std::function<bool(int)> isComputer)
+      : machine_(machine), computer_(computer), isComputer_(std::move(isComputer)) {}
+
+  std::optional<Press> Answer() override {
+    const Question& question = machine_.Asking();
+    if (!AsksSeat(question) || !isComputer_(question.seat)) return std::nullopt;
+    return computer_.Answer();
+  }
+
+ private:
+  const Machine& machine_;
+  KeySource& computer_;
+  std::function<bool(int)> isComputer_;
+};
+
+std::shared_ptr<const std::string> Shared(std::string text) {
+  return std::make_shared<const std::string>(std::move(text));
+}
+
+std::string KeysWord(const Question& question) {
+  std::string keys;
+  const auto add = [&keys](std::string_view word) {
+    if (!keys.empty()) keys += ',';
+    keys += word;
+  };
+  for (const std::string& key : question.keys) add(NameOfKey(key));
+  if (question.anyKey) add("any");
+  if (question.text) add("text");
+  return keys.empty() ? "-" : keys;
+}
+
+std::string_view VerdictWord(KeyVerdict verdict) {
+  switch (verdict) {
+    case KeyVerdict::kTaken:
+      return "taken";
+    case KeyVerdict::kNotAsked:
+      return "wait";
+    case KeyVerdict::kNotYourTurn:
+      return "turn";
+    case KeyVerdict::kNoAnswer:
+      return "key";
+    case KeyVerdict::kAnswered:
+      return "answered";
+  }
+  return "wait";
+}
+
+Result<void> SeedGameDirectory(const std::filesystem::path& shipped,
+                               const std::filesystem::path& directory) {
+  std::error_code error;
+  std::filesystem::create_directories(directory, error);
+  for (const char* name : kGameFiles) {
+    std::filesystem::copy_file(shipped / name, directory / name,
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (error) return Error{(directory / name).string() + ": " + error.message()};
+  }
+  return {};
+}
+
+}  // namespace
+
+Room::Room(Surroundings surroundings, std::string code, std::filesystem::path folder)
+    : surroundings_(std::move(surroundings)), code_(std::move(code)), folder_(std::move(folder)) {}
+
+Room::~Room() {
+  Close(false);
+}
+
+std::shared_ptr<Room> Room::Create(Surroundings surroundings, std::string code,
+                                   std::filesystem::path folder, double clockSeconds) {
+  std::shared_ptr<Room> room(new Room(std::move(surroundings), std::move(code), std::move(folder)));
+  std::error_code error;
+  std::filesystem::create_directories(room->folder_, error);
+  if (!SeedGameDirectory(room->surroundings_.shippedFiles, room->folder_ / "game")) return nullptr;
+  auto recorder =
+      KeyRecorder::Create(room->folder_ / kRecordingName, {"--adapter", "vga"}, clockSeconds);
+  if (!recorder) {
+    std::cerr << "kegelrace: " << recorder.Why() << "\n";
+    return nullptr;
+  }
+  room->recorder_ = std::move(*recorder);
+  {
+    std::lock_guard lock(room->mutex_);
+    room->SaveSeats();
+    room->ArmIdleClose();
+  }
+  room->Start(clockSeconds, std::nullopt);
+  return room;
+}
+
+Result<std::shared_ptr<Room>> Room::Restore(Surroundings surroundings, std::string code,
+                                            std::filesystem::path folder) {
+  auto recording = ReadRecording(folder / kRecordingName);
+  if (!recording) return Error{recording.Why()};
+  std::shared_ptr<Room> room(new Room(std::move(surroundings), std::move(code), folder));
+  if (auto seeded = SeedGameDirectory(room->surroundings_.shippedFiles, folder / "game"); !seeded) {
+    return Error{seeded.Why()};
+  }
+  std::ifstream seats(folder / kSeatsName);
+  std::string line;
+  if (!std::getline(seats, line) || line != kSeatsHead) {
+    return Error{(folder / kSeatsName).string() + ": not a room's seats"};
+  }
+  while (std::getline(seats, line)) {
+    std::istringstream words(line);
+    std::string word, digest, holder;
+    int seat = 0;
+    if (!(words >> word >> seat >> digest >> holder) || word != "seat" || seat < 1 || seat > 4) {
+      return Error{(folder / kSeatsName).string() + ": a line that is not a seat"};
+    }
+    Seat& place = room->seats_[static_cast<std::size_t>(seat)];
+    if (digest != "-") place.tokenDigest = digest;
+    place.computer = holder == "computer";
+  }
+  // The recording is written anew as the program catches up with it, beside
+  // the old one, which it replaces once it holds all of it.
+  auto recorder =
+      KeyRecorder::Create(folder / kRestoringName, recording->options, recording->clockSeconds);
+  if (!recorder) return Error{recorder.Why()};
+  room->recorder_ = std::move(*recorder);
+  const double clockSeconds = recording->clockSeconds;
+  {
+    std::lock_guard lock(room->mutex_);
+    for (int seat = 1; seat <= 4; ++seat) {
+      if (!room->seats_[static_cast<std::size_t>(seat)].tokenDigest.empty()) room->HoldSeat(seat);
+    }
+    room->ArmIdleClose();
+  }
+  room->Start(clockSeconds, std::move(*recording));
+  return room;
+}
+
+void Room::Start(double clockSeconds, std::optional<Recording> restored) {
+  if (restored) replay_.emplace(std::move(*restored), (folder_ / kRecordingName).string());
+  live_ = !replay_ || !replay_->HasKeys();
+  RoomOutput& output = *this;
+  host_ = std::make_unique<RoomHost>(clockSeconds, output, recorder_.get(),
+                                     replay_ ? &*replay_ : nullptr);
+  machine_ = std::make_unique<Machine>(*host_, Adapter::kVga, folder_ / "game");
+  host_->Attach(*machine_);
+  game_ = surroundings_.makeGame();
+  if (game_.computer) {
+    gate_ = std::make_unique<ComputerGate>(*machine_, *game_.computer,
+                                           [this](int seat) { return IsComputerSeat(seat); });
+    host_->SetKeySource(gate_.get());
+  }
+  thread_ = std::thread([this] { RunProgram(); });
+}
+
+void Room::RunProgram() {
+  try {
+    game_.program(*machine_);
+    host_->ProgramEnded();
+  } catch (const RoomClosed&) {
+    // The room closes; its recording holds the game up to its last key.
+  } catch (const std::exception& error) {
+    std::cerr << "kegelrace: room " << code_ << ": " << error.what() << "\n";
+  }
+}
+
+void Room::Close(bool remove) {
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) return;
+    closed_ = true;
+    for (Seat& seat : seats_) seat.hold.reset();
+    idle_.reset();
+    for (Connection& connection : connections_) connection.client->Drop("the room has closed");
+    connections_.clear();
+  }
+  if (host_) host_->Close();
+  if (thread_.joinable()) thread_.join();
+  if (remove) {
+    std::error_code error;
+    std::filesystem::remove_all(folder_, error);
+  }
+}
+
+bool Room::IsComputerSeat(int seat) const {
+  std::lock_guard lock(mutex_);
+  return seat >= 1 && seat <= 4 && seats_[static_cast<std::size_t>(seat)].computer;
+}
+
+std::size_t Room::Connections() const {
+  std::lock_guard lock(mutex_);
+  return connections_.size();
+}
+
+// --- what the program shows ---------------------------------------------------
+
+void Room::Broadcast(std::shared_ptr<const std::string> message, bool binary) {
+  for (Connection& connection : connections_) connection.client->Send(message, binary);
+}
+
+void Room::Tell(RoomClient& client, const std::string& line) {
+  client.Send(Shared("1 " + line), false);
+}
+
+void Room::Screen(const VideoFrame& frame) {
+  std::string message = EncodeScreen(frame, shown_ ? &*shown_ : nullptr);
+  std::lock_guard lock(mutex_);
+  shown_ = frame;
+  Broadcast(Shared(std::move(message)), true);
+}
+
+void Room::Sound(const SoundMessage& sound) {
+  auto message = Shared(EncodeSound(sound));
+  std::lock_guard lock(mutex_);
+  Broadcast(message, true);
+}
+
+std::string Room::QuestionLine() const {
+  return "question " + std::string(KindName(question_.kind)) + " " +
+         std::to_string(question_.seat) + " " + KeysWord(question_);
+}
+
+void Room::Asked(const Question& question) {
+  std::lock_guard lock(mutex_);
+  question_ = question;
+  answered_ = false;
+  if (live_) Broadcast(Shared("1 " + QuestionLine()), false);
+}
+
+void Room::Happened(const GameEvent& event) {
+  std::lock_guard lock(mutex_);
+  ++eventCount_;
+  events_.emplace_back(eventCount_, EventText(event));
+  if (events_.size() > kKeptEvents) events_.pop_front();
+  if (live_) {
+    Broadcast(Shared("1 event " + std::to_string(eventCount_) + " " + events_.back().second),
+              false);
+  }
+}
+
+void Room::CaughtUp() {
+  std::error_code error;
+  std::filesystem::rename(folder_ / kRestoringName, folder_ / kRecordingName, error);
+  if (error) {
+    std::cerr << "kegelrace: room " << code_
+              << ": cannot replace its recording: " << error.message() << "\n";
+  }
+  std::lock_guard lock(mutex_);
+  live_ = true;
+  shown_.reset();
+  Broadcast(Shared("1 " + QuestionLine()), false);
+}
+
+// --- seats and connections --------------------------------------------------
+
+std::string Room::SeatsLine() const {
+  std::string line = "seats";
+  for (int seat = 1; seat <= 4; ++seat) {
+    const Seat& place = seats_[static_cast<std::size_t>(seat)];
+    if (place.client != nullptr && !place.computer) {
+      line += " person";
+    } else if (place.computer) {
+      line += " computer";
+    } else if (!place.tokenDigest.empty()) {
+      line += " away";
+    } else {
+      line += " free";
+    }
+  }
+  std::size_t watching = 0;
+  for (const Connection& connection : connections_) watching += connection.seat == 0 ? 1 : 0;
+  return line + " " + std::to_string(watching);
+}
+
+void Room::SaveSeats() {
+  std::string text = std::string(kSeatsHead) + "\n";
+  for (int seat = 1; seat <= 4; ++seat) {
+    const Seat& place = seats_[static_cast<std::size_t>(seat)];
+    const bool given = place.computer && place.tokenDigest.empty();
+    text += "seat " + std::to_string(seat) + " " +
+            (place.tokenDigest.empty() ? "-" : place.tokenDigest) + " " +
+            (given ? "computer" : "person") + "\n";
+  }
+  TemporaryFile file(folder_, kSeatsName);
+  if (!file.Created() || !file.Write(text) || !file.Replace(folder_ / kSeatsName)) {
+    std::cerr << "kegelrace: room " << code_ << ": cannot save its seats\n";
+  }
+}
+
+void Room::HoldSeat(int seat) {
+  Seat& place = seats_[static_cast<std::size_t>(seat)];
+  place.away = true;
+  place.hold =
+      std::make_unique<boost::asio::steady_timer>(surroundings_.io, surroundings_.settings.hold);
+  std::weak_ptr<Room> weak = weak_from_this();
+  place.hold->async_wait([weak, seat](const boost::system::error_code& error) {
+    const auto room = weak.lock();
+    if (error || !room) return;
+    {
+      std::lock_guard lock(room->mutex_);
+      Seat& held = room->seats_[static_cast<std::size_t>(seat)];
+      if (room->closed_ || !held.away) return;
+      // The table is never stuck: the computer plays the seat until its
+      // person comes back.
+      held.computer = true;
+      room->Broadcast(Shared("1 " + room->SeatsLine()), false);
+    }
+    room->host_->Poke();
+  });
+}
+
+void Room::ArmIdleClose() {
+  idle_ =
+      std::make_unique<boost::asio::steady_timer>(surroundings_.io, surroundings_.settings.idle);
+  std::weak_ptr<Room> weak = weak_from_this();
+  idle_->async_wait([weak](const boost::system::error_code& error) {
+    const auto room = weak.lock();
+    if (error || !room) return;
+    {
+      std::lock_guard lock(room->mutex_);
+      if (room->closed_ || !room->connections_.empty()) return;
+    }
+    room->surroundings_.closeIdle(room->code_);
+  });
+}
+
+bool Room::Join(const std::shared_ptr<RoomClient>& client, const std::string& token, bool watch,
+                std::uint64_t sinceEvent) {
+  bool poke = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (closed_) {
+      client->Drop("the room has closed");
+      return false;
+    }
+    int seat = 0;
+    std::string newToken = "-";
+    if (!watch && !token.empty()) {
+      const std::string digest = TokenDigest(token);
+      for (int s = 1; s <= 4; ++s) {
+        if (seats_[static_cast<std::size_t>(s)].tokenDigest == digest) seat = s;
+      }
+      if (seat == 0) {
+        Tell(*client, "error token");
+        client->Drop("a seat token of no seat");
+        return false;
+      }
+      Seat& place = seats_[static_cast<std::size_t>(seat)];
+      // A page that comes back takes over from the connection it left.
+      if (place.client != nullptr && place.client != client.get()) {
+        place.client->Drop("the seat went to a newer connection");
+        std::erase_if(connections_,
+                      [&](const Connection& c) { return c.client.get() == place.client; });
+      }
+      poke = place.computer;
+      place.computer = false;
+      place.away = false;
+      place.hold.reset();
+    } else if (!watch) {
+      for (int s = 1; s <= 4 && seat == 0; ++s) {
+        const Seat& place = seats_[static_cast<std::size_t>(s)];
+        if (place.tokenDigest.empty() && !place.computer) seat = s;
+      }
+      if (seat != 0) {
+        newToken = RandomCode(kTokenLetters);
+        seats_[static_cast<std::size_t>(seat)].tokenDigest = TokenDigest(newToken);
+        SaveSeats();
+      }
+    }
+    if (seat == 0) {
+      std::size_t watching = 0;
+      for (const Connection& connection : connections_) watching += connection.seat == 0 ? 1 : 0;
+      if (watching >= surroundings_.settings.spectators) {
+        Tell(*client, "error full");
+        client->Drop("the room has no place left");
+        return false;
+      }
+    } else {
+      seats_[static_cast<std::size_t>(seat)].client = client.get();
+    }
+    connections_.push_back({client, seat});
+    idle_.reset();
+    Tell(*client, "welcome " + code_ + " " + std::to_string(seat) + " " + newToken);
+    if (live_ && shown_) client->Send(Shared(EncodeScreen(*shown_, nullptr)), true);
+    for (const auto& [number, text] : events_) {
+      if (number > sinceEvent) Tell(*client, "event " + std::to_string(number) + " " + text);
+    }
+    if (live_) Tell(*client, QuestionLine());
+    Broadcast(Shared("1 " + SeatsLine()), false);
+  }
+  if (poke) host_->Poke();
+  return true;
+}
+
+void Room::Leave(RoomClient* client) {
+  std::lock_guard lock(mutex_);
+  if (closed_) return;
+  const auto found = std::find_if(connections_.begin(), connections_.end(),
+                                  [&](const Connection& c) { return c.client.get() == client; });
+  if (found == connections_.end()) return;
+  const int seat = found->seat;
+  connections_.erase(found);
+  if (seat != 0 && seats_[static_cast<std::size_t>(seat)].client == client) {
+    seats_[static_cast<std::size_t>(seat)].client = nullptr;
+    HoldSeat(seat);
+  }
+  Broadcast(Shared("1 " + SeatsLine()), false);
+  if (connections_.empty()) ArmIdleClose();
+}
+
+void Room::Key(RoomClient* client, const std::string& key) {
+  std::lock_guard lock(mutex_);
+  const auto found = std::find_if(connections_.begin(), connections_.end(),
+                                  [&](const Connection& c) { return c.client.get() == client; });
+  if (found == connections_.end()) return;
+  const KeyVerdict verdict =
+      live_ ? JudgeKey(question_, answered_, found->seat, key) : KeyVerdict::kNotAsked;
+  if (verdict != KeyVerdict::kTaken) {
+    Tell(*client, "refused " + std::string(VerdictWord(verdict)) + " " +
+                      std::to_string(Answerer(question_)));
+    return;
+  }
+  if (!question_.text) answered_ = true;
+  host_->PushKey(key);
+}
+
+void Room::GiveToComputer(RoomClient* client, int seat) {
+  {
+    std::lock_guard lock(mutex_);
+    const auto found = std::find_if(connections_.begin(), connections_.end(),
+                                    [&](const Connection& c) { return c.client.get() == client; });
+    if (found == connections_.end()) return;
+    if (found->seat != 1 || seat < 2 || seat > 4 ||
+        !seats_[static_cast<std::size_t>(seat)].tokenDigest.empty() ||
+        seats_[static_cast<std::size_t>(seat)].computer) {
+      Tell(*client, "refused computer " + std::to_string(seat));
+      return;
+    }
+    seats_[static_cast<std::size_t>(seat)].computer = true;
+    SaveSeats();
+    Broadcast(Shared("1 " + SeatsLine()), false);
+  }
+  host_->Poke();
+}
+
+}  // namespace kegel

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <array>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hostkit/input/key_source.h"
+#include "hostkit/replay/recording.h"
+#include "hostkit/replay/replay_feed.h"
+#include "hosts/server/room/room_host.h"
+#include "hosts/server/server_settings.h"
+#include "pc/machine.h"
+#include "pc/program.h"
+
+namespace kegel {
+
+// What a room runs: the program, and a computer player that answers for any
+// seat it is asked about (the room asks it only for its computer seats).
+struct RoomGame {
+  Program program;
+  std::unique_ptr<KeySource> computer;
+};
+using RoomGameMaker = std::function<RoomGame()>;
+
+// One connection to a room, as the room sees it.  Both calls come from any
+// thread and never block.
+class RoomClient {
+ public:
+  virtual ~RoomClient() = default;
+  virtual void Send(std::shared_ptr<const std::string> message, bool binary) = 0;
+  // Ends the connection once what is queued has gone, saying why.
+  virtual void Drop(const std::string& why) = 0;
+};
+
+// A room: one program on its own machine and thread, its seats, the people
+// and spectators connected to it, and its files in its own folder (the
+// recording, the seats and the game directory).  Seat tokens are kept only as
+// digests.
+class Room final : private RoomOutput, public std::enable_shared_from_this<Room> {
+ public:
+  // `closeIdle` is called on the server's thread when the room has had no
+  // connection for the idle time; the server then closes it.
+  struct Surroundings {
+    boost::asio::io_context& io;
+    const ServerSettings& settings;
+    RoomGameMaker makeGame;
+    std::filesystem::path shippedFiles;
+    std::function<void(const std::string& code)> closeIdle;
+  };
+
+  // A new room in `folder` (made here), its time of day `clockSeconds`.
+  static std::shared_ptr<Room> Create(Surroundings surroundings, std::string code,
+                                      std::filesystem::path folder, double clockSeconds);
+  // The room a killed server left in `folder`, from its recording; an error
+  // sentence when the folder holds no room that can be restored.
+  static Result<std::shared_ptr<Room>> Restore(Surroundings surroundings, std::string code,
+                                               std::filesystem::path folder);
+  ~Room();
+  Room(const Room&) = delete;
+  Room& operator=(const Room&) = delete;
+
+  const std::string& Code() const { return code_; }
+
+  // A connection joins: as a spectator with `watch`, else at the seat whose
+  // token it brings, else at the first free seat (a spectator when none is
+  // free).  The events after `sinceEvent` are sent again.  False when the
+  // room has no place for it (it is told why and dropped).
+  bool Join(const std::shared_ptr<RoomClient>& client, const std::string& token, bool watch,
+            std::uint64_t sinceEvent);
+  void Leave(RoomClient* client);
+  // A key from a connection, by its protocol name (already checked).
+  void Key(RoomClient* client, const std::string& key);
+  // The first seat's person gives a free seat to the computer.
+  void GiveToComputer(RoomClient* client, int seat);
+
+  // Stops the program and its thread; the files stay unless `remove`.
+  void Close(bool remove);
+
+  std::size_t Connections() const;
+
+ private:
+  struct Seat {
+    std::string tokenDigest;  // empty: nobody has taken it
+    RoomClient* client = nullptr;
+    bool computer = false;  // the computer plays it
+    bool away = false;      // its person dropped and is held for
+    std::unique_ptr<boost::asio::steady_timer> hold;
+  };
+  struct Connection {
+    std::shared_ptr<RoomClient> client;
+    int seat = 0;  // 0: a spectator
+  };
+
+  Room(Surroundings surroundings, std::string code, std::filesystem::path folder);
+  void Start(double clockSeconds, std::optional<Recording> restored);
+  void RunProgram();
+
+  // RoomOutput, on the program's thread.
+  void Screen(const VideoFrame& frame) override;
+  void Sound(const SoundMessage& sound) override;
+  void Asked(const Question& question) override;
+  void Happened(const GameEvent& event) override;
+  void CaughtUp() override;
+
+  // The rest need the lock.
+  void Broadcast(std::shared_ptr<const std::string> message, bool binary);
+  void Tell(RoomClient& client, const std::string& line);
+  std::string SeatsLine() const;
+  std::string QuestionLine() const;
+  void SaveSeats();
+  void HoldSeat(int seat);
+  void ArmIdleClose();
+  bool IsComputerSeat(int seat) const;
+
+  Surroundings surroundings_;
+  const std::string code_;
+  const std::filesystem::path folder_;
+
+  // Made once by Start, used by the program's thread.
+  std::unique_ptr<KeyRecorder> recorder_;
+  std::optional<ReplayFeed> replay_;
+  std::unique_ptr<RoomHost> host_;
+  std::unique_ptr<Machine> machine_;
+  RoomGame game_;
+  std::unique_ptr<KeySource> gate_;
+  std::thread thread_;
+
+  mutable std::mutex mutex_;
+  std::array<Seat, 5> seats_;  // 1 to 4
+  std::vector<Connection> connections_;
+  std::optional<VideoFrame> shown_;  // the last screen sent
+  Question question_;
+  bool answered_ = false;
+  bool live_ = false;
+  std::uint64_t eventCount_ = 0;
+  std::deque<std::pair<std::uint64_t, std::string>> events_;
+  std::unique_ptr<boost::asio::steady_timer> idle_;
+  bool closed_ = false;
+};
+
+}  // namespace kegel

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+
+#include "hostkit/input/key_source.h"
+#include "hostkit/replay/recording.h"
+#include "hostkit/replay/replay_feed.h"
+#include "hostkit/time/virtual_clock.h"
+#include "hostkit/wire/screen_wire.h"
+#include "pc/host.h"
+#include "pc/machine.h"
+
+namespace kegel {
+
+// Thrown out of every wait of a room's program once the room closes; it
+// unwinds the whole program, whose thread catches it.
+struct RoomClosed {};
+
+// Where a room's program shows what it does, told on the program's thread.
+class RoomOutput {
+ public:
+  virtual ~RoomOutput() = default;
+  // The screen changed (before the program waits).
+  virtual void Screen(const VideoFrame& frame) = 0;
+  // What the speaker plays from a music tick on, handed over as virtual time
+  // passes, ahead of real time by at most one wait.
+  virtual void Sound(const SoundMessage& sound) = 0;
+  virtual void Asked(const Question& question) = 0;
+  virtual void Happened(const GameEvent& event) = 0;
+  // A restored room has caught up with its recording: from here on the
+  // program runs live.
+  virtual void CaughtUp() = 0;
+};
+
+// The host of a room's program, on a thread of its own.  The program runs on
+// virtual time as on the headless host, and the host sleeps so that virtual
+// time keeps pace with real time; while the program waits for a key with
+// nothing to play, virtual time stands still.  Keys reach the keyboard only
+// at the end of waits, so each is taken at a virtual time that a headless
+// replay of the room's recording reproduces.  The thread sleeps on a
+// condition variable in every wait: a room at rest costs no processor time.
+//
+// A room restored from its recording first runs the recording's keys with no
+// pause and nothing shown, then goes on live.
+class RoomHost final : public Host, private Machine::Observer, private PlayedSink {
+ public:
+  RoomHost(double clockSeconds, RoomOutput& output, KeyRecorder* recorder, ReplayFeed* replay);
+
+  void Attach(Machine& machine);
+  // The players besides the people (the computer seats), asked at key waits.
+  void SetKeySource(KeySource* source) { keySource_ = source; }
+
+  // From any thread: a person's key, which ends a key wait.
+  void PushKey(std::string key);
+  // From any thread: a key wait asks the key source again (a seat has gone
+  // to or from the computer).
+  void Poke();
+  // From any thread: every wait, present and future, throws RoomClosed.
+  void Close();
+  // On the program's thread: the program has ended.
+  void ProgramEnded();
+
+  void WaitTicks(std::uint64_t ticks) override;
+  void WaitForKey() override;
+  void WaitFrame() override;
+  double TimeOfDay() override { return clock_.TimeOfDay(); }
+  void Report(const std::string& sentence) override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  bool Replaying() const { return replay_ != nullptr && replay_->HasKeys(); }
+  void AnnounceScreen();
+  void AdvanceTo(std::uint64_t cycle, bool interruptible);
+  void SendSound();
+  void EndOfWait();
+  bool TakePeoplesKeys();
+  // Waits for a person's key or a poke, at most `pause` (for ever without);
+  // true when one came.  Virtual time stands still meanwhile.
+  bool WaitForPerson(const std::chrono::nanoseconds* pause);
+  Clock::time_point Due(std::uint64_t cycle) const;
+  void ThrowIfClosed() const;
+  void Rest();
+
+  void KeyTaken(const std::string& key) override;
+  void ToneQueued(const ToneEntry& entry) override;
+  void QuestionChanged(const Question& question) override;
+  void Happened(const GameEvent& event) override;
+  void Played(std::uint16_t divisor, std::uint64_t ticks) override;
+
+  RoomOutput& output_;
+  KeyRecorder* recorder_;
+  ReplayFeed* replay_;
+  KeySource* keySource_ = nullptr;
+  VirtualClock clock_;
+  Machine* machine_ = nullptr;
+  Clock::time_point anchorReal_;
+  std::uint64_t anchorCycles_ = 0;
+  bool live_ = false;
+  bool announced_ = false;
+  std::uint64_t shownGeneration_ = 0;
+  std::uint64_t playedTicks_ = 0;  // music ticks the speaker has played
+  SoundMessage sound_;             // played since it was last sent
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::string> peoplesKeys_;  // under mutex_
+  bool poked_ = false;                   // under mutex_
+  bool closed_ = false;                  // under mutex_
+};
+
+}  // namespace kegel

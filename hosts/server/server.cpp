@@ -1,0 +1,192 @@
+#include "hosts/server/server.h"
+
+#include <sys/resource.h>
+
+#include <boost/asio/signal_set.hpp>
+#include <iostream>
+
+#include "hostkit/time/real_time.h"
+#include "hosts/server/net/http_session.h"
+#include "hosts/server/room/tokens.h"
+
+namespace kegel {
+namespace {
+
+// About 60 bits: hopeless to guess at the rate a single address may miss.
+constexpr std::size_t kCodeLetters = 12;
+// A failed accept (no file left for a socket) is tried again after this.
+constexpr auto kAcceptPause = std::chrono::milliseconds(100);
+
+// Every file the process may have: each connection needs one.
+void RaiseFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+}  // namespace
+
+Server::Server(ServerConfig config)
+    : config_(std::move(config)),
+      newRooms_(config_.settings.newRoomRate),
+      misses_(config_.settings.newRoomRate) {}
+
+Server::~Server() {
+  std::map<std::string, std::shared_ptr<Room>> rooms;
+  {
+    std::lock_guard lock(roomsMutex_);
+    rooms.swap(rooms_);
+  }
+  for (auto& [code, room] : rooms) room->Close(false);
+}
+
+Result<void> Server::Start() {
+  RaiseFileLimit();
+  std::error_code fileError;
+  if (!std::filesystem::is_directory(config_.pageFolder, fileError)) {
+    return Error{config_.pageFolder.string() + ": no folder of the page's files"};
+  }
+  std::filesystem::create_directories(config_.roomsFolder, fileError);
+  if (fileError) return Error{config_.roomsFolder.string() + ": " + fileError.message()};
+  files_ = std::make_unique<StaticFiles>(config_.pageFolder);
+  boost::system::error_code error;
+  const auto address = boost::asio::ip::make_address(config_.address, error);
+  if (error) return Error{"--listen: '" + config_.address + "' is no IP address"};
+  const boost::asio::ip::tcp::endpoint endpoint(address, config_.port);
+  acceptor_.emplace(io_);
+  acceptor_->open(endpoint.protocol(), error);
+  if (!error) acceptor_->set_option(boost::asio::socket_base::reuse_address(true), error);
+  if (!error) acceptor_->bind(endpoint, error);
+  if (!error) acceptor_->listen(boost::asio::socket_base::max_listen_connections, error);
+  if (error) {
+    return Error{"cannot listen on " + config_.address + " port " + std::to_string(config_.port) +
+                 ": " + error.message()};
+  }
+  port_ = acceptor_->local_endpoint().port();
+  acceptPause_.emplace(io_);
+  RestoreRooms();
+  Accept();
+  return {};
+}
+
+void Server::Accept() {
+  acceptor_->async_accept(
+      [this](boost::system::error_code error, boost::asio::ip::tcp::socket socket) {
+        if (error == boost::asio::error::operation_aborted) return;
+        if (error) {
+          // Out of files for sockets: the stalled connections time out and free
+          // theirs; meanwhile the server rests instead of spinning.
+          acceptPause_->expires_after(kAcceptPause);
+          acceptPause_->async_wait([this](boost::system::error_code waited) {
+            if (!waited) Accept();
+          });
+          return;
+        }
+        if (TakeConnection()) {
+          ServeHttp(*this, std::move(socket));
+        } else {
+          boost::system::error_code ignored;
+          socket.close(ignored);
+        }
+        Accept();
+      });
+}
+
+bool Server::TakeConnection() {
+  if (++connections_ > config_.settings.connections) {
+    --connections_;
+    return false;
+  }
+  return true;
+}
+
+void Server::Run(bool signals) {
+  std::optional<boost::asio::signal_set> stops;
+  if (signals) {
+    stops.emplace(io_, SIGINT, SIGTERM);
+    stops->async_wait([this](boost::system::error_code, int) { Stop(); });
+  }
+  io_.run();
+}
+
+void Server::Stop() {
+  boost::asio::post(io_, [this] {
+    boost::system::error_code ignored;
+    if (acceptor_) acceptor_->close(ignored);
+    std::map<std::string, std::shared_ptr<Room>> rooms;
+    {
+      std::lock_guard lock(roomsMutex_);
+      rooms.swap(rooms_);
+    }
+    // The rooms stay on the disk, and come back when the server starts again.
+    for (auto& [code, room] : rooms) room->Close(false);
+    io_.stop();
+  });
+}
+
+Room::Surroundings Server::SurroundingsOf() {
+  return Room::Surroundings{io_, config_.settings, config_.makeGame, config_.shippedFiles,
+                            [this](const std::string& code) { CloseRoom(code); }};
+}
+
+std::size_t Server::RoomCount() {
+  std::lock_guard lock(roomsMutex_);
+  return rooms_.size();
+}
+
+Result<std::string> Server::NewRoom(const std::string& address) {
+  if (!newRooms_.Allow(address)) return Error{"rate"};
+  std::lock_guard lock(roomsMutex_);
+  if (rooms_.size() >= config_.settings.rooms) return Error{"busy"};
+  std::string code;
+  do {
+    code = config_.settings.codePrefix + RandomCode(kCodeLetters);
+  } while (rooms_.count(code) != 0);
+  auto room =
+      Room::Create(SurroundingsOf(), code, config_.roomsFolder / code, LocalSecondsSinceMidnight());
+  if (!room) return Error{"busy"};
+  rooms_[code] = room;
+  return code;
+}
+
+std::shared_ptr<Room> Server::FindRoom(const std::string& code, const std::string& address) {
+  if (!misses_.Under(address)) return nullptr;
+  {
+    std::lock_guard lock(roomsMutex_);
+    const auto found = rooms_.find(code);
+    if (found != rooms_.end()) return found->second;
+  }
+  misses_.Allow(address);
+  return nullptr;
+}
+
+void Server::CloseRoom(const std::string& code) {
+  std::shared_ptr<Room> room;
+  {
+    std::lock_guard lock(roomsMutex_);
+    const auto found = rooms_.find(code);
+    if (found == rooms_.end()) return;
+    room = found->second;
+    rooms_.erase(found);
+  }
+  room->Close(true);
+}
+
+void Server::RestoreRooms() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(config_.roomsFolder, error)) {
+    const std::string code = entry.path().filename().string();
+    if (!entry.is_directory() || !IsCodeText(code, 24)) continue;
+    auto room = Room::Restore(SurroundingsOf(), code, entry.path());
+    if (!room) {
+      std::cerr << "kegelrace: room " << code << " is not restored: " << room.Why() << "\n";
+      continue;
+    }
+    std::lock_guard lock(roomsMutex_);
+    rooms_[code] = *room;
+  }
+}
+
+}  // namespace kegel

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <atomic>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "hosts/server/net/address_rate.h"
+#include "hosts/server/net/static_files.h"
+#include "hosts/server/room/room.h"
+#include "hosts/server/server_settings.h"
+#include "os/result.h"
+
+namespace kegel {
+
+struct ServerConfig {
+  std::string address = "127.0.0.1";
+  unsigned short port = 8080;  // 0: any free port
+  std::filesystem::path roomsFolder;
+  std::filesystem::path pageFolder;
+  std::filesystem::path shippedFiles;  // holds MUZIEK and KLEUR
+  ServerSettings settings;
+  RoomGameMaker makeGame;
+};
+
+// The game server: the page's files over HTTP and the rooms over WebSocket,
+// all on one thread of Boost.Asio (each room's program has a thread of its
+// own).  Rooms live in folders of their own under the rooms folder, and a
+// server started again restores every room it finds there.
+class Server {
+ public:
+  explicit Server(ServerConfig config);
+  ~Server();
+
+  // Listens and restores the rooms; an error sentence when it cannot listen.
+  Result<void> Start();
+  unsigned short Port() const { return port_; }
+  // Serves until Stop (from any thread) or a stop signal when `signals`.
+  void Run(bool signals);
+  void Stop();
+
+  // --- for the connections, on the server's thread ---
+  boost::asio::io_context& Io() { return io_; }
+  const ServerSettings& Settings() const { return config_.settings; }
+  StaticFiles& Files() { return *files_; }
+  // A new room for a page at `address`: its code, or the refusal in a word
+  // ("busy": too many rooms; "rate": too many from this address).
+  Result<std::string> NewRoom(const std::string& address);
+  // The room `code` names, counting a miss against `address`; nothing for a
+  // code of no room, or for an address that missed too often.
+  std::shared_ptr<Room> FindRoom(const std::string& code, const std::string& address);
+  // Connections open now; a new one is refused at the limit.
+  bool TakeConnection();
+  void ReleaseConnection() { --connections_; }
+  std::size_t OpenConnections() const { return connections_; }
+  std::size_t RoomCount();
+
+ private:
+  void Accept();
+  void RestoreRooms();
+  void CloseRoom(const std::string& code);
+  Room::Surroundings SurroundingsOf();
+
+  ServerConfig config_;
+  boost::asio::io_context io_;
+  std::unique_ptr<StaticFiles> files_;
+  std::optional<boost::asio::ip::tcp::acceptor> acceptor_;
+  std::optional<boost::asio::steady_timer> acceptPause_;
+  unsigned short port_ = 0;
+  std::atomic<std::size_t> connections_{0};
+  std::mutex roomsMutex_;
+  std::map<std::string, std::shared_ptr<Room>> rooms_;
+  AddressRate newRooms_;
+  AddressRate misses_;
+};
+
+}  // namespace kegel
