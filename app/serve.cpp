@@ -27,8 +27,13 @@ std::optional<std::filesystem::path> DefaultRoomsFolder() {
   return std::nullopt;
 }
 
-// Each room's game: the program with a good computer player that can take any
-// seat the room gives it.
+int Refuse(const std::string& sentence) {
+  std::cerr << "kegelrace: " << sentence << "\n";
+  return kUsageError;
+}
+
+}  // namespace
+
 RoomGame MakeRoomGame() {
   auto computer = std::make_unique<ComputerPlayer>(ComputerSeats{4, {Level::kGood}});
   ComputerPlayer* player = computer.get();
@@ -40,13 +45,6 @@ RoomGame MakeRoomGame() {
   game.computer = std::move(computer);
   return game;
 }
-
-int Refuse(const std::string& sentence) {
-  std::cerr << "kegelrace: " << sentence << "\n";
-  return kUsageError;
-}
-
-}  // namespace
 
 int Serve(const Options& options, const std::vector<std::filesystem::path>& shipped,
           const std::vector<std::filesystem::path>& pageFolders) {

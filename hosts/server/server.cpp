@@ -144,8 +144,8 @@ Result<std::string> Server::NewRoom(const std::string& address) {
   do {
     code = config_.settings.codePrefix + RandomCode(kCodeLetters);
   } while (rooms_.count(code) != 0);
-  auto room =
-      Room::Create(SurroundingsOf(), code, config_.roomsFolder / code, LocalSecondsSinceMidnight());
+  auto room = Room::Create(SurroundingsOf(), code, config_.roomsFolder / code,
+                           config_.settings.clockSeconds.value_or(LocalSecondsSinceMidnight()));
   if (!room) return Error{"busy"};
   rooms_[code] = room;
   return code;

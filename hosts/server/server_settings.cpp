@@ -58,6 +58,18 @@ Result<void> ApplyServerSetting(ServerSettings& settings, std::string_view assig
     if (number.seconds) *number.seconds = std::chrono::seconds(*count);
     return {};
   }
+  if (name == "speed") {
+    const auto count = Count(value, 1, 1000);
+    if (!count) return bad("a whole number from 1 to 1000");
+    settings.speed = static_cast<int>(*count);
+    return {};
+  }
+  if (name == "clock") {
+    const auto count = Count(value, 0, 86399);
+    if (!count) return bad("whole seconds since midnight, 0 to 86399");
+    settings.clockSeconds = static_cast<double>(*count);
+    return {};
+  }
   if (name == "code-prefix") {
     if (!value.empty() && !IsCodeText(std::string(value), 8)) {
       return bad("up to 8 of the letters and digits of room codes");
@@ -75,7 +87,7 @@ Result<void> ApplyServerSetting(ServerSettings& settings, std::string_view assig
   }
   return Error{
       "--set knows hold, idle, timeout, rooms, connections, spectators, message-bytes, "
-      "message-rate, new-room-rate, code-prefix and origin, not '" +
+      "message-rate, new-room-rate, code-prefix, origin, speed and clock, not '" +
       std::string(name) + "'"};
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,11 @@ struct ServerSettings {
   std::size_t newRoomRate = 5;       // new-room-rate: rooms made or missed a minute by one address
   std::string codePrefix;            // code-prefix: what this server's room codes start with
   std::vector<std::string> origins;  // origin: an origin allowed besides the server's own
+  // For tests and measurements: how many times as fast as real time the
+  // rooms' games run (speed), and a fixed time of day for new rooms (clock,
+  // seconds since midnight), which makes their games repeatable.
+  int speed = 1;
+  std::optional<double> clockSeconds;
 };
 
 // Applies one NAME=VALUE; an error sentence when the name or value is wrong.

@@ -161,7 +161,7 @@ void Room::Start(double clockSeconds, std::optional<Recording> restored) {
   live_ = !replay_ || !replay_->HasKeys();
   RoomOutput& output = *this;
   host_ = std::make_unique<RoomHost>(clockSeconds, output, recorder_.get(),
-                                     replay_ ? &*replay_ : nullptr);
+                                     replay_ ? &*replay_ : nullptr, surroundings_.settings.speed);
   machine_ = std::make_unique<Machine>(*host_, Adapter::kVga, folder_ / "game");
   host_->Attach(*machine_);
   game_ = surroundings_.makeGame();

@@ -22,10 +22,11 @@ constexpr std::chrono::milliseconds kTypingPause{125};
 }  // namespace
 
 RoomHost::RoomHost(double clockSeconds, RoomOutput& output, KeyRecorder* recorder,
-                   ReplayFeed* replay)
+                   ReplayFeed* replay, int speedup)
     : output_(output),
       recorder_(recorder),
       replay_(replay),
+      speedup_(speedup),
       clock_(clockSeconds),
       anchorReal_(Clock::now()),
       live_(replay == nullptr || !replay->HasKeys()) {}
@@ -57,6 +58,8 @@ void RoomHost::ToneQueued(const ToneEntry& entry) {
 }
 
 void RoomHost::QuestionChanged(const Question& question) {
+  // The pages get the screen the question is asked on before the question.
+  AnnounceScreen();
   output_.Asked(question);
 }
 
@@ -124,7 +127,7 @@ void RoomHost::AnnounceScreen() {
 }
 
 RoomHost::Clock::time_point RoomHost::Due(std::uint64_t cycle) const {
-  return anchorReal_ + DurationOfCycles(cycle - anchorCycles_);
+  return anchorReal_ + RealTimeOf(DurationOfCycles(cycle - anchorCycles_), speedup_);
 }
 
 bool RoomHost::TakePeoplesKeys() {
@@ -245,7 +248,8 @@ void RoomHost::WaitForKey() {
   }
   if (keySource_ != nullptr) {
     if (const auto press = keySource_->Answer()) {
-      const std::chrono::nanoseconds pause = press->typing ? kTypingPause : kThinkingPause;
+      const std::chrono::nanoseconds pause =
+          RealTimeOf(press->typing ? kTypingPause : kThinkingPause, speedup_);
       if (!WaitForPerson(&pause)) keys.Push(press->key);
       return;
     }

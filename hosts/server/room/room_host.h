@@ -49,7 +49,9 @@ class RoomOutput {
 // pause and nothing shown, then goes on live.
 class RoomHost final : public Host, private Machine::Observer, private PlayedSink {
  public:
-  RoomHost(double clockSeconds, RoomOutput& output, KeyRecorder* recorder, ReplayFeed* replay);
+  // `speedup`: how many times as fast as real time virtual time runs.
+  RoomHost(double clockSeconds, RoomOutput& output, KeyRecorder* recorder, ReplayFeed* replay,
+           int speedup = 1);
 
   void Attach(Machine& machine);
   // The players besides the people (the computer seats), asked at key waits.
@@ -97,6 +99,7 @@ class RoomHost final : public Host, private Machine::Observer, private PlayedSin
   KeyRecorder* recorder_;
   ReplayFeed* replay_;
   KeySource* keySource_ = nullptr;
+  const int speedup_;
   VirtualClock clock_;
   Machine* machine_ = nullptr;
   Clock::time_point anchorReal_;

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/websocket/stream.hpp>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pc/screen/video_frame.h"
+
+namespace kegel::testing {
+
+// A page of a room for the tests, on the library the server is built on: it
+// keeps the screen the room sends, the question, the events and what the room
+// said, and sends keys.  All clients of one test share an io_context, which
+// the test runs.
+class RoomClient {
+ public:
+  explicit RoomClient(boost::asio::io_context& io) : io_(io), ws_(io) {}
+
+  // Opens ws://HOST:PORT/room?QUERY (running the io_context until it is
+  // open); false with `problem` when it cannot.
+  bool Connect(const std::string& host, unsigned short port, const std::string& query,
+               const std::string& origin = "");
+  void Send(const std::string& text);
+  void SendBinary(const std::string& bytes);
+  void Key(const std::string& name) { Send("1 key " + name); }
+  // Cuts the connection at once, as a dropped network does.
+  void Cut();
+  bool Open() const { return open_; }
+
+  int seat = -1;
+  std::string token;
+  std::string question = "question none 0 -";
+  std::uint64_t questions = 0;  // question messages so far
+  // The digest of the screen as each question came: the same on every page
+  // that saw the same questions.
+  std::vector<std::uint64_t> screenAtQuestion;
+  std::uint64_t lastEvent = 0;
+  std::vector<std::string> events;  // "SEQ TEXT"
+  std::vector<std::string> said;    // every other text line, as sent
+  std::string seats;
+  VideoFrame frame;
+  bool haveFrame = false;
+  bool badMessage = false;
+  std::uint64_t received = 0;  // bytes
+  std::uint64_t screenMessages = 0;
+  std::uint64_t soundMessages = 0;
+  std::string problem;
+  std::function<void()> onMessage;
+
+ private:
+  void Read();
+  void Take(const std::string& message, bool binary);
+  void Write();
+
+  boost::asio::io_context& io_;
+  boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
+  boost::beast::flat_buffer buffer_;
+  std::deque<std::pair<std::string, bool>> out_;
+  bool writing_ = false;
+  bool open_ = false;
+};
+
+// The 25 text rows of a frame, a line feed after each.
+std::string FrameText(const VideoFrame& frame);
+
+// Runs `io` until `done` holds or `limit` has passed; true when it holds.
+bool RunUntil(boost::asio::io_context& io, const std::function<bool()>& done,
+              std::chrono::milliseconds limit);
+
+}  // namespace kegel::testing

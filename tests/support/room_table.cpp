@@ -1,0 +1,58 @@
+#include "tests/support/room_table.h"
+
+#include <sstream>
+
+namespace kegel::testing {
+
+AskedLine ParseAsked(const std::string& line) {
+  AskedLine asked;
+  std::istringstream words(line);
+  std::string word, keys;
+  words >> word >> asked.kind >> asked.seat >> keys;
+  std::size_t start = 0;
+  while (start <= keys.size() && keys != "-") {
+    const std::size_t comma = keys.find(',', start);
+    asked.keys.push_back(keys.substr(start, comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return asked;
+}
+
+std::vector<std::string> AnswerOf(const AskedLine& asked, int players) {
+  const std::string& kind = asked.kind;
+  if (kind == "opening" || kind == "title" || kind == "exit" || kind == "throw") return {"space"};
+  if (kind == "count") return {std::to_string(players)};
+  if (kind == "name") return {"p", std::to_string(asked.seat), "enter"};
+  if (kind == "quit" || kind == "again") return {"n"};
+  if (kind == "colours") return {"esc"};
+  if (kind == "six") return {"1"};
+  if (kind == "pawn") {
+    for (const std::string& key : asked.keys) {
+      if (key.size() == 1 && key[0] >= '1' && key[0] <= '4') return {key};
+    }
+  }
+  return {};
+}
+
+bool RoomTable::PlayUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  RoomClient* watcher = watcher_ != nullptr ? watcher_ : seats_.front();
+  return RunUntil(
+      io_,
+      [&] {
+        if (done()) return true;
+        if (watcher->questions == answered_) return false;
+        answered_ = watcher->questions;
+        const AskedLine asked = ParseAsked(watcher->question);
+        if (asked.kind == "none") return false;
+        if (beforeAnswer) beforeAnswer(asked);
+        const int seat = asked.seat == 0 ? 1 : asked.seat;
+        RoomClient* page = seats_[static_cast<std::size_t>(seat - 1)];
+        if (page == nullptr || !page->Open()) return false;
+        for (const std::string& key : AnswerOf(asked, players_)) page->Key(key);
+        return false;
+      },
+      limit);
+}
+
+}  // namespace kegel::testing

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/room_client.h"
+
+namespace kegel::testing {
+
+// The words of a question line: "question KIND SEAT KEYS".
+struct AskedLine {
+  std::string kind;
+  int seat = 0;
+  std::vector<std::string> keys;
+};
+AskedLine ParseAsked(const std::string& line);
+
+// The keys a person answers a question with, by the question's own words:
+// any key where any key will do, the player count `players`, a name of a
+// letter and the seat, the first pawn offered, entering a pawn after a six,
+// "n" at the quit and replay questions.
+std::vector<std::string> AnswerOf(const AskedLine& asked, int players);
+
+// People at their own pages in one room, each answering the questions the
+// room's game asks their seat, once each, as the room tells them.  The first
+// page watches the questions for all.
+class RoomTable {
+ public:
+  RoomTable(boost::asio::io_context& io, std::vector<RoomClient*> seats, int players)
+      : io_(io), seats_(std::move(seats)), players_(players) {}
+
+  // Plays until `done` holds (checked after every message) or `limit`
+  // passes; true when it holds.  Seats whose page is absent are skipped (the
+  // computer answers for them once the room gives it the seat).
+  bool PlayUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
+  // Called with each question before it is answered.
+  std::function<void(const AskedLine&)> beforeAnswer;
+  // The watching page (the first seat's, unless set).
+  void Watch(RoomClient* watcher) { watcher_ = watcher; }
+  void SetSeat(int seat, RoomClient* client) {
+    seats_[static_cast<std::size_t>(seat - 1)] = client;
+  }
+
+ private:
+  boost::asio::io_context& io_;
+  std::vector<RoomClient*> seats_;
+  int players_;
+  RoomClient* watcher_ = nullptr;
+  std::uint64_t answered_ = 0;
+};
+
+}  // namespace kegel::testing

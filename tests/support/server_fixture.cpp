@@ -1,0 +1,123 @@
+#include "tests/support/server_fixture.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "app/serve.h"
+#include "tests/support/test_support.h"
+
+extern char** environ;
+
+namespace kegel::testing {
+
+std::filesystem::path ProgramPath() {
+  return KEGEL_PROGRAM_FOR_TESTS;
+}
+
+TestServer::TestServer(const std::vector<std::string>& settings, std::filesystem::path folder)
+    : folder_(folder.empty() ? MakeTemporaryDirectory() : std::move(folder)) {
+  std::filesystem::create_directories(Page());
+  std::ofstream(Page() / "index.html") << "<!doctype html><title>Kegelrace</title>\n";
+  ServerConfig config;
+  config.address = "127.0.0.1";
+  config.port = 0;
+  config.roomsFolder = Rooms();
+  config.pageFolder = Page();
+  config.shippedFiles = ShippedData();
+  config.makeGame = MakeRoomGame;
+  for (const std::string& setting : settings) {
+    if (auto applied = ApplyServerSetting(config.settings, setting); !applied) {
+      throw std::runtime_error(applied.Why());
+    }
+  }
+  server_ = std::make_unique<Server>(std::move(config));
+  if (auto started = server_->Start(); !started) throw std::runtime_error(started.Why());
+  thread_ = std::thread([this] { server_->Run(false); });
+}
+
+TestServer::~TestServer() {
+  Stop();
+}
+
+void TestServer::Stop() {
+  if (!thread_.joinable()) return;
+  server_->Stop();
+  thread_.join();
+}
+
+std::string TestServer::NewRoom(const std::string& address) {
+  auto code = server_->NewRoom(address);
+  if (!code) throw std::runtime_error("no room: " + code.Why());
+  return *code;
+}
+
+ServerProcess::ServerProcess(const std::filesystem::path& rooms, const std::filesystem::path& page,
+                             const std::vector<std::string>& settings) {
+  int pipe[2];
+  if (::pipe(pipe) != 0) throw std::runtime_error("no pipe");
+  std::vector<std::string> words = {
+      ProgramPath().string(), "--serve", "--listen",   "127.0.0.1:0", "--rooms",
+      rooms.string(),         "--page",  page.string()};
+  for (const std::string& setting : settings) words.insert(words.end(), {"--set", setting});
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe[1], 2);
+  posix_spawn_file_actions_addclose(&actions, pipe[0]);
+  if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+    throw std::runtime_error("cannot start the server");
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe[1]);
+  // Its first line says where it listens.
+  std::string line;
+  char ch = 0;
+  while (::read(pipe[0], &ch, 1) == 1 && ch != '\n') line += ch;
+  ::close(pipe[0]);
+  const std::size_t at = line.find(" port ");
+  if (at == std::string::npos) throw std::runtime_error("the server said: " + line);
+  port_ = static_cast<unsigned short>(std::stoi(line.substr(at + 6)));
+}
+
+ServerProcess::~ServerProcess() {
+  Kill();
+}
+
+void ServerProcess::Kill() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
+std::string ReplayProblems(const std::filesystem::path& recording) {
+  const auto directory = MakeTemporaryDirectory();
+  for (const char* name : {"MUZIEK", "KLEUR"}) {
+    std::filesystem::copy_file(ShippedData() / name, directory / name);
+  }
+  const std::string command = "cd '" + directory.string() + "' && printf 'run\\nquit\\n' | '" +
+                              ProgramPath().string() + "' --headless --replay '" +
+                              recording.string() + "' >out 2>err";
+  const int status = std::system(command.c_str());
+  std::ifstream err(directory / "err");
+  std::stringstream text;
+  text << err.rdbuf();
+  std::filesystem::remove_all(directory);
+  if (status != 0 && text.str().empty())
+    return "the replay ended with status " + std::to_string(status);
+  return text.str();
+}
+
+}  // namespace kegel::testing
