@@ -5,7 +5,8 @@
 # ASan+UBSan build; a TSan build of the window host's threads; a short run of
 # each fuzz target.  A stage that finds no tests fails.  Last, the browser
 # build (scripts/web.sh) with its page in a headless Chromium, compared with
-# the release build's headless program.
+# the release build's headless program, and pages of a room of the game
+# server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --tests
@@ -34,6 +35,6 @@ scripts/fuzz.sh 20
 echo "== Web build and the page in a headless Chromium"
 scripts/web.sh --build-only
 KEGEL_SITE="$PWD/build-web" KEGEL_PROGRAM="$PWD/build/release/kegelrace" \
-  node --test tests/web/page.test.mjs
+  node --test tests/web/page.test.mjs tests/web/room.test.mjs
 
 echo "All tests passed."

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game for the browser into build-web/
-# (the page's files, ready to publish as they are) and serves it at
-# http://127.0.0.1:8080/.  Options: --port N, --build-only.
+# (the page's files, ready to publish as they are) and serves it with the game
+# server (kegelrace --serve) at http://127.0.0.1:8080/, where /?room=new also
+# makes a room to play in from several browsers.  Options: --port N,
+# --build-only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,7 +40,9 @@ native=build/web-tools
 wasm=build/web
 cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DKEGEL_TESTS=OFF -DKEGEL_BENCH=OFF \
   >/dev/null
-cmake --build "$native" --target glyphgen -j"$jobs"
+targets=(glyphgen)
+[ "$serve" -eq 0 ] || targets+=(kegelrace)
+cmake --build "$native" --target "${targets[@]}" -j"$jobs"
 "$native/glyphgen" /usr/share/fonts/pc "$native/glyph_tables.new.cpp"
 cmake -E copy_if_different "$native/glyph_tables.new.cpp" "$native/glyph_tables.cpp"
 
@@ -49,4 +53,5 @@ cmake --build "$wasm" -j"$jobs"
 echo "The page is in build-web/."
 
 [ "$serve" -eq 1 ] || exit 0
-exec node scripts/serve-web.mjs build-web --port "$port"
+echo "Serving the page at http://127.0.0.1:$port/ (a room: http://127.0.0.1:$port/?room=new)"
+exec "$native/kegelrace" --serve --listen "127.0.0.1:$port" --page build-web

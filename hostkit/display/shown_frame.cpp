@@ -24,10 +24,30 @@ bool ShownFrame::Update(const Video& video, double seconds) {
   if (render || generation != generation_) {
     generation_ = generation;
     video.Snapshot(frame_);
-    blinks_ = SomethingBlinks(frame_);
-    haveFrame_ = true;
+    Took();
     render = true;
   }
+  return Blink(seconds) || render;
+}
+
+bool ShownFrame::Update(const VideoFrame& frame, std::uint64_t generation, double seconds) {
+  bool render = !haveFrame_;
+  if (render || generation != generation_) {
+    generation_ = generation;
+    frame_ = frame;
+    Took();
+    render = true;
+  }
+  return Blink(seconds) || render;
+}
+
+void ShownFrame::Took() {
+  blinks_ = SomethingBlinks(frame_);
+  haveFrame_ = true;
+}
+
+bool ShownFrame::Blink(double seconds) {
+  bool render = false;
   const bool visible = !blinks_ || kegel::BlinkVisible(seconds);
   if (visible != blinkVisible_) render = true;
   blinkVisible_ = visible;

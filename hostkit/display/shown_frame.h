@@ -17,6 +17,9 @@ class ShownFrame {
   // picture has to be rendered again (the screen changed, the blink phase
   // flipped, or there was no copy yet).
   bool Update(const Video& video, double seconds);
+  // The same for a screen that comes as a copy, such as a room's screen in
+  // its pages: `generation` changes whenever the copy does.
+  bool Update(const VideoFrame& frame, std::uint64_t generation, double seconds);
 
   // The copy; a display may take its pixels out once rendered, since a
   // screen whose pixels matter has nothing that blinks and is copied afresh
@@ -29,6 +32,11 @@ class ShownFrame {
   bool Blinks() const { return blinks_; }
 
  private:
+  // Takes in what the new copy shows.
+  void Took();
+  // Brings the blink phase to `seconds`; true when it flipped.
+  bool Blink(double seconds);
+
   VideoFrame frame_;
   bool haveFrame_ = false;
   std::uint64_t generation_ = 0;

@@ -177,11 +177,13 @@ bool ApplyScreen(std::string_view message, VideoFrame& frame) {
     const auto first = in.Bytes(2);
     const auto length = in.Bytes(2);
     if (!first || !length || *first + *length > next.cells.size()) return false;
-    const auto cells = in.Take(2 * *length);
+    const auto start = static_cast<std::size_t>(*first);
+    const auto count = static_cast<std::size_t>(*length);
+    const auto cells = in.Take(2 * count);
     if (!cells) return false;
-    for (std::size_t i = 0; i < *length; ++i) {
-      next.cells[*first + i] = Cell{static_cast<std::uint8_t>((*cells)[2 * i]),
-                                    static_cast<std::uint8_t>((*cells)[2 * i + 1])};
+    for (std::size_t i = 0; i < count; ++i) {
+      next.cells[start + i] = Cell{static_cast<std::uint8_t>((*cells)[2 * i]),
+                                   static_cast<std::uint8_t>((*cells)[2 * i + 1])};
     }
   }
   const auto pixelRuns = in.Bytes(4);
@@ -190,7 +192,7 @@ bool ApplyScreen(std::string_view message, VideoFrame& frame) {
     const auto first = in.Bytes(4);
     const auto length = in.Bytes(4);
     if (!first || !length || *first + *length > pixelCount) return false;
-    const auto pixels = in.Take(*length);
+    const auto pixels = in.Take(static_cast<std::size_t>(*length));
     if (!pixels) return false;
     std::copy(pixels->begin(), pixels->end(),
               next.pixels.begin() + static_cast<std::ptrdiff_t>(*first));

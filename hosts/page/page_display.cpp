@@ -14,6 +14,17 @@ constexpr double kBlinkPhaseSeconds = 32.0 / 70.0;
 
 bool PageDisplay::Update(const Video& video, double seconds) {
   if (!shown_.Update(video, seconds)) return false;
+  Render();
+  return true;
+}
+
+bool PageDisplay::Update(const VideoFrame& frame, std::uint64_t generation, double seconds) {
+  if (!shown_.Update(frame, generation, seconds)) return false;
+  Render();
+  return true;
+}
+
+void PageDisplay::Render() {
   RenderFrame(shown_.Frame(), shown_.BlinkVisible(), image_);
   rgba_.resize(image_.pixels.size() * 4);
   std::uint8_t* out = rgba_.data();
@@ -23,7 +34,6 @@ bool PageDisplay::Update(const Video& video, double seconds) {
     *out++ = static_cast<std::uint8_t>(pixel);
     *out++ = 0xFF;
   }
-  return true;
 }
 
 double PageDisplay::SecondsToNextBlink(double seconds) const {

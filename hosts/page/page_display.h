@@ -18,6 +18,9 @@ class PageDisplay {
   // Brings the picture up to date for `seconds` of display time; true when
   // it changed.
   bool Update(const Video& video, double seconds);
+  // The same for a screen that comes as a copy (a room's screen); its
+  // `generation` changes whenever it does.
+  bool Update(const VideoFrame& frame, std::uint64_t generation, double seconds);
 
   const std::uint8_t* Rgba() const { return rgba_.data(); }
   int Width() const { return image_.width; }
@@ -28,6 +31,8 @@ class PageDisplay {
   double SecondsToNextBlink(double seconds) const;
 
  private:
+  void Render();
+
   ShownFrame shown_;
   RgbImage image_;
   std::vector<std::uint8_t> rgba_;

@@ -6,10 +6,22 @@
 
 #include "hostkit/display/display_layout.h"
 #include "hosts/page/page_app.h"
+#include "hosts/page/remote_room.h"
 #include "pc/keyboard.h"
 #include "pc/screen/cp437.h"
 
 using kegel::PageApp;
+using kegel::RemoteRoom;
+
+namespace {
+
+// The picture on the page: the running program's, or the room's it shows.
+kegel::PageDisplay& Display() {
+  if (PageApp* app = PageApp::Current()) return app->Display();
+  return RemoteRoom::Current()->Display();
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -36,24 +48,27 @@ EMSCRIPTEN_KEEPALIVE void kegel_push_extended(int scan) {
 // Brings the picture up to date for `seconds` of the page clock; true when it
 // changed.
 EMSCRIPTEN_KEEPALIVE int kegel_update_picture(double seconds) {
-  PageApp* app = PageApp::Current();
-  return app != nullptr && app->Display().Update(app->GetMachine().Screen(), seconds);
+  if (PageApp* app = PageApp::Current()) {
+    return app->Display().Update(app->GetMachine().Screen(), seconds);
+  }
+  RemoteRoom* room = RemoteRoom::Current();
+  return room != nullptr && room->Update(seconds);
 }
 
 EMSCRIPTEN_KEEPALIVE const unsigned char* kegel_picture() {
-  return PageApp::Current()->Display().Rgba();
+  return Display().Rgba();
 }
 EMSCRIPTEN_KEEPALIVE int kegel_picture_width() {
-  return PageApp::Current()->Display().Width();
+  return Display().Width();
 }
 EMSCRIPTEN_KEEPALIVE int kegel_picture_height() {
-  return PageApp::Current()->Display().Height();
+  return Display().Height();
 }
 EMSCRIPTEN_KEEPALIVE unsigned kegel_border_colour() {
-  return PageApp::Current()->Display().Border();
+  return Display().Border();
 }
 EMSCRIPTEN_KEEPALIVE double kegel_seconds_to_next_blink(double seconds) {
-  return PageApp::Current()->Display().SecondsToNextBlink(seconds);
+  return Display().SecondsToNextBlink(seconds);
 }
 
 // Where the picture of a `sourceWidth` x `sourceHeight` screen goes in a page
@@ -77,11 +92,39 @@ EMSCRIPTEN_KEEPALIVE const int* kegel_lay_out(int width, int height, int sourceW
 // Plays the tone queue up to `seconds` of the page clock.
 EMSCRIPTEN_KEEPALIVE void kegel_pump_sound(double seconds) {
   if (PageApp* app = PageApp::Current()) app->Speaker().Pump(seconds);
+  if (RemoteRoom* room = RemoteRoom::Current()) room->Speaker().Pump(seconds);
 }
 
 // The audio output runs (1) or not (0).
 EMSCRIPTEN_KEEPALIVE void kegel_sound_output(int on) {
   if (PageApp* app = PageApp::Current()) app->Speaker().SetOutput(on != 0);
+  if (RemoteRoom* room = RemoteRoom::Current()) room->Speaker().SetOutput(on != 0);
+}
+
+// --- a room of the game server, shown instead of a program of the page ---
+
+// The page shows a room from here on, with its sound on the audio output
+// when `soundOutput`.
+EMSCRIPTEN_KEEPALIVE void kegel_remote_start(int soundOutput) {
+  RemoteRoom::Start().Speaker().SetOutput(soundOutput != 0);
+}
+// Where the page writes a message of `size` bytes from the room.
+EMSCRIPTEN_KEEPALIVE unsigned char* kegel_remote_buffer(int size) {
+  return RemoteRoom::Start().Buffer(static_cast<std::size_t>(size));
+}
+// Takes the message written there at `seconds` of the page clock; 0 when it
+// is not one.
+EMSCRIPTEN_KEEPALIVE int kegel_remote_take(int size, double seconds) {
+  return RemoteRoom::Start().Take(static_cast<std::size_t>(size), seconds) ? 1 : 0;
+}
+// The page connects anew: the next screen message is a whole screen.
+EMSCRIPTEN_KEEPALIVE void kegel_remote_forget() {
+  RemoteRoom::Start().Forget();
+}
+// The code page 437 code of the Unicode character `ch`, or -1.
+EMSCRIPTEN_KEEPALIVE int kegel_cp437_of(unsigned ch) {
+  const auto code = kegel::UnicodeToCp437(static_cast<char32_t>(ch));
+  return code ? static_cast<int>(*code) : -1;
 }
 
 // The 25 text rows as UTF-8, each ended by a line feed: what the screen holds
@@ -90,9 +133,14 @@ EMSCRIPTEN_KEEPALIVE const char* kegel_screen_text() {
   static std::string text;
   text.clear();
   PageApp* app = PageApp::Current();
-  if (app == nullptr) return text.c_str();
   kegel::VideoFrame frame;
-  app->GetMachine().Screen().Snapshot(frame);
+  if (app != nullptr) {
+    app->GetMachine().Screen().Snapshot(frame);
+  } else if (RemoteRoom* room = RemoteRoom::Current()) {
+    frame = room->Frame();
+  } else {
+    return text.c_str();
+  }
   for (int row = 0; row < kegel::kTextRows; ++row) {
     std::string line;
     for (int column = 0; column < kegel::kTextColumns; ++column) {

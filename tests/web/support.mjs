@@ -1,7 +1,7 @@
 // What the page's tests share: the served page in a fresh headless Chromium,
 // the program's state as the page shows it, and the native headless program
 // for the pictures and sounds the page must match.
-import {spawnSync} from 'node:child_process';
+import {spawn, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -10,17 +10,45 @@ import {fileURLToPath} from 'node:url';
 import {PNG} from 'pngjs';
 import puppeteer from 'puppeteer-core';
 
-import {serve} from '../../scripts/serve-web.mjs';
-
 const kRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const kSite = process.env.KEGEL_SITE || path.join(kRoot, 'build-web');
 export const kProgram = process.env.KEGEL_PROGRAM || path.join(kRoot, 'build/release/kegelrace');
 const kChromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const kData = path.join(kRoot, 'data');
 
+// The game server (kegelrace --serve) on a free port of the loopback address,
+// serving the page's files and rooms kept in a fresh folder; resolves once it
+// listens, to {port, rooms, stop()}.  `settings` are --set words.
+export function startServer(settings = []) {
+  const rooms = fs.mkdtempSync(path.join(os.tmpdir(), 'kegel-rooms-'));
+  const args = ['--serve', '--listen', '127.0.0.1:0', '--rooms', rooms, '--page', kSite];
+  for (const setting of settings) args.push('--set', setting);
+  const server = spawn(kProgram, args, {stdio: ['ignore', 'ignore', 'pipe']});
+  return new Promise((resolve, reject) => {
+    let said = '';
+    server.once('error', reject);
+    server.once('exit', (status) => reject(new Error(`the server ended (${status}): ${said}`)));
+    server.stderr.on('data', (chunk) => {
+      said += chunk;
+      const port = /port (\d+)/.exec(said);
+      if (!port) return;
+      server.stderr.removeAllListeners('data');
+      server.stderr.resume();
+      server.removeAllListeners('exit');
+      resolve({
+        port: Number(port[1]), rooms, process: server,
+        stop() {
+          server.kill('SIGKILL');
+          fs.rmSync(rooms, {recursive: true, force: true});
+        },
+      });
+    });
+  });
+}
+
 // A browser of its own with a page of the served site; close() ends both.
-export async function openBrowser() {
-  const server = await serve(kSite, 0);
+export async function openBrowser(settings = []) {
+  const server = await startServer(settings);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kegel-chromium-'));
   // This machine's network is closed: nothing that would reach out is started.
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
@@ -29,12 +57,12 @@ export async function openBrowser() {
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({executablePath: kChromium, args,
                                           defaultViewport: {width: 1600, height: 1200}});
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  const url = `http://127.0.0.1:${server.port}/`;
   return {
-    browser, url,
+    browser, url, server,
     async close() {
       await browser.close();
-      server.close();
+      server.stop();
       fs.rmSync(profile, {recursive: true, force: true});
     },
   };

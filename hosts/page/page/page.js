@@ -170,26 +170,36 @@
     return null;
   }
 
-  // Pushes the key a key press gives the program, as the window does; false
-  // for a press that gives no key.
-  function pushKey(event) {
-    if (event.code in kCodes) {
-      Module._kegel_push_code(kCodes[event.code]);
-      return true;
-    }
-    if (event.code in kExtended) {
-      Module._kegel_push_extended(kExtended[event.code]);
-      return true;
-    }
+  // The key a key press gives, as the window gives it: {code} for a key with
+  // a character code of its own, {scan} for an extended key, {character}
+  // (a Unicode code point) for a character; null for a press that gives none.
+  function keyOf(event) {
+    if (event.code in kCodes) return {code: kCodes[event.code]};
+    if (event.code in kExtended) return {scan: kExtended[event.code]};
     // The keypad's keys are cursor keys while Num Lock is off.
     if (event.code.startsWith('Numpad') && event.key in kExtended) {
-      Module._kegel_push_extended(kExtended[event.key]);
-      return true;
+      return {scan: kExtended[event.key]};
     }
     const characters = [...event.key];
-    if (characters.length !== 1) return false;
-    if (event.metaKey || (event.ctrlKey && !event.altKey)) return false;
-    return Module._kegel_push_character(characters[0].codePointAt(0)) !== 0;
+    if (characters.length !== 1) return null;
+    if (event.metaKey || (event.ctrlKey && !event.altKey)) return null;
+    return {character: characters[0].codePointAt(0)};
+  }
+
+  // Pushes the key a key press gives the program; false for a press that
+  // gives no key.
+  function pushKey(event) {
+    const key = keyOf(event);
+    if (!key) return false;
+    if ('code' in key) {
+      Module._kegel_push_code(key.code);
+      return true;
+    }
+    if ('scan' in key) {
+      Module._kegel_push_extended(key.scan);
+      return true;
+    }
+    return Module._kegel_push_character(key.character) !== 0;
   }
 
   function wakeKeyWait() {
@@ -215,7 +225,8 @@
       return;
     }
     probe.lastKeyAt = performance.now();
-    const pushed = pushKey(event);
+    // A page of a room of the game server sends its keys to the room.
+    const pushed = inRoom() ? window.KegelRoom.press(keyOf(event)) : pushKey(event);
     if (pushed || kBrowserKeys.test(event.code)) event.preventDefault();
     if (pushed) wakeKeyWait();
   }
@@ -325,6 +336,12 @@
 
   // --- running -----------------------------------------------------------
 
+  // Whether the page shows a room of the game server (room.js) instead of
+  // running the program itself.
+  function inRoom() {
+    return Boolean(window.KegelRoom && window.KegelRoom.wanted);
+  }
+
   // The screen at its own size as a PNG file, as the headless program's png.
   function saveScreenshot() {
     picture.toBlob((blob) => {
@@ -338,8 +355,13 @@
     }, 'image/png');
   }
 
-  // Ends the program at its next wait.
+  // Ends the program at its next wait (a room's page leaves the room).
   function quit() {
+    if (inRoom()) {
+      window.KegelRoom.leave();
+      ended(0);
+      return;
+    }
     quitting = true;
     wakeKeyWait();
   }
@@ -362,6 +384,10 @@
     setState('running');
     controls.hidden = false;
     const soundOn = audio.node !== null;
+    if (inRoom()) {
+      window.KegelRoom.start(Module, {soundOn, screenChanged: requestDraw});
+      return;
+    }
     quitting = false;
     Module.ccall('kegel_start', 'number', ['number'], [soundOn ? 1 : 0], {async: true})
         .then(ended, (error) => {

@@ -1,0 +1,249 @@
+// The page as a seat or a spectator of a room of the game server, at
+// /?room=CODE (with &watch=1 to watch): the room's screen and sound come over
+// a WebSocket and are drawn and played by the page's own display and
+// synthesizer; the page sends its keys.  A dropped connection is taken up
+// again by itself, with a growing pause, and the seat's token (kept in the
+// browser) brings the page back to its seat.
+'use strict';
+
+(function () {
+  const kTokenPrefix = 'kegelrace/room/';
+  const kFirstPause = 500;
+  const kLongestPause = 10000;
+  const kSound = 0x54;  // 'T': a sound message
+  const kKindNames = {
+    opening: 'de opening', title: 'de titel', exit: 'het slotscherm', count: 'het aantal spelers',
+    name: 'een naam', throw: 'een worp', pawn: 'een pion', six: 'een zes', colours: 'de kleuren',
+    quit: 'stoppen', again: 'nog een keer',
+  };
+
+  const query = new URLSearchParams(window.location.search);
+  const code = query.get('room') || '';
+  const watching = query.get('watch') === '1';
+  const room = {wanted: /^[a-z0-9]{1,24}$/.test(code)};
+  window.KegelRoom = room;
+  if (!room.wanted) return;
+
+  // What tests look at.
+  const probe = {connected: false, seat: -1, question: '', seats: '', events: [], said: [],
+                 connects: 0, screens: 0};
+  room.probe = probe;
+
+  let Module = null;
+  let hooks = null;
+  let socket = null;
+  let seat = -1;
+  let lastEvent = 0;
+  let pause = kFirstPause;
+  let finished = false;
+  let question = {kind: 'none', seat: 0};
+  let seats = [];
+  let notice = '';
+  let noticeTimer = 0;
+  const bar = document.createElement('div');
+
+  function storedToken() {
+    try {
+      return window.localStorage.getItem(kTokenPrefix + code) || '';
+    } catch (error) {
+      return '';
+    }
+  }
+
+  function storeToken(token) {
+    try {
+      window.localStorage.setItem(kTokenPrefix + code, token);
+    } catch (error) {
+      // Without storage the seat is kept only while the page stays open.
+      room.token = token;
+    }
+  }
+
+  function makeBar() {
+    bar.id = 'room-bar';
+    bar.style.cssText = 'position:absolute;left:6px;top:4px;font-size:13px;color:#ccc;' +
+        'background:rgba(0,0,0,0.6);padding:2px 8px;border-radius:3px;display:flex;gap:8px;' +
+        'align-items:center;z-index:2';
+    document.body.append(bar);
+  }
+
+  function say(text) {
+    notice = text;
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(() => { notice = ''; showStatus(); }, 2500);
+    showStatus();
+  }
+
+  function showStatus() {
+    bar.replaceChildren();
+    const parts = ['Kamer ' + code];
+    if (seat > 0) parts.push('jij bent speler ' + seat);
+    if (seat === 0) parts.push('je kijkt mee');
+    if (!probe.connected && !finished) parts.push('verbinden...');
+    if (question.kind !== 'none') {
+      const asked = question.seat === 0 ? 1 : question.seat;
+      parts.push(asked === seat ? 'jij bent aan de beurt (' + (kKindNames[question.kind] || '') + ')'
+                                : 'speler ' + asked + ' is aan de beurt');
+    }
+    if (notice) parts.push(notice);
+    const line = document.createElement('span');
+    line.textContent = parts.join(' \u00b7 ');
+    bar.append(line);
+    // The first seat may give the seats nobody has taken to the computer.
+    if (seat === 1) {
+      seats.forEach((holder, index) => {
+        if (holder !== 'free' || index === 0) return;
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.tabIndex = -1;
+        button.textContent = 'computer op plaats ' + (index + 1);
+        button.addEventListener('mousedown', (event) => event.preventDefault());
+        button.addEventListener('click', () => send('1 computer ' + (index + 1)));
+        bar.append(button);
+      });
+    }
+  }
+
+  function send(text) {
+    if (socket && socket.readyState === WebSocket.OPEN) socket.send(text);
+  }
+
+  function address() {
+    const scheme = window.location.protocol === 'https:' ? 'wss://' : 'ws://';
+    let url = scheme + window.location.host + '/room?room=' + code;
+    const token = storedToken() || room.token || '';
+    if (watching) {
+      url += '&watch=1';
+    } else if (token) {
+      url += '&token=' + token;
+    }
+    if (lastEvent > 0) url += '&since=' + lastEvent;
+    return url;
+  }
+
+  function connect() {
+    if (finished) return;
+    probe.connects += 1;
+    Module._kegel_remote_forget();
+    socket = new WebSocket(address());
+    socket.binaryType = 'arraybuffer';
+    socket.onopen = () => {
+      pause = kFirstPause;
+      probe.connected = true;
+      showStatus();
+    };
+    socket.onmessage = (event) => {
+      if (typeof event.data === 'string') {
+        take(event.data);
+      } else {
+        takeBytes(new Uint8Array(event.data));
+      }
+    };
+    socket.onclose = () => {
+      probe.connected = false;
+      socket = null;
+      showStatus();
+      if (finished) return;
+      setTimeout(connect, pause);
+      pause = Math.min(2 * pause, kLongestPause);
+    };
+  }
+
+  function takeBytes(bytes) {
+    const at = Module._kegel_remote_buffer(bytes.length);
+    Module.HEAPU8.set(bytes, at);
+    if (!Module._kegel_remote_take(bytes.length, performance.now() / 1000)) {
+      // Not what the room sends: this connection goes, the next starts whole.
+      socket.close();
+      return;
+    }
+    if (bytes[1] !== kSound) {
+      probe.screens += 1;
+      hooks.screenChanged();
+    }
+  }
+
+  function end(text) {
+    finished = true;
+    say(text);
+    if (socket) socket.close();
+  }
+
+  function take(line) {
+    const words = line.split(' ');
+    if (words[0] !== '1') return;
+    switch (words[1]) {
+      case 'welcome':
+        seat = Number(words[3]);
+        probe.seat = seat;
+        if (words[4] && words[4] !== '-') storeToken(words[4]);
+        break;
+      case 'question':
+        question = {kind: words[2], seat: Number(words[3])};
+        probe.question = words.slice(2).join(' ');
+        break;
+      case 'event':
+        lastEvent = Number(words[2]);
+        probe.events.push(words.slice(2).join(' '));
+        return;
+      case 'seats':
+        seats = words.slice(2, 6);
+        probe.seats = words.slice(2).join(' ');
+        break;
+      case 'refused':
+        if (words[2] === 'turn') say('speler ' + words[3] + ' is aan de beurt');
+        probe.said.push(line);
+        return;
+      case 'error':
+        probe.said.push(line);
+        if (words[2] === 'room') return end('deze kamer bestaat niet (meer)');
+        if (words[2] === 'full') return end('deze kamer is vol');
+        if (words[2] === 'token') {
+          try {
+            window.localStorage.removeItem(kTokenPrefix + code);
+          } catch (error) {
+            // Nothing was stored.
+          }
+          room.token = '';
+          return;
+        }
+        return;
+      default:
+        return;
+    }
+    showStatus();
+  }
+
+  // The protocol's name of a key (page.js says which key a press gives).
+  function nameOf(key) {
+    if ('code' in key) return 'code:' + key.code;
+    if ('scan' in key) return 'scan:' + key.scan;
+    if (key.character === 0x20) return 'space';
+    if (key.character > 0x20 && key.character < 0x7f) return String.fromCodePoint(key.character);
+    const cp437 = Module._kegel_cp437_of(key.character);
+    return cp437 > 0x20 ? 'code:' + cp437 : null;
+  }
+
+  room.start = function (module, pageHooks) {
+    Module = module;
+    hooks = pageHooks;
+    Module._kegel_remote_start(hooks.soundOn ? 1 : 0);
+    if (!bar.parentNode) makeBar();
+    finished = false;
+    connect();
+    showStatus();
+  };
+
+  // A key press on the page; true when it gives a key (sent to the room).
+  room.press = function (key) {
+    if (!key || !Module) return false;
+    const name = nameOf(key);
+    if (!name) return false;
+    if (seat > 0) send('1 key ' + name);
+    return true;
+  };
+
+  room.leave = function () {
+    end('je hebt de kamer verlaten');
+  };
+})();

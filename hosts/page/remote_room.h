@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "hosts/page/page_display.h"
+#include "hosts/page/remote_speaker.h"
+#include "pc/screen/video_frame.h"
+
+namespace kegel {
+
+// A page that shows a room of the game server instead of running the program
+// itself: the screen as the room sends it, drawn by the page's own display,
+// and the room's sound through its own speaker.  The page reaches it through
+// Current() once Start() has made it.
+class RemoteRoom {
+ public:
+  static RemoteRoom* Current();
+  static RemoteRoom& Start();
+
+  // Room for a message of `size` bytes, which the page writes there.
+  std::uint8_t* Buffer(std::size_t size);
+  // The message in the buffer: a screen or sound message; false for one that
+  // is not (the page then drops the connection).
+  bool Take(std::size_t size, double seconds);
+  // Forgets the screen, so that the next message must be a whole one (the
+  // page has connected anew).
+  void Forget() { haveScreen_ = false; }
+
+  PageDisplay& Display() { return display_; }
+  RemoteSpeaker& Speaker() { return speaker_; }
+  const VideoFrame& Frame() const { return frame_; }
+  bool Update(double seconds) {
+    return haveScreen_ && display_.Update(frame_, generation_, seconds);
+  }
+
+ private:
+  std::vector<std::uint8_t> buffer_;
+  VideoFrame frame_;
+  bool haveScreen_ = false;
+  std::uint64_t generation_ = 0;
+  PageDisplay display_;
+  RemoteSpeaker speaker_;
+};
+
+}  // namespace kegel
