@@ -1,0 +1,229 @@
+// What a hostile or broken client does to the game server: bad messages,
+// floods, wrong tokens and guessed codes over WebSocket; files that cannot be
+// read or change under a request, stalled downloads and thousands of stalled
+// clients over HTTP.  None of it harms the server or the other connections.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <fstream>
+#include <thread>
+
+#include "tests/support/room_client.h"
+#include "tests/support/server_fixture.h"
+
+namespace kegel::testing {
+namespace {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = boost::asio::ip::tcp;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+struct Answer {
+  int status = 0;
+  std::string type;
+  std::string body;
+};
+
+// One GET on a connection of its own.
+Answer Get(unsigned short port, const std::string& target) {
+  boost::asio::io_context io;
+  beast::tcp_stream stream(io);
+  stream.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
+  http::request<http::empty_body> request(http::verb::get, target, 11);
+  request.set(http::field::host, "127.0.0.1");
+  http::write(stream, request);
+  beast::flat_buffer buffer;
+  http::response<http::string_body> response;
+  beast::error_code error;
+  http::read(stream, buffer, response, error);
+  if (error) return {};
+  return {static_cast<int>(response.result_int()), std::string(response[http::field::content_type]),
+          response.body()};
+}
+
+TEST(ServerAttacks, HostileMessagesCloseOnlyTheirOwnConnection) {
+  TestServer server({"message-bytes=64", "message-rate=20", "new-room-rate=5", "speed=1000"});
+  const std::string code = server.NewRoom();
+  boost::asio::io_context io;
+  RoomClient first(io);
+  ASSERT_TRUE(first.Connect("127.0.0.1", server.Port(), "room=" + code));
+  ASSERT_TRUE(RunUntil(
+      io, [&] { return first.haveFrame; }, seconds(10)));
+
+  struct Case {
+    const char* what;
+    std::function<void(RoomClient&)> send;
+  };
+  const Case cases[] = {
+      {"oversized", [](RoomClient& c) { c.Send("1 key " + std::string(200, 'a')); }},
+      {"a flood",
+       [](RoomClient& c) {
+         for (int i = 0; i < 200; ++i) c.Send("1 key space");
+       }},
+      {"binary", [](RoomClient& c) { c.SendBinary(std::string("\x01\x02\x03", 3)); }},
+      {"another version", [](RoomClient& c) { c.Send("2 key space"); }},
+      {"no such key", [](RoomClient& c) { c.Send("1 key nosuchkey"); }},
+      {"no such seat", [](RoomClient& c) { c.Send("1 computer 9"); }},
+      {"words after a key", [](RoomClient& c) { c.Send("1 key a b"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RoomClient hostile(io);
+    ASSERT_TRUE(hostile.Connect("127.0.0.1", server.Port(), "room=" + code + "&watch=1"));
+    c.send(hostile);
+    EXPECT_TRUE(RunUntil(
+        io, [&] { return !hostile.Open(); }, seconds(5)));
+  }
+  // The first page is still there, and the room still hears it.
+  EXPECT_TRUE(first.Open());
+  ASSERT_TRUE(RunUntil(
+      io, [&] { return first.question.rfind("question opening", 0) == 0; }, seconds(10)));
+  const std::uint64_t questions = first.questions;
+  first.Key("space");
+  EXPECT_TRUE(RunUntil(
+      io, [&] { return first.questions > questions; }, seconds(10)))
+      << first.question << " " << first.said.size()
+      << (first.said.empty() ? "" : first.said.back());
+
+  // A token of no seat is refused.
+  RoomClient stranger(io);
+  ASSERT_TRUE(stranger.Connect("127.0.0.1", server.Port(),
+                               "room=" + code + "&token=abcdefghjkmnpqrstuvwxyz234"));
+  EXPECT_TRUE(RunUntil(
+      io, [&] { return !stranger.Open(); }, seconds(5)));
+  EXPECT_EQ(stranger.said, std::vector<std::string>{"1 error token"});
+
+  // Guessing codes: after a few misses the address finds no room at all, not
+  // even one that is there.
+  for (int i = 0; i < 5; ++i) {
+    RoomClient guess(io);
+    ASSERT_TRUE(
+        guess.Connect("127.0.0.1", server.Port(), "room=zzzzzzzzzzz" + std::to_string(i + 2)));
+    EXPECT_TRUE(RunUntil(
+        io, [&] { return !guess.Open(); }, seconds(5)));
+    EXPECT_EQ(guess.said, std::vector<std::string>{"1 error room"});
+  }
+  RoomClient late(io);
+  ASSERT_TRUE(late.Connect("127.0.0.1", server.Port(), "room=" + code + "&watch=1"));
+  EXPECT_TRUE(RunUntil(
+      io, [&] { return !late.Open(); }, seconds(5)));
+  EXPECT_EQ(late.said, std::vector<std::string>{"1 error room"});
+  EXPECT_TRUE(first.Open());
+
+  // A page of another site may not open a room's socket.
+  RoomClient elsewhere(io);
+  EXPECT_FALSE(
+      elsewhere.Connect("127.0.0.1", server.Port(), "room=" + code, "http://evil.example"));
+  EXPECT_TRUE(first.Open());
+}
+
+TEST(ServerAttacks, TheFilesServedAreThePagesOnlyWithTheirTypes) {
+  TestServer server;
+  const auto page = server.Page();
+  std::ofstream(page / "page.js") << "'use strict';\n";
+  std::ofstream(page / "manifest.webmanifest") << "{}\n";
+  std::ofstream(page / "service-worker.js") << "self;\n";
+  std::ofstream(server.Folder() / "secret.txt") << "secret\n";
+  std::filesystem::create_symlink(server.Folder() / "secret.txt", page / "link.txt");
+  std::filesystem::create_symlink(page / "gone.js", page / "dangling.js");
+  std::filesystem::create_directory(page / "folder.js");
+  struct Case {
+    const char* target;
+    int status;
+    const char* type;
+  };
+  const Case cases[] = {
+      {"/", 200, "text/html; charset=utf-8"},
+      {"/?room=abc", 200, "text/html; charset=utf-8"},
+      {"/page.js", 200, "text/javascript; charset=utf-8"},
+      {"/manifest.webmanifest", 200, "application/manifest+json"},
+      {"/service-worker.js", 200, "text/javascript; charset=utf-8"},
+      {"/../secret.txt", 404, nullptr},
+      {"/%2e%2e/secret.txt", 404, nullptr},
+      {"/link.txt", 404, nullptr},
+      {"/dangling.js", 404, nullptr},
+      {"/folder.js", 404, nullptr},
+      {"/page.js%00.html", 404, nullptr},
+      {"/nothing", 404, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const Answer answer = Get(server.Port(), c.target);
+    EXPECT_EQ(answer.status, c.status);
+    if (c.type != nullptr) {
+      EXPECT_EQ(answer.type, c.type);
+    }
+    EXPECT_EQ(answer.body.find("secret"), std::string::npos);
+  }
+}
+
+TEST(ServerAttacks, AFileRewrittenUnderRequestsIsServedAsItStoodOrRefusedAndTheServerStays) {
+  TestServer server;
+  const auto file = server.Page() / "kegelrace.wasm";
+  const std::string older(1 << 20, 'a');
+  const std::string newer(1 << 19, 'b');
+  std::ofstream(file, std::ios::binary) << older;
+  std::atomic<bool> done{false};
+  std::thread rebuild([&] {
+    for (int i = 0; !done; ++i) {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << (i % 2 == 0 ? newer : older);
+    }
+  });
+  for (int i = 0; i < 200; ++i) {
+    const Answer answer = Get(server.Port(), "/kegelrace.wasm");
+    if (answer.status == 200) {
+      // The file as it stood at one moment of its rewriting, never a mix.
+      EXPECT_TRUE(older.starts_with(answer.body) || newer.starts_with(answer.body))
+          << answer.body.size();
+    } else {
+      EXPECT_EQ(answer.status, 503);
+    }
+  }
+  done = true;
+  rebuild.join();
+  EXPECT_EQ(Get(server.Port(), "/").status, 200);
+}
+
+TEST(ServerAttacks, StalledDownloadsTimeOutAndThousandsOfStalledClientsLeaveItServing) {
+  TestServer server({"timeout=1", "connections=1000"});
+  std::ofstream(server.Page() / "big.wasm", std::ios::binary) << std::string(16 << 20, 'x');
+  boost::asio::io_context io;
+  // Downloads that are never read.
+  std::vector<tcp::socket> readers;
+  for (int i = 0; i < 20; ++i) {
+    readers.emplace_back(io);
+    readers.back().connect(
+        tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), server.Port()));
+    const std::string request = "GET /big.wasm HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    boost::asio::write(readers.back(), boost::asio::buffer(request));
+  }
+  // Clients that send half a request and stop.
+  std::vector<tcp::socket> stalled;
+  for (int i = 0; i < 10000; ++i) {
+    stalled.emplace_back(io);
+    beast::error_code error;
+    stalled.back().connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), server.Port()),
+                           error);
+    if (!error) boost::asio::write(stalled.back(), boost::asio::buffer("GET / HT", 8), error);
+  }
+  EXPECT_LE(server.Get().OpenConnections(), 1000u);
+  // Once the stalled ones have timed out, a new page is served again.
+  const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+  while (server.Get().OpenConnections() > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  EXPECT_EQ(server.Get().OpenConnections(), 0u);
+  EXPECT_EQ(Get(server.Port(), "/").status, 200);
+}
+
+}  // namespace
+}  // namespace kegel::testing
