@@ -1,5 +1,6 @@
 #include "app/serve.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -94,6 +95,12 @@ int Serve(const Options& options, const std::vector<std::filesystem::path>& ship
   if (config.shippedFiles.empty()) return Refuse("--serve finds no shipped MUZIEK and KLEUR");
   config.makeGame = MakeRoomGame;
 
+  // A standard error that has gone away (a closed pipe) must not end the
+  // server and its rooms.
+  std::signal(SIGPIPE, SIG_IGN);
+  // A standard error that has gone away (a closed pipe) must not end the
+  // server and its rooms.
+  std::signal(SIGPIPE, SIG_IGN);
   Server server(std::move(config));
   if (auto started = server.Start(); !started) return Refuse(started.Why());
   std::cerr << "kegelrace: serving on " << options.listen.substr(0, colon) << " port "

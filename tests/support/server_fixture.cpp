@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "app/serve.h"
 #include "tests/support/test_support.h"
@@ -62,8 +63,8 @@ std::string TestServer::NewRoom(const std::string& address) {
 
 ServerProcess::ServerProcess(const std::filesystem::path& rooms, const std::filesystem::path& page,
                              const std::vector<std::string>& settings) {
-  int pipe[2];
-  if (::pipe(pipe) != 0) throw std::runtime_error("no pipe");
+  const auto log = rooms.parent_path() /
+                   ("server-" + std::to_string(::getpid()) + "-" + std::to_string(rand()) + ".log");
   std::vector<std::string> words = {
       ProgramPath().string(), "--serve", "--listen",   "127.0.0.1:0", "--rooms",
       rooms.string(),         "--page",  page.string()};
@@ -73,18 +74,18 @@ ServerProcess::ServerProcess(const std::filesystem::path& rooms, const std::file
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe[1], 2);
-  posix_spawn_file_actions_addclose(&actions, pipe[0]);
+  posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
     throw std::runtime_error("cannot start the server");
   }
   posix_spawn_file_actions_destroy(&actions);
-  ::close(pipe[1]);
   // Its first line says where it listens.
   std::string line;
-  char ch = 0;
-  while (::read(pipe[0], &ch, 1) == 1 && ch != '\n') line += ch;
-  ::close(pipe[0]);
+  for (int tries = 0; tries < 1000 && line.find('\n') == std::string::npos; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(log);
+    std::getline(in, line, '\0');
+  }
   const std::size_t at = line.find(" port ");
   if (at == std::string::npos) throw std::runtime_error("the server said: " + line);
   port_ = static_cast<unsigned short>(std::stoi(line.substr(at + 6)));

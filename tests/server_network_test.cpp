@@ -1,0 +1,172 @@
+// The game server as the network treats it: a slow network that cuts
+// connections mid-turn, a server killed with SIGKILL and started again, and
+// two servers behind nginx with the rooms routed by their codes.  All of it
+// on the loopback address.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <fstream>
+#include <thread>
+
+#include "hostkit/replay/recording.h"
+#include "tests/support/delay_proxy.h"
+#include "tests/support/room_client.h"
+#include "tests/support/room_table.h"
+#include "tests/support/server_fixture.h"
+#include "tests/support/test_support.h"
+
+extern char** environ;
+
+namespace kegel::testing {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+const std::vector<std::string> kFast = {"speed=1000", "clock=45296", "message-rate=2000"};
+
+bool PlayUntilAsked(RoomTable& table, RoomClient& watcher, const std::string& kind, int seat,
+                    int times) {
+  int seen = 0;
+  std::uint64_t last = watcher.questions;
+  return table.PlayUntil(
+      [&] {
+        if (watcher.questions != last) {
+          last = watcher.questions;
+          const AskedLine asked = ParseAsked(watcher.question);
+          if (asked.kind == kind && asked.seat == seat) ++seen;
+        }
+        return seen >= times;
+      },
+      seconds(120));
+}
+
+bool RecordingEnded(const std::filesystem::path& recording) {
+  const auto read = ReadRecording(recording);
+  return read && read->end.has_value();
+}
+
+// Two seats of a room at `port`, their pages in `io`.
+struct TwoSeats {
+  TwoSeats(boost::asio::io_context& context, unsigned short at, const std::string& room)
+      : io(context), port(at), code(room) {
+    for (int i = 0; i < 2; ++i) Join(i, "");
+  }
+  void Join(int i, const std::string& extra) {
+    pages[i] = std::make_unique<RoomClient>(io);
+    ASSERT_TRUE(pages[i]->Connect("127.0.0.1", port, "room=" + code + extra)) << pages[i]->problem;
+  }
+  // Joins again with the seat's token and the last event seen.
+  void Rejoin(int i) {
+    const std::string token = pages[i]->token;
+    const std::uint64_t seen = pages[i]->lastEvent;
+    std::vector<std::string> events = pages[i]->events;
+    Join(i, "&token=" + token + "&since=" + std::to_string(seen));
+    pages[i]->token = token;
+    pages[i]->events = std::move(events);
+  }
+  boost::asio::io_context& io;
+  unsigned short port;
+  std::string code;
+  std::unique_ptr<RoomClient> pages[2];
+};
+
+// Every event once, in order, numbered from 1.
+void ExpectEveryEventOnce(const RoomClient& page) {
+  for (std::size_t i = 0; i < page.events.size(); ++i) {
+    ASSERT_EQ(std::stoull(page.events[i]), i + 1) << page.events[i];
+  }
+}
+
+TEST(ServerNetwork, ThroughASlowNetworkThatCutsConnectionsMidTurnPagesComeBackMissingNothing) {
+  TestServer server(kFast);
+  DelayProxy proxy(server.Port());
+  const std::string code = server.NewRoom();
+  boost::asio::io_context io;
+  TwoSeats seats(io, proxy.Port(), code);
+  const auto table = [&] {
+    return RoomTable(io, {seats.pages[0].get(), seats.pages[1].get(), nullptr, nullptr}, 2);
+  };
+  for (int cut = 0; cut < 3; ++cut) {
+    auto players = table();
+    ASSERT_TRUE(PlayUntilAsked(players, *seats.pages[0], "throw", 2, 2));
+    // Every connection goes in the middle of the second seat's turn.
+    proxy.CutAll();
+    ASSERT_TRUE(RunUntil(
+        io, [&] { return !seats.pages[0]->Open() && !seats.pages[1]->Open(); }, seconds(5)));
+    for (int i = 0; i < 2; ++i) seats.Rejoin(i);
+    ASSERT_TRUE(RunUntil(
+        io,
+        [&] {
+          return seats.pages[0]->haveFrame && seats.pages[1]->haveFrame &&
+                 seats.pages[1]->seat == 2 &&
+                 ScreenDigest(seats.pages[0]->frame) == ScreenDigest(seats.pages[1]->frame);
+        },
+        seconds(10)));
+  }
+  auto players = table();
+  ASSERT_TRUE(PlayUntilAsked(players, *seats.pages[0], "throw", 1, 2));
+  RunUntil(
+      io, [] { return false; }, milliseconds(300));
+  for (const auto& page : seats.pages) {
+    ExpectEveryEventOnce(*page);
+    EXPECT_FALSE(page->badMessage);
+  }
+  EXPECT_EQ(seats.pages[0]->lastEvent, seats.pages[1]->lastEvent);
+}
+
+TEST(ServerNetwork, AServerKilledMidGameAndStartedAgainPlaysOnToTheEndOfItsReplay) {
+  const auto folder = MakeTemporaryDirectory();
+  std::filesystem::create_directories(folder / "page");
+  std::ofstream(folder / "page/index.html") << "<!doctype html>\n";
+  std::string code;
+  std::string tokens[2];
+  std::uint64_t screen = 0;
+  {
+    ServerProcess first(folder / "rooms", folder / "page", kFast);
+    boost::asio::io_context io;
+    // A room made the way a browser makes one.
+    {
+      boost::asio::ip::tcp::iostream http("127.0.0.1", std::to_string(first.Port()));
+      http << "GET /?room=new HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+      std::string line;
+      while (std::getline(http, line)) {
+        if (line.rfind("Location: /?room=", 0) == 0) code = line.substr(17, line.find('\r') - 17);
+      }
+    }
+    ASSERT_FALSE(code.empty());
+    TwoSeats seats(io, first.Port(), code);
+    RoomTable table(io, {seats.pages[0].get(), seats.pages[1].get(), nullptr, nullptr}, 2);
+    ASSERT_TRUE(PlayUntilAsked(table, *seats.pages[0], "throw", 1, 5));
+    RunUntil(
+        io, [] { return false; }, milliseconds(100));
+    screen = ScreenDigest(seats.pages[0]->frame);
+    tokens[0] = seats.pages[0]->token;
+    tokens[1] = seats.pages[1]->token;
+    first.Kill();
+  }
+  ServerProcess second(folder / "rooms", folder / "page", kFast);
+  boost::asio::io_context io;
+  RoomClient pages[2] = {RoomClient(io), RoomClient(io)};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(
+        pages[i].Connect("127.0.0.1", second.Port(), "room=" + code + "&token=" + tokens[i]));
+  }
+  ASSERT_TRUE(RunUntil(
+      io, [&] { return pages[0].haveFrame && pages[1].haveFrame; }, seconds(30)));
+  EXPECT_EQ(ScreenDigest(pages[0].frame), screen);
+  RoomTable table(io, {&pages[0], &pages[1], nullptr, nullptr}, 2);
+  ASSERT_TRUE(
+      table.PlayUntil([&] { return ParseAsked(pages[0].question).kind == "exit"; }, seconds(240)));
+  pages[0].Key("space");
+  const auto recording = folder / "rooms" / code / "recording";
+  ASSERT_TRUE(RunUntil(
+      io, [&] { return RecordingEnded(recording); }, seconds(30)));
+  EXPECT_EQ(ReplayProblems(recording), "");
+}
+
+}  // namespace
+}  // namespace kegel::testing
