@@ -170,3 +170,137 @@ TEST(ServerNetwork, AServerKilledMidGameAndStartedAgainPlaysOnToTheEndOfItsRepla
 
 }  // namespace
 }  // namespace kegel::testing
+
+namespace kegel::testing {
+namespace {
+
+unsigned short FreePort() {
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::acceptor acceptor(
+      io, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
+  return acceptor.local_endpoint().port();
+}
+
+// nginx in front of servers a and b, as the README sets it up without TLS: a
+// room goes to the server its code starts with, a new room to either.
+class Nginx {
+ public:
+  Nginx(const std::filesystem::path& folder, unsigned short a, unsigned short b)
+      : port_(FreePort()) {
+    std::filesystem::create_directories(folder / "logs");
+    std::ofstream(folder / "nginx.conf") << R"(worker_processes 1;
+daemon off;
+error_log )" << (folder / "logs/error.log").string()
+                                         << R"(;
+pid )" << (folder / "nginx.pid").string() << R"(;
+events { worker_connections 512; }
+http {
+  access_log off;
+  client_body_temp_path )" << (folder / "body").string()
+                                         << R"(;
+  proxy_temp_path )" << (folder / "proxy").string()
+                                         << R"(;
+  map $http_upgrade $connection_upgrade { default upgrade; '' close; }
+  split_clients "${remote_port}${msec}" $kegel_new { 50% kegel_a; * kegel_b; }
+  map $arg_room $kegel_backend { new $kegel_new; ~^a kegel_a; ~^b kegel_b; default kegel_a; }
+  upstream kegel_a { server 127.0.0.1:)" << a
+                                         << R"(; }
+  upstream kegel_b { server 127.0.0.1:)" << b
+                                         << R"(; }
+  server {
+    listen 127.0.0.1:)" << port_ << R"(;
+    location / {
+      proxy_pass http://$kegel_backend;
+      proxy_http_version 1.1;
+      proxy_set_header Upgrade $http_upgrade;
+      proxy_set_header Connection $connection_upgrade;
+      proxy_set_header Host $host:$server_port;
+      proxy_buffering off;
+      proxy_read_timeout 1h;
+    }
+  }
+}
+)";
+    std::string conf = (folder / "nginx.conf").string();
+    std::string prefix = folder.string();
+    std::vector<char*> argv = {const_cast<char*>("/usr/sbin/nginx"),
+                               const_cast<char*>("-p"),
+                               prefix.data(),
+                               const_cast<char*>("-c"),
+                               conf.data(),
+                               nullptr};
+    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+  }
+  ~Nginx() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+  bool Started() const { return pid_ > 0; }
+  unsigned short Port() const { return port_; }
+
+ private:
+  unsigned short port_;
+  pid_t pid_ = -1;
+};
+
+// A new room through nginx, as a browser asks for one: its code.
+std::string NewRoomThrough(unsigned short port) {
+  boost::asio::ip::tcp::iostream http("127.0.0.1", std::to_string(port));
+  http << "GET /?room=new HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  std::string line;
+  std::string code;
+  while (std::getline(http, line)) {
+    if (line.rfind("Location: /?room=", 0) == 0) code = line.substr(17, line.find('\r') - 17);
+  }
+  return code;
+}
+
+TEST(ServerNetwork, TwoServersBehindNginxEachPlayARoomRoutedByItsCode) {
+  if (!std::filesystem::exists("/usr/sbin/nginx")) GTEST_SKIP() << "no nginx (install-deps.sh)";
+  const auto folder = MakeTemporaryDirectory();
+  std::filesystem::create_directories(folder / "page");
+  std::ofstream(folder / "page/index.html") << "<!doctype html>\n";
+  std::vector<std::string> a = kFast, b = kFast;
+  a.insert(a.end(), {"code-prefix=a", "new-room-rate=100"});
+  b.insert(b.end(), {"code-prefix=b", "new-room-rate=100"});
+  ServerProcess first(folder / "rooms-a", folder / "page", a);
+  ServerProcess second(folder / "rooms-b", folder / "page", b);
+  Nginx nginx(folder / "nginx", first.Port(), second.Port());
+  ASSERT_TRUE(nginx.Started());
+  // nginx is up once it answers.
+  std::string code;
+  for (int tries = 0; tries < 100 && code.empty(); ++tries) {
+    std::this_thread::sleep_for(milliseconds(50));
+    try {
+      code = NewRoomThrough(nginx.Port());
+    } catch (...) {
+      code.clear();
+    }
+  }
+  ASSERT_FALSE(code.empty());
+  // New rooms land on both servers.
+  std::string codes[2];
+  codes[code[0] - 'a'] = code;
+  for (int tries = 0; tries < 40 && (codes[0].empty() || codes[1].empty()); ++tries) {
+    const std::string next = NewRoomThrough(nginx.Port());
+    ASSERT_FALSE(next.empty());
+    codes[next[0] - 'a'] = next;
+  }
+  ASSERT_FALSE(codes[0].empty());
+  ASSERT_FALSE(codes[1].empty());
+  EXPECT_TRUE(std::filesystem::exists(folder / "rooms-a" / codes[0]));
+  EXPECT_TRUE(std::filesystem::exists(folder / "rooms-b" / codes[1]));
+  for (const std::string& room : codes) {
+    SCOPED_TRACE(room);
+    boost::asio::io_context io;
+    TwoSeats seats(io, nginx.Port(), room);
+    RoomTable table(io, {seats.pages[0].get(), seats.pages[1].get(), nullptr, nullptr}, 2);
+    ASSERT_TRUE(PlayUntilAsked(table, *seats.pages[0], "throw", 2, 3));
+    EXPECT_EQ(seats.pages[1]->seat, 2);
+  }
+}
+
+}  // namespace
+}  // namespace kegel::testing
