@@ -1,5 +1,7 @@
 #include "app/serve.h"
 
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -98,6 +100,9 @@ int Serve(const Options& options, const std::vector<std::filesystem::path>& ship
   // A standard error that has gone away (a closed pipe) must not end the
   // server and its rooms.
   std::signal(SIGPIPE, SIG_IGN);
+  // Each room's program has a thread; a few arenas of the allocator serve
+  // them all, instead of one each, which would keep a room's freed memory.
+  mallopt(M_ARENA_MAX, 2);
   // A standard error that has gone away (a closed pipe) must not end the
   // server and its rooms.
   std::signal(SIGPIPE, SIG_IGN);

@@ -12,10 +12,11 @@ build=build/fuzz
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)" --target \
-  draw_macro_fuzz note_macro_fuzz number_items_fuzz text_number_fuzz line_item_fuzz protocol_fuzz
+  draw_macro_fuzz note_macro_fuzz number_items_fuzz text_number_fuzz line_item_fuzz protocol_fuzz \
+  room_message_fuzz
 
 failed=()
-for target in draw_macro note_macro number_items text_number line_item protocol; do
+for target in draw_macro note_macro number_items text_number line_item protocol room_message; do
   mkdir -p "$build/corpus/$target" "$build/crashes"
   dictionary=()
   [ -f "fuzz/$target.dict" ] && dictionary=(-dict="fuzz/$target.dict")

@@ -87,15 +87,16 @@ TEST(ScreenWire, AMessageThatIsNotOneLeavesTheScreenAsItWas) {
   const std::string cases[] = {
       "",
       whole.substr(0, 10),
-      with(whole, 0, 2),                          // another version
-      with(whole, 1, 'X'),                        // another kind
-      with(whole, 2, 7),                          // no such adapter
-      with(whole, 4, 5),                          // no such mode
-      with(whole, 10, 64),                        // a palette value of seven bits
-      with(whole, 8, 26),                         // the cursor below the screen
-      whole + "x",                                // bytes left over
-      change.substr(0, change.size() - 1),        // a run cut short
-      with(change, 31, static_cast<char>(0xFF)),  // a run beyond the cells
+      with(whole, 0, 2),                    // another version
+      with(whole, 1, 'X'),                  // another kind
+      with(whole, 2, 0),                    // a whole screen without its head
+      with(whole, 3, 7),                    // no such adapter
+      with(whole, 5, 5),                    // no such mode
+      with(whole, 13, 64),                  // a palette value of seven bits
+      with(whole, 9, 26),                   // the cursor below the screen
+      whole + "x",                          // bytes left over
+      change.substr(0, change.size() - 1),  // a run cut short
+      with(change, 6, 0x7F),                // a run beyond the cells
   };
   for (const std::string& message : cases) {
     VideoFrame shown = changed;

@@ -11,7 +11,9 @@ namespace {
 constexpr std::size_t kCellGap = 3;
 constexpr std::size_t kPixelGap = 9;
 constexpr int kMostSide = 1024;
-constexpr std::size_t kHeadSize = 2 + 8 + 16 + 4;
+constexpr std::size_t kHeadSize = 8 + 16 + 4;
+constexpr std::uint8_t kHasHead = 1;
+constexpr std::uint64_t kOneAttribute = 0x8000;
 
 class Writer {
  public:
@@ -55,6 +57,12 @@ bool SameShape(const VideoFrame& a, const VideoFrame& b) {
          a.pixels.size() == b.pixels.size();
 }
 
+bool SameHead(const VideoFrame& a, const VideoFrame& b) {
+  return a.adapter == b.adapter && a.phosphor == b.phosphor && a.border == b.border &&
+         a.borderValue == b.borderValue && a.cursorShown == b.cursorShown &&
+         a.cursorRow == b.cursorRow && a.cursorColumn == b.cursorColumn && a.palette == b.palette;
+}
+
 // The runs of indices where `differs` holds, joined across small gaps.
 template <typename Differs>
 std::vector<std::pair<std::size_t, std::size_t>> Runs(std::size_t size, std::size_t gap,
@@ -75,20 +83,24 @@ std::vector<std::pair<std::size_t, std::size_t>> Runs(std::size_t size, std::siz
 
 std::string EncodeScreen(const VideoFrame& now, const VideoFrame* before) {
   const bool whole = before == nullptr || !SameShape(now, *before);
+  const bool head = whole || !SameHead(now, *before);
   Writer out;
   out.Byte(kWireVersion);
   out.Byte(static_cast<std::uint8_t>(whole ? kWholeScreen : kScreenChange));
-  out.Byte(static_cast<std::uint8_t>(now.adapter));
-  out.Byte(static_cast<std::uint8_t>(now.phosphor));
-  out.Byte(static_cast<std::uint8_t>(now.mode));
-  out.Byte(static_cast<std::uint8_t>(now.border));
-  out.Byte(now.borderValue);
-  out.Byte(now.cursorShown ? 1 : 0);
-  out.Byte(static_cast<std::uint8_t>(now.cursorRow));
-  out.Byte(static_cast<std::uint8_t>(now.cursorColumn));
-  for (const std::uint8_t value : now.palette) out.Byte(value);
-  out.Bytes(static_cast<std::uint64_t>(now.width), 2);
-  out.Bytes(static_cast<std::uint64_t>(now.height), 2);
+  out.Byte(head ? kHasHead : 0);
+  if (head) {
+    out.Byte(static_cast<std::uint8_t>(now.adapter));
+    out.Byte(static_cast<std::uint8_t>(now.phosphor));
+    out.Byte(static_cast<std::uint8_t>(now.mode));
+    out.Byte(static_cast<std::uint8_t>(now.border));
+    out.Byte(now.borderValue);
+    out.Byte(now.cursorShown ? 1 : 0);
+    out.Byte(static_cast<std::uint8_t>(now.cursorRow));
+    out.Byte(static_cast<std::uint8_t>(now.cursorColumn));
+    for (const std::uint8_t value : now.palette) out.Byte(value);
+    out.Bytes(static_cast<std::uint64_t>(now.width), 2);
+    out.Bytes(static_cast<std::uint64_t>(now.height), 2);
+  }
 
   const auto cellRuns =
       whole ? std::vector<std::pair<std::size_t, std::size_t>>{{0, now.cells.size()}}
@@ -96,11 +108,16 @@ std::string EncodeScreen(const VideoFrame& now, const VideoFrame* before) {
                    [&](std::size_t i) { return !(now.cells[i] == before->cells[i]); });
   out.Bytes(cellRuns.size(), 2);
   for (const auto& [first, length] : cellRuns) {
-    out.Bytes(first, 2);
+    const auto begin = now.cells.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = begin + static_cast<std::ptrdiff_t>(length);
+    const bool oneAttribute =
+        std::all_of(begin, end, [&](const Cell& cell) { return cell.attr == begin->attr; });
+    out.Bytes(first | (oneAttribute ? kOneAttribute : 0), 2);
     out.Bytes(length, 2);
-    for (std::size_t i = first; i < first + length; ++i) {
-      out.Byte(now.cells[i].ch);
-      out.Byte(now.cells[i].attr);
+    if (oneAttribute) out.Byte(begin->attr);
+    for (auto cell = begin; cell != end; ++cell) {
+      out.Byte(cell->ch);
+      if (!oneAttribute) out.Byte(cell->attr);
     }
   }
   std::vector<std::pair<std::size_t, std::size_t>> pixelRuns;
@@ -119,21 +136,22 @@ std::string EncodeScreen(const VideoFrame& now, const VideoFrame* before) {
   return std::move(out.Out());
 }
 
-bool ApplyScreen(std::string_view message, VideoFrame& frame) {
-  if (message.size() < kHeadSize) return false;
-  Reader in(message);
-  if (*in.Bytes(1) != kWireVersion) return false;
-  const auto kind = static_cast<char>(*in.Bytes(1));
-  if (kind != kWholeScreen && kind != kScreenChange) return false;
-  VideoFrame next = kind == kWholeScreen ? VideoFrame{} : frame;
-  const auto adapter = *in.Bytes(1);
-  const auto phosphor = *in.Bytes(1);
-  const auto mode = static_cast<int>(*in.Bytes(1));
-  const auto border = *in.Bytes(1);
-  const auto borderValue = *in.Bytes(1);
-  const auto cursorShown = *in.Bytes(1);
-  const auto cursorRow = static_cast<int>(*in.Bytes(1));
-  const auto cursorColumn = static_cast<int>(*in.Bytes(1));
+namespace {
+
+// The head of a screen message: the mode and size (which a change must keep),
+// the palette, the border and the cursor.
+bool ApplyHead(Reader& in, bool whole, const VideoFrame& frame, VideoFrame& next) {
+  const auto head = in.Take(kHeadSize);
+  if (!head) return false;
+  Reader at(*head);
+  const auto adapter = *at.Bytes(1);
+  const auto phosphor = *at.Bytes(1);
+  const auto mode = static_cast<int>(*at.Bytes(1));
+  const auto border = *at.Bytes(1);
+  const auto borderValue = *at.Bytes(1);
+  const auto cursorShown = *at.Bytes(1);
+  const auto cursorRow = static_cast<int>(*at.Bytes(1));
+  const auto cursorColumn = static_cast<int>(*at.Bytes(1));
   if (adapter > 2 || phosphor > 3 || border > 15 || borderValue > 63 || cursorShown > 1 ||
       cursorRow < 1 || cursorRow > kTextRows || cursorColumn < 1 || cursorColumn > kTextColumns) {
     return false;
@@ -143,18 +161,18 @@ bool ApplyScreen(std::string_view message, VideoFrame& frame) {
     return false;
   }
   for (std::uint8_t& value : next.palette) {
-    value = static_cast<std::uint8_t>(*in.Bytes(1));
+    value = static_cast<std::uint8_t>(*at.Bytes(1));
     if (value > 63) return false;
   }
-  const auto width = static_cast<int>(*in.Bytes(2));
-  const auto height = static_cast<int>(*in.Bytes(2));
+  const auto width = static_cast<int>(*at.Bytes(2));
+  const auto height = static_cast<int>(*at.Bytes(2));
   const bool text = mode == screen_mode::kText;
   if ((text && (width != 0 || height != 0)) ||
       (!text && (width < 1 || height < 1 || width > kMostSide || height > kMostSide))) {
     return false;
   }
   const std::size_t pixelCount = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  if (kind == kWholeScreen) {
+  if (whole) {
     next.pixels.assign(pixelCount, 0);
   } else if (mode != frame.mode || width != frame.width || height != frame.height ||
              frame.pixels.size() != pixelCount) {
@@ -170,20 +188,27 @@ bool ApplyScreen(std::string_view message, VideoFrame& frame) {
   next.cursorColumn = cursorColumn;
   next.width = width;
   next.height = height;
+  return true;
+}
 
+bool ApplyRuns(Reader& in, VideoFrame& next) {
   const auto cellRuns = in.Bytes(2);
   if (!cellRuns) return false;
   for (std::uint64_t run = 0; run < *cellRuns; ++run) {
     const auto first = in.Bytes(2);
     const auto length = in.Bytes(2);
-    if (!first || !length || *first + *length > next.cells.size()) return false;
-    const auto start = static_cast<std::size_t>(*first);
+    if (!first || !length) return false;
+    const bool oneAttribute = (*first & kOneAttribute) != 0;
+    const auto start = static_cast<std::size_t>(*first & ~kOneAttribute);
     const auto count = static_cast<std::size_t>(*length);
-    const auto cells = in.Take(2 * count);
-    if (!cells) return false;
+    if (start + count > next.cells.size()) return false;
+    const auto attribute = oneAttribute ? in.Take(1) : std::optional<std::string_view>("");
+    const auto cells = in.Take(oneAttribute ? count : 2 * count);
+    if (!attribute || !cells) return false;
     for (std::size_t i = 0; i < count; ++i) {
-      next.cells[start + i] = Cell{static_cast<std::uint8_t>((*cells)[2 * i]),
-                                   static_cast<std::uint8_t>((*cells)[2 * i + 1])};
+      const char ch = (*cells)[oneAttribute ? i : 2 * i];
+      const char attr = oneAttribute ? (*attribute)[0] : (*cells)[2 * i + 1];
+      next.cells[start + i] = Cell{static_cast<std::uint8_t>(ch), static_cast<std::uint8_t>(attr)};
     }
   }
   const auto pixelRuns = in.Bytes(4);
@@ -191,13 +216,29 @@ bool ApplyScreen(std::string_view message, VideoFrame& frame) {
   for (std::uint64_t run = 0; run < *pixelRuns; ++run) {
     const auto first = in.Bytes(4);
     const auto length = in.Bytes(4);
-    if (!first || !length || *first + *length > pixelCount) return false;
+    if (!first || !length || *first + *length > next.pixels.size()) return false;
     const auto pixels = in.Take(static_cast<std::size_t>(*length));
     if (!pixels) return false;
     std::copy(pixels->begin(), pixels->end(),
               next.pixels.begin() + static_cast<std::ptrdiff_t>(*first));
   }
-  if (!in.Done()) return false;
+  return in.Done();
+}
+
+}  // namespace
+
+bool ApplyScreen(std::string_view message, VideoFrame& frame) {
+  Reader in(message);
+  const auto version = in.Bytes(1);
+  const auto kind = in.Bytes(1);
+  const auto flags = in.Bytes(1);
+  if (!flags || *version != kWireVersion) return false;
+  const bool whole = *kind == static_cast<std::uint8_t>(kWholeScreen);
+  if (!whole && *kind != static_cast<std::uint8_t>(kScreenChange)) return false;
+  if (*flags > kHasHead || (whole && *flags != kHasHead)) return false;
+  VideoFrame next = whole ? VideoFrame{} : frame;
+  if (*flags == kHasHead && !ApplyHead(in, whole, frame, next)) return false;
+  if (!ApplyRuns(in, next)) return false;
   frame = std::move(next);
   return true;
 }

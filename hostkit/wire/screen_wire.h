@@ -13,13 +13,17 @@ namespace kegel {
 // players' and spectators' pages.  Every message starts with the version of
 // the format and its kind; numbers are little-endian.
 //
-//   screen:  version, 'F' (whole) or 'D' (what changed), adapter, phosphor,
-//            mode, border, border value, cursor shown, cursor row, cursor
-//            column, 16 palette values, width and height (16 bits each),
-//            then the cell runs (a 16-bit count; each run a 16-bit first cell,
-//            a 16-bit length and two bytes a cell, character and attribute)
-//            and the pixel runs (a 32-bit count; each run a 32-bit first
-//            pixel, a 32-bit length and a colour number a pixel).
+//   screen:  version, 'F' (whole) or 'D' (what changed), a byte of flags
+//            (bit 0: the head follows; a whole screen always has it), the
+//            head (adapter, phosphor, mode, border, border value, cursor
+//            shown, cursor row, cursor column, 16 palette values, width and
+//            height of 16 bits each), then the cell runs (a 16-bit count; each
+//            run a 16-bit first cell whose top bit says that one attribute
+//            serves the whole run, a 16-bit length, and then either that
+//            attribute and a character a cell or a character and an attribute
+//            a cell) and the pixel runs (a 32-bit count; each run a 32-bit
+//            first pixel, a 32-bit length and a colour number a pixel).
+//            A change leaves out the head when only cells or pixels changed.
 //   sound:   version, 'T', the 64-bit music tick at which the first piece
 //            starts, a 16-bit count, and for each piece a 16-bit timer divisor
 //            (0 for silence) and the 32-bit music ticks it lasts.

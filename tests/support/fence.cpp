@@ -66,10 +66,10 @@ const Rule kOtherHostsThanHeadless{"another host or the window library",
                                    {"\"hosts/window/", "\"hosts/page/", "<SDL", "\"SDL"},
                                    {R"(\bSDL_\w+)"}};
 const Rule kOtherHostsThanPage{"another host", {"\"hosts/window/", "\"hosts/headless/"}, {}};
-const Rule kOtherHostsThanServer{"another host or the window library",
-                                 {"\"hosts/window/", "\"hosts/headless/", "\"hosts/page/", "<SDL",
-                                  "\"SDL"},
-                                 {R"(\bSDL_\w+)"}};
+const Rule kOtherHostsThanServer{
+    "another host or the window library",
+    {"\"hosts/window/", "\"hosts/headless/", "\"hosts/page/", "<SDL", "\"SDL"},
+    {R"(\bSDL_\w+)"}};
 
 struct FolderFence {
   const char* folder;

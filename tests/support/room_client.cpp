@@ -82,6 +82,7 @@ void RoomClient::Take(const std::string& message, bool binary) {
       SoundMessage sound;
       if (!DecodeSound(message, sound)) badMessage = true;
       ++soundMessages;
+      soundBytes += message.size();
     } else if (ApplyScreen(message, frame)) {
       haveFrame = true;
       ++screenMessages;

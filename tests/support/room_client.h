@@ -51,6 +51,7 @@ class RoomClient {
   std::uint64_t received = 0;  // bytes
   std::uint64_t screenMessages = 0;
   std::uint64_t soundMessages = 0;
+  std::uint64_t soundBytes = 0;
   std::string problem;
   std::function<void()> onMessage;
 

@@ -44,6 +44,7 @@ class ServerProcess {
                 const std::vector<std::string>& settings);
   ~ServerProcess();
   unsigned short Port() const { return port_; }
+  int Pid() const { return pid_; }
   void Kill();
 
  private:

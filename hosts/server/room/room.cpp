@@ -222,10 +222,11 @@ void Room::Tell(RoomClient& client, const std::string& line) {
   client.Send(Shared("1 " + line), false);
 }
 
-void Room::Screen(const VideoFrame& frame) {
+void Room::Screen(VideoFrame frame) {
   std::string message = EncodeScreen(frame, shown_ ? &*shown_ : nullptr);
   std::lock_guard lock(mutex_);
-  shown_ = frame;
+  // Moved in, so that no pixels of an earlier graphics screen stay behind.
+  shown_ = std::move(frame);
   Broadcast(Shared(std::move(message)), true);
 }
 

@@ -106,7 +106,7 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   void RunProgram();
 
   // RoomOutput, on the program's thread.
-  void Screen(const VideoFrame& frame) override;
+  void Screen(VideoFrame frame) override;
   void Sound(const SoundMessage& sound) override;
   void Asked(const Question& question) override;
   void Happened(const GameEvent& event) override;

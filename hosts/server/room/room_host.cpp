@@ -9,8 +9,8 @@ namespace kegel {
 namespace {
 
 // A key wait plays out its sound in steps this long, so a person's key ends
-// it within about 27 ms.
-constexpr std::uint64_t kDrainStep = 16;  // music ticks
+// it within about 10 ms.
+constexpr std::uint64_t kDrainStep = 6;  // music ticks
 // Falling behind real time by more than this (a busy machine) is not made up
 // in a rush afterwards.
 constexpr std::chrono::milliseconds kMostBehind{100};
@@ -123,7 +123,7 @@ void RoomHost::AnnounceScreen() {
   shownGeneration_ = generation;
   VideoFrame frame;
   machine_->Screen().Snapshot(frame);
-  output_.Screen(frame);
+  output_.Screen(std::move(frame));
 }
 
 RoomHost::Clock::time_point RoomHost::Due(std::uint64_t cycle) const {

@@ -26,7 +26,7 @@ class RoomOutput {
  public:
   virtual ~RoomOutput() = default;
   // The screen changed (before the program waits).
-  virtual void Screen(const VideoFrame& frame) = 0;
+  virtual void Screen(VideoFrame frame) = 0;
   // What the speaker plays from a music tick on, handed over as virtual time
   // passes, ahead of real time by at most one wait.
   virtual void Sound(const SoundMessage& sound) = 0;
