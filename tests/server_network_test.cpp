@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <boost/asio/ip/tcp.hpp>
 #include <fstream>
 #include <thread>
@@ -37,7 +38,10 @@ bool PlayUntilAsked(RoomTable& table, RoomClient& watcher, const std::string& ki
         if (watcher.questions != last) {
           last = watcher.questions;
           const AskedLine asked = ParseAsked(watcher.question);
-          if (asked.kind == kind && asked.seat == seat) ++seen;
+          // A throw, not a pause of the turn (which does not offer "k").
+          const bool pause = kind == "throw" && std::find(asked.keys.begin(), asked.keys.end(),
+                                                          "k") == asked.keys.end();
+          if (asked.kind == kind && asked.seat == seat && !pause) ++seen;
         }
         return seen >= times;
       },

@@ -4,6 +4,7 @@
 // server's threads for real, so the ThreadSanitizer build runs it too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -73,17 +74,38 @@ TEST(ServerThreads, FourPagesPlayASeededGameToItsWinAndTheRecordingReplaysToItsE
 
   RoomTable table(pages.io, {&pages[0], &pages[1], &pages[2], &pages[3]}, 4);
   std::size_t tries = 0;
-  table.beforeAnswer = [&](const AskedLine& asked) {
-    // A spectator's key and another seat's key change nothing.
-    if (asked.kind == "throw" || asked.kind == "pawn" || asked.kind == "six") {
-      spectator.Key("space");
-      const int other = asked.seat % 4 + 1;
-      pages[other - 1].Key(asked.kind == "throw" ? "space" : "1");
-      tries += 2;
+  std::size_t seatQuestions = 0;
+  const auto refusals = [&] {
+    std::size_t refused = 0;
+    for (auto& page : pages.pages) {
+      for (const std::string& line : page->said) refused += line.rfind("1 refused ", 0) == 0;
     }
+    return refused;
+  };
+  table.beforeAnswer = [&](const AskedLine& asked) {
+    // A spectator's key and another seat's key change nothing: both are
+    // refused before the seat that is asked answers.
+    const bool seatAsked = asked.kind == "throw" || asked.kind == "pawn" || asked.kind == "six";
+    if (!seatAsked || seatQuestions++ % 5 != 0) return;
+    spectator.Key("space");
+    const int other = asked.seat % 4 + 1;
+    pages[other - 1].Key(asked.kind == "throw" ? "space" : "1");
+    tries += 2;
+    RunUntil(
+        pages.io, [&] { return refusals() == tries; }, seconds(5));
   };
   ASSERT_TRUE(
-      table.PlayUntil([&] { return ParseAsked(pages[0].question).kind == "again"; }, seconds(240)))
+      table.PlayUntil([&] { return ParseAsked(pages[0].question).kind == "again"; }, seconds(60)))
+      <<
+      [&] {
+        std::string state;
+        for (auto& page : pages.pages) {
+          state += std::to_string(page->questions) + " " + page->question +
+                   (page->Open() ? " open " : " closed ") +
+                   (page->said.empty() ? "-" : page->said.back()) + " | ";
+        }
+        return state;
+      }()
       << FrameText(pages[0].frame);
   RunUntil(
       pages.io, [] { return false; }, milliseconds(50));
@@ -91,12 +113,9 @@ TEST(ServerThreads, FourPagesPlayASeededGameToItsWinAndTheRecordingReplaysToItsE
   // Everyone saw the same screen at every question.
   for (int i = 1; i < 5; ++i) EXPECT_EQ(ScreensApart(pages[0], pages[i]), 0) << i;
   EXPECT_GT(spectator.screenAtQuestion.size(), 500u);
-  std::size_t refused = 0;
-  for (auto& page : pages.pages) {
-    for (const std::string& line : page->said) refused += line.rfind("1 refused turn", 0) == 0;
-    EXPECT_FALSE(page->badMessage);
-  }
-  EXPECT_EQ(refused, tries);
+  for (auto& page : pages.pages) EXPECT_FALSE(page->badMessage);
+  EXPECT_EQ(refusals(), tries);
+  EXPECT_GT(tries, 100u);
   // Play again: no; the exit page; its key ends the program.
   ASSERT_TRUE(
       table.PlayUntil([&] { return ParseAsked(pages[0].question).kind == "exit"; }, seconds(60)));
@@ -131,7 +150,10 @@ bool PlayUntilAsked(RoomTable& table, RoomClient& watcher, const std::string& ki
         if (watcher.questions != last) {
           last = watcher.questions;
           const AskedLine asked = ParseAsked(watcher.question);
-          if (asked.kind == kind && asked.seat == seat) ++seen;
+          // A throw, not a pause of the turn (which does not offer "k").
+          const bool pause = kind == "throw" && std::find(asked.keys.begin(), asked.keys.end(),
+                                                          "k") == asked.keys.end();
+          if (asked.kind == kind && asked.seat == seat && !pause) ++seen;
         }
         return seen >= times;
       },
@@ -219,7 +241,11 @@ TEST(ServerThreads, AStoppedServerRestoresItsRoomAndThePagesPlayOnToTheSameEnd) 
   EXPECT_EQ(pages[1].seat, 2);
   RoomTable table(pages.io, {&pages[0], &pages[1], nullptr, nullptr}, 2);
   ASSERT_TRUE(
-      table.PlayUntil([&] { return ParseAsked(pages[0].question).kind == "exit"; }, seconds(240)));
+      table.PlayUntil([&] { return ParseAsked(pages[0].question).kind == "exit"; }, seconds(120)))
+      << pages[0].question << " / " << pages[1].question << " / "
+      << (pages[0].said.empty() ? "" : pages[0].said.back()) << " / "
+      << (pages[1].said.empty() ? "" : pages[1].said.back()) << "\n"
+      << FrameText(pages[0].frame);
   pages[0].Key("space");
   const auto recording = folder / "rooms" / code / "recording";
   ASSERT_TRUE(RunUntil(

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include <boost/asio/signal_set.hpp>
+#include <boost/asio/strand.hpp>
 #include <iostream>
 
 #include "hostkit/time/real_time.h"
@@ -30,6 +31,7 @@ void RaiseFileLimit() {
 
 Server::Server(ServerConfig config)
     : config_(std::move(config)),
+      strand_(boost::asio::make_strand(io_)),
       newRooms_(config_.settings.newRoomRate),
       misses_(config_.settings.newRoomRate) {}
 
@@ -55,7 +57,7 @@ Result<void> Server::Start() {
   const auto address = boost::asio::ip::make_address(config_.address, error);
   if (error) return Error{"--listen: '" + config_.address + "' is no IP address"};
   const boost::asio::ip::tcp::endpoint endpoint(address, config_.port);
-  acceptor_.emplace(io_);
+  acceptor_.emplace(strand_);
   acceptor_->open(endpoint.protocol(), error);
   if (!error) acceptor_->set_option(boost::asio::socket_base::reuse_address(true), error);
   if (!error) acceptor_->bind(endpoint, error);
@@ -65,14 +67,17 @@ Result<void> Server::Start() {
                  ": " + error.message()};
   }
   port_ = acceptor_->local_endpoint().port();
-  acceptPause_.emplace(io_);
+  acceptPause_.emplace(strand_);
   RestoreRooms();
   Accept();
   return {};
 }
 
 void Server::Accept() {
+  // Each connection on a strand of its own: its handlers never run at once,
+  // while the server's threads serve many connections together.
   acceptor_->async_accept(
+      boost::asio::make_strand(io_),
       [this](boost::system::error_code error, boost::asio::ip::tcp::socket socket) {
         if (error == boost::asio::error::operation_aborted) return;
         if (error) {
@@ -112,7 +117,7 @@ void Server::Run(bool signals) {
 }
 
 void Server::Stop() {
-  boost::asio::post(io_, [this] {
+  boost::asio::post(strand_, [this] {
     boost::system::error_code ignored;
     if (acceptor_) acceptor_->close(ignored);
     std::map<std::string, std::shared_ptr<Room>> rooms;
@@ -137,8 +142,8 @@ std::size_t Server::RoomCount() {
 }
 
 Result<std::string> Server::NewRoom(const std::string& address) {
-  if (!newRooms_.Allow(address)) return Error{"rate"};
   std::lock_guard lock(roomsMutex_);
+  if (!newRooms_.Allow(address)) return Error{"rate"};
   if (rooms_.size() >= config_.settings.rooms) return Error{"busy"};
   std::string code;
   do {
@@ -152,12 +157,10 @@ Result<std::string> Server::NewRoom(const std::string& address) {
 }
 
 std::shared_ptr<Room> Server::FindRoom(const std::string& code, const std::string& address) {
+  std::lock_guard lock(roomsMutex_);
   if (!misses_.Under(address)) return nullptr;
-  {
-    std::lock_guard lock(roomsMutex_);
-    const auto found = rooms_.find(code);
-    if (found != rooms_.end()) return found->second;
-  }
+  const auto found = rooms_.find(code);
+  if (found != rooms_.end()) return found->second;
   misses_.Allow(address);
   return nullptr;
 }

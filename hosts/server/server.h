@@ -4,6 +4,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -30,8 +31,9 @@ struct ServerConfig {
 };
 
 // The game server: the page's files over HTTP and the rooms over WebSocket,
-// all on one thread of Boost.Asio (each room's program has a thread of its
-// own).  Rooms live in folders of their own under the rooms folder, and a
+// on one thread of Boost.Asio (each room's program has a thread of its own).
+// Each connection keeps to a strand of its own, so that more threads could
+// serve them.  Rooms live in folders of their own under the rooms folder, and a
 // server started again restores every room it finds there.
 class Server {
  public:
@@ -69,15 +71,17 @@ class Server {
 
   ServerConfig config_;
   boost::asio::io_context io_;
+  // The listening socket's own strand, for accepting and stopping.
+  boost::asio::strand<boost::asio::io_context::executor_type> strand_;
   std::unique_ptr<StaticFiles> files_;
   std::optional<boost::asio::ip::tcp::acceptor> acceptor_;
   std::optional<boost::asio::steady_timer> acceptPause_;
   unsigned short port_ = 0;
   std::atomic<std::size_t> connections_{0};
   std::mutex roomsMutex_;
-  std::map<std::string, std::shared_ptr<Room>> rooms_;
-  AddressRate newRooms_;
-  AddressRate misses_;
+  std::map<std::string, std::shared_ptr<Room>> rooms_;  // under roomsMutex_
+  AddressRate newRooms_;                                // under roomsMutex_
+  AddressRate misses_;                                  // under roomsMutex_
 };
 
 }  // namespace kegel

@@ -19,18 +19,20 @@ AskedLine ParseAsked(const std::string& line) {
   return asked;
 }
 
-std::vector<std::string> AnswerOf(const AskedLine& asked, int players) {
+std::vector<std::string> AnswerOf(const AskedLine& asked, int players, int attempt) {
   const std::string& kind = asked.kind;
   if (kind == "opening" || kind == "title" || kind == "exit" || kind == "throw") return {"space"};
   if (kind == "count") return {std::to_string(players)};
   if (kind == "name") return {"p", std::to_string(asked.seat), "enter"};
   if (kind == "quit" || kind == "again") return {"n"};
   if (kind == "colours") return {"esc"};
-  if (kind == "six") return {"1"};
+  if (kind == "six") return {attempt % 2 == 0 ? "1" : "2"};
   if (kind == "pawn") {
+    std::vector<std::string> pawns;
     for (const std::string& key : asked.keys) {
-      if (key.size() == 1 && key[0] >= '1' && key[0] <= '4') return {key};
+      if (key.size() == 1 && key[0] >= '1' && key[0] <= '4') pawns.push_back(key);
     }
+    if (!pawns.empty()) return {pawns[static_cast<std::size_t>(attempt) % pawns.size()]};
   }
   return {};
 }
@@ -45,11 +47,14 @@ bool RoomTable::PlayUntil(const std::function<bool()>& done, std::chrono::millis
         answered_ = watcher->questions;
         const AskedLine asked = ParseAsked(watcher->question);
         if (asked.kind == "none") return false;
+        // A pawn that may not move is asked for again: each pawn question
+        // takes the next pawn offered, so that one that can move comes.
+        if (asked.kind == "pawn" || asked.kind == "six") ++tries_;
         if (beforeAnswer) beforeAnswer(asked);
         const int seat = asked.seat == 0 ? 1 : asked.seat;
         RoomClient* page = seats_[static_cast<std::size_t>(seat - 1)];
         if (page == nullptr || !page->Open()) return false;
-        for (const std::string& key : AnswerOf(asked, players_)) page->Key(key);
+        for (const std::string& key : AnswerOf(asked, players_, tries_)) page->Key(key);
         return false;
       },
       limit);

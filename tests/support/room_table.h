@@ -21,11 +21,13 @@ AskedLine ParseAsked(const std::string& line);
 // The keys a person answers a question with, by the question's own words:
 // any key where any key will do, the player count `players`, a name of a
 // letter and the seat, the first pawn offered, entering a pawn after a six,
-// "n" at the quit and replay questions.
-std::vector<std::string> AnswerOf(const AskedLine& asked, int players);
+// "n" at the quit and replay questions.  Each next `attempt` takes the next
+// pawn offered, or the other choice after a six.
+std::vector<std::string> AnswerOf(const AskedLine& asked, int players, int attempt = 0);
 
 // People at their own pages in one room, each answering the questions the
-// room's game asks their seat, once each, as the room tells them.  The first
+// room's game asks their seat, once each, as the room tells them (pawns in
+// turn, so that a pawn that may not move is not chosen for ever).  The first
 // page watches the questions for all.
 class RoomTable {
  public:
@@ -50,6 +52,7 @@ class RoomTable {
   int players_;
   RoomClient* watcher_ = nullptr;
   std::uint64_t answered_ = 0;
+  int tries_ = 0;  // pawn and six questions answered
 };
 
 }  // namespace kegel::testing

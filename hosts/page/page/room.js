@@ -25,8 +25,8 @@
   if (!room.wanted) return;
 
   // What tests look at.
-  const probe = {connected: false, seat: -1, question: '', seats: '', events: [], said: [],
-                 connects: 0, screens: 0};
+  const probe = {connected: false, seat: -1, question: '', asked: 0, seats: '', events: [],
+                 said: [], connects: 0, screens: 0};
   room.probe = probe;
 
   let Module = null;
@@ -181,6 +181,7 @@
       case 'question':
         question = {kind: words[2], seat: Number(words[3])};
         probe.question = words.slice(2).join(' ');
+        probe.asked += 1;
         break;
       case 'event':
         lastEvent = Number(words[2]);

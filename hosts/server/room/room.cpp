@@ -259,6 +259,13 @@ void Room::Happened(const GameEvent& event) {
   }
 }
 
+void Room::KeyTaken() {
+  std::lock_guard lock(mutex_);
+  // A key the program could not use leaves the question as it was: the seat
+  // may answer it again.
+  answered_ = false;
+}
+
 void Room::CaughtUp() {
   std::error_code error;
   std::filesystem::rename(folder_ / kRestoringName, folder_ / kRecordingName, error);

@@ -111,6 +111,7 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   void Asked(const Question& question) override;
   void Happened(const GameEvent& event) override;
   void CaughtUp() override;
+  void KeyTaken() override;
 
   // The rest need the lock.
   void Broadcast(std::shared_ptr<const std::string> message, bool binary);
@@ -140,7 +141,7 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   std::vector<Connection> connections_;
   std::optional<VideoFrame> shown_;  // the last screen sent
   Question question_;
-  bool answered_ = false;
+  bool answered_ = false;  // a key for question_ waits to be taken
   bool live_ = false;
   std::uint64_t eventCount_ = 0;
   std::deque<std::pair<std::uint64_t, std::string>> events_;

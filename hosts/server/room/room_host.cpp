@@ -45,6 +45,7 @@ void RoomHost::Report(const std::string& sentence) {
 }
 
 void RoomHost::KeyTaken(const std::string& key) {
+  output_.KeyTaken();
   if (recorder_) recorder_->Key(clock_.Now(), key);
   if (replay_) {
     const std::string problem = replay_->Taken(clock_.Now(), key);

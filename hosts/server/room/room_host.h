@@ -32,6 +32,9 @@ class RoomOutput {
   virtual void Sound(const SoundMessage& sound) = 0;
   virtual void Asked(const Question& question) = 0;
   virtual void Happened(const GameEvent& event) = 0;
+  // The program took a key from its keyboard (it may ask the same question
+  // again, when the key was no answer it could use).
+  virtual void KeyTaken() = 0;
   // A restored room has caught up with its recording: from here on the
   // program runs live.
   virtual void CaughtUp() = 0;

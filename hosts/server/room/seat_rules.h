@@ -21,12 +21,13 @@ enum class KeyVerdict {
   kNotAsked,     // the program asks nothing now
   kNotYourTurn,  // another seat is asked
   kNoAnswer,     // the key means nothing here
-  kAnswered,     // this question has had its answer already
+  kAnswered,     // this question's answer waits to be taken
 };
 
 // What becomes of `key` (as the keyboard queue holds it) from `seat` (0 for
-// a spectator) at `question`, which has had an answer when `answered`.  A
-// typed line takes any number of keys; every other question takes one.
+// a spectator) at `question`, whose answer waits to be taken by the program
+// when `answered`.  A typed line takes any number of keys; every other
+// question one at a time.
 KeyVerdict JudgeKey(const Question& question, bool answered, int seat, const std::string& key);
 
 }  // namespace kegel
