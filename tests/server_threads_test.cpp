@@ -128,10 +128,18 @@ TEST(ServerThreads, FourPagesPlayASeededGameToItsWinAndTheRecordingReplaysToItsE
         return read && read->end.has_value();
       },
       seconds(30)));
-  RunUntil(
-      pages.io, [] { return false; }, milliseconds(50));
   const auto read = ReadRecording(recording);
   ASSERT_TRUE(read);
+  // The last screen reaches every page.
+  RunUntil(
+      pages.io,
+      [&] {
+        for (int i = 0; i < 5; ++i) {
+          if (ScreenDigest(pages[i].frame) != read->end->screen) return false;
+        }
+        return true;
+      },
+      seconds(10));
   for (int i = 0; i < 5; ++i) EXPECT_EQ(ScreenDigest(pages[i].frame), read->end->screen) << i;
   EXPECT_EQ(ReplayProblems(recording), "");
   // Every event came once, in order.
