@@ -61,9 +61,11 @@
 
   function makeBar() {
     bar.id = 'room-bar';
-    bar.style.cssText = 'position:absolute;left:6px;top:4px;font-size:13px;color:#ccc;' +
+    // At the bottom left, beside the page's own buttons, clear of the
+    // picture's text.
+    bar.style.cssText = 'position:absolute;left:6px;bottom:4px;font-size:12px;color:#ccc;' +
         'background:rgba(0,0,0,0.6);padding:2px 8px;border-radius:3px;display:flex;gap:8px;' +
-        'align-items:center;z-index:2';
+        'align-items:center;z-index:2;max-width:55%';
     document.body.append(bar);
   }
 
@@ -89,8 +91,10 @@
     const line = document.createElement('span');
     line.textContent = parts.join(' \u00b7 ');
     bar.append(line);
-    // The first seat may give the seats nobody has taken to the computer.
-    if (seat === 1) {
+    // The first seat may give the seats nobody has taken to the computer,
+    // until the names have been asked.
+    const beforePlay = ['none', 'opening', 'title', 'count', 'name'].includes(question.kind);
+    if (seat === 1 && beforePlay) {
       seats.forEach((holder, index) => {
         if (holder !== 'free' || index === 0) return;
         const button = document.createElement('button');
