@@ -154,7 +154,7 @@ TEST(ServerNetwork, AServerKilledMidGameAndStartedAgainPlaysOnToTheEndOfItsRepla
   }
   ServerProcess second(folder / "rooms", folder / "page", kFast);
   boost::asio::io_context io;
-  RoomClient pages[2] = {RoomClient(io), RoomClient(io)};
+  RoomClient pages[2]{RoomClient(io), RoomClient(io)};
   for (int i = 0; i < 2; ++i) {
     ASSERT_TRUE(
         pages[i].Connect("127.0.0.1", second.Port(), "room=" + code + "&token=" + tokens[i]));

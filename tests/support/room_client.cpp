@@ -137,6 +137,13 @@ void RoomClient::Write() {
                   });
 }
 
+RoomClient::~RoomClient() {
+  beast::error_code ignored;
+  beast::get_lowest_layer(ws_).socket().close(ignored);
+  io_.restart();
+  io_.poll();
+}
+
 void RoomClient::Cut() {
   beast::error_code ignored;
   beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);

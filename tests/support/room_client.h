@@ -22,6 +22,11 @@ namespace kegel::testing {
 class RoomClient {
  public:
   explicit RoomClient(boost::asio::io_context& io) : io_(io), ws_(io) {}
+  // Ends the connection and lets its pending handlers finish, so none runs
+  // after the client is gone.
+  ~RoomClient();
+  RoomClient(const RoomClient&) = delete;
+  RoomClient& operator=(const RoomClient&) = delete;
 
   // Opens ws://HOST:PORT/room?QUERY (running the io_context until it is
   // open); false with `problem` when it cannot.
