@@ -1,10 +1,12 @@
 // The calls the page makes into the program while it waits: keys, the
-// picture, the sound pump and what the screen shows.
+// picture, the sound pump, what the screen shows and what the program asks.
 #include <emscripten/emscripten.h>
 
 #include <string>
 
 #include "hostkit/display/display_layout.h"
+#include "hostkit/help/help_text.h"
+#include "hostkit/input/question_line.h"
 #include "hosts/page/page_app.h"
 #include "pc/keyboard.h"
 #include "pc/screen/cp437.h"
@@ -101,6 +103,30 @@ EMSCRIPTEN_KEEPALIVE const char* kegel_screen_text() {
     }
     text += kegel::Cp437ToUtf8(line) + "\n";
   }
+  return text.c_str();
+}
+
+// What the program asks now, as the protocol's `asking` says it: "KIND SEAT
+// KEYS" ("none 0 -" while no program runs).
+EMSCRIPTEN_KEEPALIVE const char* kegel_question() {
+  static std::string line;
+  PageApp* app = PageApp::Current();
+  line = kegel::QuestionLine(app != nullptr ? app->GetMachine().Asking() : kegel::Question{});
+  return line.c_str();
+}
+
+// The name typed so far while a name is asked, as UTF-8.
+EMSCRIPTEN_KEEPALIVE const char* kegel_typed_line() {
+  static std::string line;
+  PageApp* app = PageApp::Current();
+  line = app != nullptr ? kegel::Cp437ToUtf8(app->GetMachine().TypedLine()) : std::string();
+  return line.c_str();
+}
+
+// The keys of the game and of the page, as the help shows them: a section's
+// title on a line, then "KEYS<tab>MEANING" lines, a blank line between two.
+EMSCRIPTEN_KEEPALIVE const char* kegel_help_text() {
+  static const std::string text = kegel::HelpText(kegel::FrontEnd::kPage);
   return text.c_str();
 }
 

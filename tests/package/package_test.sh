@@ -31,7 +31,7 @@ desktop-file-validate "$share/applications/nl.dwarrelkotter.Kegelrace.desktop" |
   fail "desktop-file-validate"
 appstreamcli validate --no-net "$share/metainfo/nl.dwarrelkotter.Kegelrace.metainfo.xml" \
   >"$work/appstream.log" 2>&1 || fail "appstreamcli: $(cat "$work/appstream.log")"
-for size in 16 32 48 64 128 256; do
+for size in 16 32 48 64 128 192 256 512; do
   icon=$share/icons/hicolor/${size}x${size}/apps/kegelrace.png
   [ "$(identify -format %wx%h "$icon")" = "${size}x${size}" ] || fail "no ${size}px icon"
 done
