@@ -3,7 +3,7 @@
 
 #include "hostkit/display/renderer.h"
 #include "hostkit/image/png_writer.h"
-#include "hostkit/input/question_line.h"
+#include "hostkit/input/asking_text.h"
 #include "hosts/headless/control_protocol.h"
 #include "pc/screen/cp437.h"
 
@@ -78,9 +78,9 @@ std::string Tones(ControlProtocol& protocol, std::string_view) {
 }
 
 // The question the program waits on: its kind, its seat (0 for the whole
-// table's) and the keys it takes, "any" for any key, "text" for a typed line.
+// table's) and the keys it takes.
 std::string Asking(ControlProtocol& protocol, std::string_view) {
-  protocol.DataLine(QuestionLine(protocol.GetMachine().Asking()));
+  protocol.DataLine(AskingText(protocol.GetMachine().Asking()));
   return "ok";
 }
 

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "hostkit/input/question_line.h"
+#include "hostkit/input/asking_text.h"
 #include "hosts/page/page_bridge.h"
 
 namespace kegel {
@@ -32,7 +32,7 @@ void PageApp::ToneQueued(const ToneEntry& entry) {
 }
 
 void PageApp::QuestionChanged(const Question& question) {
-  kegel_page_question(QuestionLine(question).c_str());
+  kegel_page_question(AskingText(question).c_str());
 }
 
 PageApp* PageApp::Current() {

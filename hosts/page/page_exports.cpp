@@ -6,7 +6,7 @@
 
 #include "hostkit/display/display_layout.h"
 #include "hostkit/help/help_text.h"
-#include "hostkit/input/question_line.h"
+#include "hostkit/input/asking_text.h"
 #include "hosts/page/page_app.h"
 #include "pc/keyboard.h"
 #include "pc/screen/cp437.h"
@@ -111,7 +111,7 @@ EMSCRIPTEN_KEEPALIVE const char* kegel_screen_text() {
 EMSCRIPTEN_KEEPALIVE const char* kegel_question() {
   static std::string line;
   PageApp* app = PageApp::Current();
-  line = kegel::QuestionLine(app != nullptr ? app->GetMachine().Asking() : kegel::Question{});
+  line = kegel::AskingText(app != nullptr ? app->GetMachine().Asking() : kegel::Question{});
   return line.c_str();
 }
 

@@ -1,10 +1,10 @@
-#include "hostkit/input/question_line.h"
+#include "hostkit/input/asking_text.h"
 
 #include "hostkit/input/key_names.h"
 
 namespace kegel {
 
-std::string QuestionLine(const Question& question) {
+std::string AskingText(const Question& question) {
   std::string keys;
   const auto add = [&keys](std::string_view word) {
     if (!keys.empty()) keys += ',';
