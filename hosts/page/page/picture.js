@@ -59,8 +59,10 @@ export class Picture {
   // and beside it otherwise (landscape), all inside the safe area.
   layOut() {
     const insets = Picture.insets();
-    const width = Math.max(1, window.innerWidth - insets.left - insets.right);
-    const height = Math.max(1, window.innerHeight - insets.top - insets.bottom);
+    // The layout viewport: what the page has without scrolling or zooming.
+    const page = document.documentElement;
+    const width = Math.max(1, page.clientWidth - insets.left - insets.right);
+    const height = Math.max(1, page.clientHeight - insets.top - insets.bottom);
     let area = {x: insets.left, y: insets.top, width, height};
     let barRect = null;
     if (this.barShown) {
