@@ -31,7 +31,12 @@ export async function openBrowser() {
                                           defaultViewport: {width: 1600, height: 1200}});
   const url = `http://127.0.0.1:${server.address().port}/`;
   return {
-    browser, url,
+    browser, url, server,
+    // The page's server stops: nothing more can be loaded from it.
+    stopServer() {
+      server.close();
+      server.closeAllConnections();
+    },
     async close() {
       await browser.close();
       server.close();

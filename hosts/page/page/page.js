@@ -37,7 +37,7 @@ const choice = choiceFromAddress(window.location.search);
 // hook in: `listeners.question` and `listeners.state` are told each change.
 const probe = {state: 'loading', keyWait: false, soundBusy: false, drawPending: false, draws: 0,
                lastDrawAt: 0, lastKeyAt: 0, exitStatus: null, soundTap: null, toneTap: null,
-               question: 'none 0 -', listeners: {question: [], state: []}};
+               question: 'none 0 -', questions: 0, listeners: {question: [], state: []}};
 window.kegelrace = probe;
 
 function setState(next) {
@@ -300,6 +300,7 @@ const page = {
   },
   question(line) {
     probe.question = line;
+    probe.questions += 1;
     keyBar.ask(line);
     for (const listener of probe.listeners.question) listener(line);
   },
