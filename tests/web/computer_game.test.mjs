@@ -12,7 +12,7 @@ before(async () => { chromium = await openBrowser(); });
 after(async () => { await chromium.close(); });
 
 // Before the page loads: the time of day stands still (it seeds the dice),
-// and the page's clock and timers run 20 times as fast, so a game of a few
+// and the page's clock and timers run 50 times as fast, so a game of a few
 // minutes takes seconds; the tone log starts at the first throw.
 function fastAndFixed() {
   const fixed = new Date(2024, 0, 1, 12, 0, 0).getTime();
@@ -21,7 +21,7 @@ function fastAndFixed() {
     constructor(...args) { super(...(args.length ? args : [fixed])); }
     static now() { return fixed; }
   };
-  const speed = 20;
+  const speed = 50;
   const now = performance.now.bind(performance);
   performance.now = () => now() * speed;
   const setTimeoutOf = window.setTimeout.bind(window);
@@ -39,18 +39,29 @@ function fastAndFixed() {
   }, 1);
 }
 
-// Seat 1 is the person's; the computer plays seats 2 to 4.
-async function nextQuestionOfThePerson(page, seen) {
-  await page.waitForFunction((after) => {
+// Seat 1 is the person's; the computer plays seats 2 to 4.  The opening
+// goes on to its next step at a key and waits for another at its end, so its
+// question stays after a key: it is asked again when nothing changed for a
+// while.
+async function nextQuestionOfThePerson(page, seen, question) {
+  const opening = question === 'opening 0 any';
+  const changed = await page.waitForFunction((after) => {
     const [kind, seat] = kegelrace.question.split(' ');
-    return kegelrace.questions > after && kind !== 'none' &&
-           (seat === '0' || seat === '1');
-  }, {timeout: 60000}, seen);
+    return kegelrace.questions > after && kind !== 'none' && (seat === '0' || seat === '1');
+  }, {timeout: opening ? 1000 : 60000}, seen).catch(async (error) => {
+    if (opening) return null;
+    const now = await page.evaluate(() => [kegelrace.question, kegelrace.questions,
+                                           kegelrace.keyWait, kegelrace.screenText()]);
+    throw new Error(`after ${question} (${seen}) the page asks ${now.slice(0, 3).join(' ')}: ` +
+                    `${error.message}\n${now[3]}`);
+  });
+  if (!changed) return [question, seen];
   return page.evaluate(() => [kegelrace.question, kegelrace.questions]);
 }
 
 // The person's answers, the same in both games: four players, the name
-// "Anna", the first pawn offered, and a pawn into play after a six.
+// "Anna", the first pawn offered (the next one when the game says that move
+// cannot be made), and a pawn into play after a six.
 const byTaps = {
   start: (page) => page.tap('#play'),
   any: (page) => page.tap('#picture'),
@@ -86,18 +97,25 @@ async function playAgainstTheComputer(how) {
   let seen = 0;
   let question = '';
   let answers = 0;
+  let pawnTries = 0;
   for (;;) {
-    [question, seen] = await nextQuestionOfThePerson(page, seen);
+    [question, seen] = await nextQuestionOfThePerson(page, seen, question);
     const [kind, , keys] = question.split(' ');
     if (kind === 'again') break;
-    ++answers;
+    // The answers of the game itself, from its first throw on.
+    if (['throw', 'pawn', 'six'].includes(kind)) ++answers;
     if (kind === 'count') {
       await how.key(page, '4');
     } else if (kind === 'name') {
       await how.name(page);
-    } else if (kind === 'pawn' || kind === 'six') {
+    } else if (kind === 'pawn') {
+      const pawns = keys.split(',').filter((key) => key !== 'f10');
+      await how.key(page, pawns[pawnTries++ % pawns.length]);
+    } else if (kind === 'six') {
       await how.key(page, keys.split(',')[0]);
     } else if (['opening', 'title', 'throw'].includes(kind) && keys.endsWith('any')) {
+      // A new throw.
+      if (keys.includes('k')) pawnTries = 0;
       await how.any(page);
     } else {
       assert.fail(`the person is asked ${question}`);

@@ -66,7 +66,12 @@ export class KeyBar {
     this.field = document.getElementById('name-field');
     this.question = parseQuestion('none 0 -');
     this.sent = '';
-    this.pressed = null;
+    // A touch or a mouse button is down on the keys: the click that ends it is
+    // no key of its own (it may land on the next question's button).
+    this.pointing = false;
+    this.keys.addEventListener('pointerdown', () => { this.pointing = true; }, true);
+    this.keys.addEventListener('pointercancel', () => { this.pointing = false; });
+    window.addEventListener('click', () => { this.pointing = false; });
     this.form.addEventListener('submit', (event) => {
       event.preventDefault();
       this.push('enter');
@@ -147,12 +152,11 @@ export class KeyBar {
     // or a mouse button before it (from assistive software) works too.
     button.addEventListener('pointerdown', (event) => {
       event.preventDefault();
-      this.pressed = button;
       if (!button.disabled) this.push(key);
     });
     button.addEventListener('click', () => {
-      if (this.pressed === button) {
-        this.pressed = null;
+      if (this.pointing) {
+        this.pointing = false;
       } else if (!button.disabled) {
         this.push(key);
       }
