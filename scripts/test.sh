@@ -34,6 +34,6 @@ scripts/fuzz.sh 20
 echo "== Web build and the page in a headless Chromium"
 scripts/web.sh --build-only
 KEGEL_SITE="$PWD/build-web" KEGEL_PROGRAM="$PWD/build/release/kegelrace" \
-  node --test tests/web/page.test.mjs
+  node --test tests/web/*.test.mjs
 
 echo "All tests passed."

@@ -6,7 +6,8 @@ namespace {
 const HelpSection kGameKeys{
     "Toetsen van het spel",
     {
-        {"een toets", "verder na de opening, de titel en elke pauze; gooit bij \"Druk op een toets\""},
+        {"een toets",
+         "verder na de opening, de titel en elke pauze; gooit bij \"Druk op een toets\""},
         {"2, 3, 4", "het aantal spelers"},
         {"letters, Enter", "een naam typen; Backspace of \u2190 wist een letter, Esc de hele naam"},
         {"1 - 4", "de pion die je verplaatst"},
