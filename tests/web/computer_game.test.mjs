@@ -86,7 +86,9 @@ const byKeys = {
 async function playAgainstTheComputer(how) {
   const page = await loadPage(chromium.browser, chromium.url + '?computer=3&level=good&sound=off',
                               fastAndFixed);
+  // A touch screen: the page loads again with it.
   await page.setViewport({width: 390, height: 844, hasTouch: true, isMobile: true});
+  await page.waitForFunction(() => window.kegelrace && kegelrace.state === 'ready');
   await page.evaluate(() => {
     kegelrace.pressed = 0;
     window.addEventListener('keydown', (event) => {

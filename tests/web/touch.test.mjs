@@ -19,7 +19,9 @@ const kPhone = {width: 390, height: 844};
 
 async function touchPage(viewport = kPhone, address = '', beforeLoad) {
   const page = await loadPage(chromium.browser, chromium.url + address, beforeLoad);
+  // A touch screen: the page loads again with it.
   await page.setViewport({...viewport, hasTouch: true, isMobile: true});
+  await page.waitForFunction(() => window.kegelrace && kegelrace.state === 'ready');
   return page;
 }
 
@@ -153,13 +155,17 @@ test('at phone, tablet and desktop sizes the picture and the keys share the scre
 test('a physical key hides the keys, the next touch brings them back', async () => {
   const page = await touchPage();
   await tapToTheCount(page);
-  const pictureWidth = () => page.$eval('#picture', (element) => element.offsetHeight);
-  const before = await pictureWidth();
+  const pictureHeight = () => page.$eval('#picture', (element) => element.offsetHeight);
+  const before = await pictureHeight();
   await page.keyboard.press('x');
   assert.equal(await page.$eval('#keys', (element) => element.hidden), true);
-  assert.ok(await pictureWidth() >= before);
-  await page.touchscreen.tap(200, 800);
+  assert.ok(await pictureHeight() >= before);
+  // A tap on the picture, where the count takes no key, and one on the bar.
+  await page.touchscreen.tap(200, 100);
   assert.equal(await page.$eval('#keys', (element) => element.hidden), false);
+  await page.keyboard.press('x');
+  await page.touchscreen.tap(200, 820);
+  await page.waitForFunction(() => !document.getElementById('keys').hidden);
   assert.equal((await page.evaluate(() => kegelrace.question)), 'count 0 2,3,4,f10');
   await page.close();
 });

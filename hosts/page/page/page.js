@@ -189,7 +189,12 @@ function onKeyDown(event) {
 // any key will do.
 function onPointerDown(event) {
   sound.unlock();
-  showKeys(true);
+  if (bar.contains(event.target)) {
+    // Not under the finger: the tools move when the keys come back.
+    window.addEventListener('pointerup', () => setTimeout(() => showKeys(true)), {once: true});
+  } else {
+    showKeys(true);
+  }
   if (event.target === canvas && state === 'running' && keyBar.tapAnswers()) {
     event.preventDefault();
     pushNamed('space');
