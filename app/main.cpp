@@ -142,7 +142,11 @@ int main(int argc, char** argv) {
       kegel::HeadlessSession session(headless, program, std::cin, std::cout, std::cerr);
       status = session.Run();
     }
-    if (const int signal = kegel::StopSignal()) kegel::EndBySignal(signal);
+    if (const int signal = kegel::StopSignal()) {
+      // A recording the session never put in place leaves nothing behind.
+      recorder.reset();
+      kegel::EndBySignal(signal);
+    }
     return status;
   }
   window->computer = player;

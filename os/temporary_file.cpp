@@ -78,9 +78,27 @@ TemporaryFile::~TemporaryFile() {
   close(fd_);
 }
 
+bool TemporaryFile::TakeModeOf(const fs::path& target) {
+  struct stat old {};
+  mode_t mode = 0;
+  if (stat(target.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    // Reading the mask means setting it; it is set back at once.
+    const mode_t mask = umask(022);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  return fchmod(fd_, mode) == 0;
+}
+
 bool TemporaryFile::Write(std::string_view bytes) {
+  return WriteAll(fd_, bytes);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = write(fd_, bytes.data(), bytes.size());
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = ENOSPC;

@@ -60,12 +60,25 @@ TEST(SettingsFile, EachLineNotUnderstoodGivesOneWarningAndTheRestCounts) {
       "line 4: no 'key = value' in 'just words', ignored",
       "line 5: bad value 'perhaps' for mute, ignored",
       "line 6: bad value '0' for window-width, ignored",
-      "line 7: unknown key '\x01\xff\xfe', ignored",
+      "line 7: unknown key '\\x01\\xff\\xfe', ignored",
   };
   EXPECT_EQ(warnings, expected);
   EXPECT_EQ(settings.adapter, Adapter::kVga);
   EXPECT_FALSE(settings.volume);
   EXPECT_FALSE(settings.mute);
+}
+
+TEST(SettingsFile, AWarningQuotesNoControlCharacterAndNoLongWord) {
+  std::vector<std::string> warnings;
+  ParseSettings("adapter = \x1b]0;owned\x07\nvolume = " + std::string(60000, '9') + "\n" +
+                    std::string(50000, 'k') + "\n",
+                warnings);
+  const std::vector<std::string> expected = {
+      "line 1: bad value '\\x1b]0;owned\\x07' for adapter, ignored",
+      "line 2: bad value '" + std::string(40, '9') + "...' for volume, ignored",
+      "line 3: no 'key = value' in '" + std::string(40, 'k') + "...', ignored",
+  };
+  EXPECT_EQ(warnings, expected);
 }
 
 TEST(SettingsFile, SavingTheWindowKeepsTheOtherLinesAndComments) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "hostkit/display/display_names.h"
+#include "os/printable.h"
 #include "os/regular_file.h"
 #include "os/temporary_file.h"
 
@@ -106,18 +107,17 @@ Settings ParseSettings(std::string_view text, std::vector<std::string>& warnings
     if (content.empty()) continue;
     const std::size_t equals = content.find('=');
     if (equals == std::string_view::npos) {
-      warnings.push_back(
-          Sentence(lineNumber, "no 'key = value' in '" + std::string(content) + "'"));
+      warnings.push_back(Sentence(lineNumber, "no 'key = value' in '" + Printable(content) + "'"));
       continue;
     }
     const std::string_view key = Trim(content.substr(0, equals));
     const std::string_view value = Trim(content.substr(equals + 1));
     const auto applied = Apply(settings, key, value);
     if (!applied) {
-      warnings.push_back(Sentence(lineNumber, "unknown key '" + std::string(key) + "'"));
+      warnings.push_back(Sentence(lineNumber, "unknown key '" + Printable(key) + "'"));
     } else if (!*applied) {
       warnings.push_back(
-          Sentence(lineNumber, "bad value '" + std::string(value) + "' for " + std::string(key)));
+          Sentence(lineNumber, "bad value '" + Printable(value) + "' for " + std::string(key)));
     }
   }
   return settings;

@@ -29,9 +29,11 @@ HeadlessSession::HeadlessSession(const HeadlessOptions& options, Program program
 }
 
 void HeadlessSession::KeyTaken(const std::string& key) {
-  if (options_.recorder) options_.recorder->Key(host_.Cycles(), key);
+  VideoFrame frame;
+  machine_.Screen().Snapshot(frame);
+  if (options_.recorder) options_.recorder->Key(host_.Cycles(), key, frame);
   if (!options_.replay) return;
-  const std::string problem = options_.replay->Taken(host_.Cycles(), key);
+  const std::string problem = options_.replay->Taken(host_.Cycles(), key, frame);
   if (!problem.empty()) host_.Report(problem);
 }
 

@@ -33,8 +33,10 @@ void PacedHost::Attach(Machine& machine) {
 }
 
 void PacedHost::KeyTaken(const std::string& key) {
-  if (feeds_.recorder) feeds_.recorder->Key(clock_.Now(), key);
-  if (feeds_.replay) CheckReplay(feeds_.replay->Taken(clock_.Now(), key));
+  VideoFrame frame;
+  screen_->Snapshot(frame);
+  if (feeds_.recorder) feeds_.recorder->Key(clock_.Now(), key, frame);
+  if (feeds_.replay) CheckReplay(feeds_.replay->Taken(clock_.Now(), key, frame));
 }
 
 void PacedHost::ToneQueued(const ToneEntry& entry) {
