@@ -3,11 +3,9 @@
 // failure says why.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -138,18 +136,12 @@ TEST_F(RecordingFile, WhatCannotBeWrittenIsRefusedWithItsCause) {
 }
 
 TEST_F(RecordingFile, ADiskThatFillsUpLeavesTheOldRecordingAndNoOtherFile) {
-  // The disk fills up while the head is written: the system's limit on the
-  // size of the files this process writes plays the full disk.
+  // The disk fills up while the head is written.
   std::ofstream(file_) << kOld;
-  struct rlimit before {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit tiny = before;
-  tiny.rlim_cur = 16;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
-  const auto refused = Create(file_);
-  ::setrlimit(RLIMIT_FSIZE, &before);
-  std::signal(SIGXFSZ, previous);
+  const auto refused = [&] {
+    WriteLimit full(16);
+    return Create(file_);
+  }();
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.Why(), "cannot write the recording " + file_.string() + ": File too large");
   EXPECT_EQ(Contents(file_), kOld);
