@@ -39,13 +39,17 @@ std::vector<std::filesystem::path> ShippedDirectories() {
 // complaints go to standard error, a line each.
 kegel::WindowOptions WindowOptionsFor(const kegel::Options& options) {
   kegel::Settings settings;
-  const auto path = kegel::SettingsPath();
+  auto path = kegel::SettingsPath();
   if (path) {
+    kegel::RemoveStaleTemporaryFilesOf(*path);
     std::vector<std::string> warnings;
-    settings = kegel::LoadSettings(*path, warnings);
+    bool leaveAlone = false;
+    settings = kegel::LoadSettings(*path, warnings, &leaveAlone);
     for (const std::string& warning : warnings) {
       std::cerr << "kegelrace: " << path->string() << ": " << warning << "\n";
     }
+    // What is no settings file is not replaced by one at the end either.
+    if (leaveAlone) path.reset();
   }
   kegel::WindowOptions window = kegel::WindowOptionsFrom(options, settings);
   window.settingsPath = path;

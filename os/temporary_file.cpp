@@ -34,12 +34,26 @@ bool IsLetterOrDigit(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-void RemoveStaleIn(const fs::path& directory) {
+// True for ".NAME.XXXXXX": six letters or digits after NAME, as a save names
+// its temporary file.
+bool IsTemporaryFileNameOf(std::string_view fileName, std::string_view name) {
+  const std::string prefix = "." + std::string(name) + ".";
+  if (fileName.size() != prefix.size() + kRandomPart || !fileName.starts_with(prefix)) {
+    return false;
+  }
+  for (const char c : fileName.substr(prefix.size())) {
+    if (!IsLetterOrDigit(c)) return false;
+  }
+  return true;
+}
+
+template <typename Stale>
+void RemoveStaleIn(const fs::path& directory, const Stale& isTemporary) {
   std::error_code error;
   for (fs::directory_iterator entry(directory, error), end; !error && entry != end;
        entry.increment(error)) {
     const std::string path = entry->path().string();
-    if (!IsTemporaryFileName(entry->path().filename().string())) continue;
+    if (!isTemporary(entry->path().filename().string())) continue;
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) continue;
     struct stat info {};
@@ -118,14 +132,7 @@ bool TemporaryFile::Replace(const fs::path& target) {
 
 bool IsTemporaryFileName(std::string_view fileName) {
   for (const char* game : kGameFiles) {
-    const std::string prefix = "." + std::string(game) + ".";
-    if (fileName.size() != prefix.size() + kRandomPart ||
-        fileName.substr(0, prefix.size()) != prefix) {
-      continue;
-    }
-    bool random = true;
-    for (const char c : fileName.substr(prefix.size())) random &= IsLetterOrDigit(c);
-    if (random) return true;
+    if (IsTemporaryFileNameOf(fileName, game)) return true;
   }
   return false;
 }
@@ -142,13 +149,27 @@ std::optional<fs::path> LinkTarget(fs::path path) {
 }
 
 void RemoveStaleTemporaryFiles(const fs::path& gameDirectory) {
-  RemoveStaleIn(gameDirectory);
+  RemoveStaleIn(gameDirectory, IsTemporaryFileName);
   // A save through a link writes beside the file the link leads to.
   for (const char* game : kGameFiles) {
     const fs::path file = gameDirectory / game;
     std::error_code error;
     if (!fs::is_symlink(fs::symlink_status(file, error))) continue;
-    if (const auto target = LinkTarget(file)) RemoveStaleIn(target->parent_path());
+    if (const auto target = LinkTarget(file))
+      RemoveStaleIn(target->parent_path(), IsTemporaryFileName);
+  }
+}
+
+void RemoveStaleTemporaryFilesOf(const fs::path& file) {
+  const std::string name = file.filename().string();
+  RemoveStaleIn(file.parent_path(),
+                [&](std::string_view entry) { return IsTemporaryFileNameOf(entry, name); });
+  std::error_code error;
+  if (!fs::is_symlink(fs::symlink_status(file, error))) return;
+  if (const auto target = LinkTarget(file)) {
+    const std::string targetName = target->filename().string();
+    RemoveStaleIn(target->parent_path(),
+                  [&](std::string_view entry) { return IsTemporaryFileNameOf(entry, targetName); });
   }
 }
 
