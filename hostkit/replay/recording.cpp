@@ -141,11 +141,10 @@ std::optional<Error> RecordingReader::Line(std::string_view line) {
   ++number_;
   if (line.ends_with('\r')) line.remove_suffix(1);
   if (number_ == 1) {
-    const auto version = line.starts_with(kRecordingHead)
-                             ? Parse<int>(line.substr(kRecordingHead.size()))
-                             : std::nullopt;
-    if (!version || *version < 1 || *version > kRecordingVersion) return Fault(1, NotARecording());
-    recording_.version = *version;
+    for (int version = 1; version <= kRecordingVersion; ++version) {
+      if (line == std::string(kRecordingHead) + std::to_string(version)) recording_.version = version;
+    }
+    if (recording_.version == 0) return Fault(1, NotARecording());
     return std::nullopt;
   }
   const std::vector<std::string_view> words = Words(line);
