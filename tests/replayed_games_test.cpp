@@ -132,8 +132,8 @@ TEST(ReplayedGames, AnswerByteForByteAsWhenRecorded) {
     const Replayed replayed = Replay(name);
     ++games;
     std::ostringstream entry;
-    entry << std::left << std::setw(27) << name << replayed.answers << "  " << replayed.pictures << "  "
-          << replayed.last;
+    entry << std::left << std::setw(27) << name << replayed.answers << "  " << replayed.pictures
+          << "  " << replayed.last;
     found << entry.str() << "\n";
     EXPECT_EQ(entry.str(), line);
     same = same && entry.str() == line;
