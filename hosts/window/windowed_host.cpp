@@ -30,7 +30,7 @@ void WindowedHost::ThrowIfClosed() const {
 }
 
 std::chrono::nanoseconds WindowedHost::PauseFor(const KeySource::Press& press, int speedup) const {
-  return RealTimeOf(press.typing ? kTypingPause : kThinkingPause, speedup);
+  return RealTimeOf(PauseBefore(press), speedup);
 }
 
 }  // namespace kegel
