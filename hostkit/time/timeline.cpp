@@ -78,13 +78,34 @@ TimelineStep Timeline::WaitForKey() {
     return Play(Waiting::kKey, std::min(drained, next), true);
   }
   CheckRest();
-  if (computer_ != nullptr && !Replaying()) {
+  if (interrupted_ && interrupted_()) return {TimelineStep::Kind::kStop, 0, false, {}};
+  if (computer_ != nullptr && !Replaying() && MayAnswerNow()) {
     if (auto press = computer_->Answer()) {
       computerKey_ = std::move(press->key);
       return Pause(AfterPause::kComputerKey, PauseBefore(*press));
     }
   }
   return Rest();
+}
+
+bool Timeline::MayAnswerNow() {
+  if (answeredAt_ != clock_.Now()) {
+    answeredAt_ = clock_.Now();
+    answersThere_ = 0;
+  }
+  if (answersThere_ < kMostAnswersAtOneInstant) {
+    ++answersThere_;
+    return true;
+  }
+  if (answersThere_ == kMostAnswersAtOneInstant) {
+    ++answersThere_;
+    if (report_) {
+      report_("the computer players gave " + std::to_string(kMostAnswersAtOneInstant) +
+              " keys at one instant without the program going on; the keyboard waits for the "
+              "players");
+    }
+  }
+  return false;
 }
 
 void Timeline::PlayTo(std::uint64_t cycle) {

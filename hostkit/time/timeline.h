@@ -29,6 +29,8 @@ struct TimelineStep {
     // The program rests at a key wait with nothing to take and nothing to
     // play: it waits for a person's key, or for whoever owns the host.
     kRest,
+    // The session is to end at once (Timeline::SetInterruption).
+    kStop,
   };
   Kind kind = Kind::kReturn;
   std::uint64_t until = 0;
@@ -84,6 +86,14 @@ class Timeline final : private Machine::Observer {
   // A player besides the people (a computer player), asked at the key waits
   // that a replay leaves to it; it outlives the timeline.
   void SetKeySource(KeySource* source) { computer_ = source; }
+  // The most keys the key source may give at one instant of virtual time: a
+  // source that answers without end (keys the program passes over) would
+  // otherwise hold the program at that instant for ever.  Beyond it the key
+  // wait waits for the people, and says so once.
+  static constexpr int kMostAnswersAtOneInstant = 1000;
+  // Asked at a key wait where time stands still, before the key source; once
+  // it is true, the step is kStop.  Where time passes, the host asks it.
+  void SetInterruption(std::function<bool()> interrupted) { interrupted_ = std::move(interrupted); }
   // Where sentences for the person running the program go; a replay that
   // goes apart or is taken over says so with `afterApart` appended.
   void SetReporter(Reporter report, std::string afterApart = {});
@@ -133,6 +143,9 @@ class Timeline final : private Machine::Observer {
   TimelineStep Pause(AfterPause then, std::chrono::nanoseconds pause);
   TimelineStep Rest();
   void CheckRest();
+  // Counts an answer of the key source at this instant; false once it has
+  // given as many as it may.
+  bool MayAnswerNow();
   void Check(const std::string& problem);
   void KeyTaken(const std::string& key) override;
   void ToneQueued(const ToneEntry& entry) override;
@@ -142,6 +155,10 @@ class Timeline final : private Machine::Observer {
   Machine* machine_ = nullptr;
   Feeds feeds_;
   KeySource* computer_ = nullptr;
+  std::function<bool()> interrupted_;
+  // The instant of the key source's last answers and how many it gave there.
+  std::uint64_t answeredAt_ = 0;
+  int answersThere_ = 0;
   Reporter report_;
   std::string afterApart_;
   PlayedSink* sink_ = nullptr;

@@ -51,6 +51,9 @@ void VirtualTimeHost::Carry(TimelineStep step) {
       case TimelineStep::Kind::kRest:
         Stopped(Stop::kKeyWait);
         return;
+      case TimelineStep::Kind::kStop:
+        Stopped(Stop::kInterrupted);
+        return;
     }
   }
 }

@@ -44,7 +44,10 @@ class VirtualTimeHost final : public Host {
   // Called at every display frame with the number of frames so far.
   void OnFrame(std::function<void(int)> listener) { frameListener_ = std::move(listener); }
   // Asked as time passes; once it is true, the program stops (kInterrupted).
-  void SetInterruption(std::function<bool()> interrupted) { interrupted_ = std::move(interrupted); }
+  void SetInterruption(std::function<bool()> interrupted) {
+    interrupted_ = interrupted;
+    timeline_.SetInterruption(std::move(interrupted));
+  }
   // The program may run until `seconds` of virtual time from now have passed;
   // without a limit it runs until it stops at a key wait.
   void LimitTime(double seconds);

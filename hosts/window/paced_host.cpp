@@ -94,6 +94,10 @@ void PacedHost::Carry(TimelineStep step) {
           throw;
         }
         return;
+      case TimelineStep::Kind::kStop:
+        // Only a host that sets an interruption is stopped so; the window's
+        // closing ends every wait of this one by itself.
+        throw WindowClosed{};
     }
   }
 }
