@@ -5,6 +5,8 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "os/report.h"
+
 namespace kegel {
 
 VirtualTimeHost::VirtualTimeHost(std::ostream& reports, double clockSeconds)
@@ -77,7 +79,7 @@ double VirtualTimeHost::TimeOfDay() {
 }
 
 void VirtualTimeHost::Report(const std::string& sentence) {
-  reports_ << "kegelrace: " << sentence << '\n';
+  ReportLine(reports_, sentence);
 }
 
 }  // namespace kegel

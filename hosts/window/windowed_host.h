@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hostkit/input/key_source.h"
+#include "pc/control_flow.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
@@ -19,7 +20,7 @@ namespace kegel {
 // Thrown out of every wait of the program's thread once the window has been
 // closed.  The game catches only its own failures and phase jumps, so this
 // unwinds the whole program; the thread's entry function catches it.
-struct WindowClosed {};
+struct WindowClosed : ControlFlow {};
 
 // What the hosts of the windowed program share: the program's thread sleeps in
 // their waits and is woken by keys from the window's thread or by Close().
