@@ -1,7 +1,7 @@
 // The wait rule of virtual time as a table: in each situation of a wait, the
 // step the timeline decides, and what the keyboard holds once the host has
 // carried it out.
-#include "hostkit/time/timeline.h"
+#include "hostkit/timeline/timeline.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "hostkit/time/timeline.h"
+#include "hostkit/timeline/timeline.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 

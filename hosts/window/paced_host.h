@@ -9,7 +9,7 @@
 #include "hostkit/replay/recording.h"
 #include "hostkit/replay/replay_feed.h"
 #include "hostkit/time/real_time_pace.h"
-#include "hostkit/time/timeline.h"
+#include "hostkit/timeline/timeline.h"
 #include "hosts/window/sound/played_pieces.h"
 #include "hosts/window/windowed_host.h"
 

@@ -1,4 +1,4 @@
-#include "hostkit/time/timeline.h"
+#include "hostkit/timeline/timeline.h"
 
 #include <algorithm>
 #include <limits>
