@@ -41,8 +41,8 @@ class OneAnswer final : public KeySource {
 struct Bench {
   explicit Bench(Pacing pacing)
       : directory(MakeTemporaryDirectory()),
-        machine(host, Adapter::kVga, directory),
-        timeline(0, pacing) {
+        timeline(0, pacing),
+        machine(host, Adapter::kVga, directory) {
     timeline.Attach(machine);
     timeline.SetReporter([this](const std::string& sentence) { reports.push_back(sentence); },
                          "; over");
@@ -56,8 +56,8 @@ struct Bench {
 
   std::filesystem::path directory;
   NoHost host;
-  Machine machine;
   Timeline timeline;
+  Machine machine;
   std::vector<std::string> reports;
 };
 

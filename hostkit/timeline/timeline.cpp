@@ -8,10 +8,6 @@ namespace kegel {
 
 Timeline::Timeline(double clockSeconds, Pacing pacing) : pacing_(pacing), clock_(clockSeconds) {}
 
-Timeline::~Timeline() {
-  if (machine_ != nullptr) machine_->RemoveObserver(*this);
-}
-
 void Timeline::Attach(Machine& machine) {
   machine_ = &machine;
   machine.AddObserver(*this);

@@ -73,11 +73,12 @@ class Timeline final : private Machine::Observer {
 
   // The time of day is `clockSeconds` (since midnight) at virtual time 0.
   explicit Timeline(double clockSeconds = 0, Pacing pacing = Pacing::kAtOnce);
-  ~Timeline() override;
   Timeline(const Timeline&) = delete;
   Timeline& operator=(const Timeline&) = delete;
 
   // The machine whose waits this is; set once, before the program starts.
+  // The timeline watches it for good: it lives as long as the machine does,
+  // as the host it belongs to does, which is made before the machine.
   void Attach(Machine& machine);
   // Where the keys the program takes are recorded, and a recording whose
   // keys it is to take; set before the program starts.  Both outlive the
