@@ -8,6 +8,10 @@
 
 // The standard and system headers that declare these names, taken first so
 // that their own declarations are in before the names are closed.
+#include <fcntl.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -19,10 +23,6 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
-
-#include <fcntl.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 // Sleeping.
 #pragma GCC poison sleep usleep nanosleep sleep_for sleep_until SDL_Delay
