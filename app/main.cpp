@@ -19,6 +19,7 @@
 #include "hosts/window/picture/screenshot.h"
 #include "hosts/window/window_host.h"
 #include "os/game_directory.h"
+#include "os/report.h"
 #include "os/temporary_file.h"
 
 namespace {
@@ -46,7 +47,7 @@ kegel::WindowOptions WindowOptionsFor(const kegel::Options& options) {
     bool leaveAlone = false;
     settings = kegel::LoadSettings(*path, warnings, &leaveAlone);
     for (const std::string& warning : warnings) {
-      std::cerr << "kegelrace: " << path->string() << ": " << warning << "\n";
+      kegel::ReportLine(path->string() + ": " + warning);
     }
     // What is no settings file is not replaced by one at the end either.
     if (leaveAlone) path.reset();
@@ -60,7 +61,7 @@ kegel::WindowOptions WindowOptionsFor(const kegel::Options& options) {
 }
 
 int Refuse(const std::string& sentence) {
-  std::cerr << "kegelrace: " << sentence << "\n";
+  kegel::ReportLine(sentence);
   return kUsageError;
 }
 
@@ -69,7 +70,7 @@ int Refuse(const std::string& sentence) {
 int main(int argc, char** argv) {
   const auto parsed = kegel::ParseOptions(argc, argv);
   if (!parsed) {
-    std::cerr << "kegelrace: " << parsed.Why() << " (try 'kegelrace --help')\n";
+    kegel::ReportLine(parsed.Why() + " (try 'kegelrace --help')");
     return kUsageError;
   }
   kegel::Options options = *parsed;

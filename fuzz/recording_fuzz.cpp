@@ -10,6 +10,7 @@
 
 #include "app/options.h"
 #include "fuzz/fuzz_check.h"
+#include "hostkit/input/key_names.h"
 #include "hostkit/replay/recording.h"
 
 namespace {
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const kegel::Recording::Key& key = whole->keys[i];
     Check(key.key == pieces->keys[i].key && key.cycle == pieces->keys[i].cycle);
     Check(i == 0 || whole->keys[i - 1].cycle <= key.cycle);
-    Check(kegel::KeyFromText(kegel::KeyText(key.key)) == key.key);
+    Check(kegel::KeyFromCodeName(kegel::CodeNameOfKey(key.key)) == key.key);
     Check(key.screen.has_value() == (whole->version >= 2));
   }
   const auto options = kegel::WithRecordedOptions(kegel::Options{}, whole->options);

@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "hostkit/input/key_names.h"
 #include "hostkit/replay/recording.h"
 
 namespace kegel {
@@ -51,7 +52,7 @@ void KeyRecorder::Record(const std::string& line) {
 }
 
 void KeyRecorder::Key(std::uint64_t cycle, const std::string& key, const VideoFrame& screen) {
-  Record("key " + std::to_string(cycle) + " " + KeyText(key) + " " +
+  Record("key " + std::to_string(cycle) + " " + CodeNameOfKey(key) + " " +
          Hex(ShortScreenDigest(screen), 8));
 }
 

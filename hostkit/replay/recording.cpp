@@ -7,8 +7,8 @@
 #include <string>
 #include <type_traits>
 
+#include "hostkit/input/key_names.h"
 #include "os/regular_file.h"
-#include "pc/keyboard.h"
 
 namespace kegel {
 namespace {
@@ -73,25 +73,6 @@ std::uint64_t ScreenDigest(const VideoFrame& frame) {
 std::uint32_t ShortScreenDigest(const VideoFrame& frame) {
   const std::uint64_t hash = ScreenDigest(frame);
   return static_cast<std::uint32_t>(hash ^ (hash >> 32));
-}
-
-std::string KeyText(const std::string& key) {
-  if (key.size() == 2 && key[0] == '\0') {
-    return "scan:" + std::to_string(static_cast<unsigned char>(key[1]));
-  }
-  const auto code = static_cast<unsigned char>(key.at(0));
-  if (code > ' ' && code < 0x7F) return key;
-  return "code:" + std::to_string(code);
-}
-
-std::optional<std::string> KeyFromText(std::string_view text) {
-  if (text.size() == 1 && text[0] > ' ' && text[0] < 0x7F) return std::string(text);
-  const bool scan = text.starts_with("scan:");
-  if (!scan && !text.starts_with("code:")) return std::nullopt;
-  const auto code = Parse<int>(text.substr(5));
-  if (!code || *code < (scan ? 0 : 1) || *code > 255) return std::nullopt;
-  if (scan) return Keyboard::Extended(*code);
-  return std::string(1, static_cast<char>(*code));
 }
 
 RecordingReader::RecordingReader(std::string_view name) : name_(name) {}
@@ -187,7 +168,7 @@ std::optional<Error> RecordingReader::KeyLine(const std::vector<std::string_view
   const bool digests = recording_.version >= 2;
   const bool shaped = words.size() == (digests ? 4u : 3u);
   const auto cycle = shaped ? Parse<std::uint64_t>(words[1]) : std::nullopt;
-  const auto key = shaped ? KeyFromText(words[2]) : std::nullopt;
+  const auto key = shaped ? KeyFromCodeName(words[2]) : std::nullopt;
   const auto screen = shaped && digests ? Parse<std::uint32_t>(words[3], 16) : std::nullopt;
   if (!cycle || !key || (digests && !screen)) {
     return Fault(number_,
