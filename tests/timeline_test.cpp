@@ -268,7 +268,8 @@ TEST(Timeline, EachSituationOfAWaitGivesItsStep) {
     std::optional<ReplayFeed> replay;
     if (!c.replayKeys.empty()) {
       Recording recording;
-      for (const std::uint64_t cycle : c.replayKeys) recording.keys.push_back({cycle, "r", 4, std::nullopt});
+      for (const std::uint64_t cycle : c.replayKeys)
+        recording.keys.push_back({cycle, "r", 4, std::nullopt});
       replay.emplace(std::move(recording), "game.rec");
       bench.timeline.SetFeeds({nullptr, &*replay});
     }

@@ -123,7 +123,8 @@ std::optional<Error> RecordingReader::Line(std::string_view line) {
   if (line.ends_with('\r')) line.remove_suffix(1);
   if (number_ == 1) {
     for (int version = 1; version <= kRecordingVersion; ++version) {
-      if (line == std::string(kRecordingHead) + std::to_string(version)) recording_.version = version;
+      if (line == std::string(kRecordingHead) + std::to_string(version))
+        recording_.version = version;
     }
     if (recording_.version == 0) return Fault(1, NotARecording());
     return std::nullopt;
