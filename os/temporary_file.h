@@ -55,8 +55,8 @@ bool IsTemporaryFileName(std::string_view fileName);
 // to), each only when no running game holds its lock.
 void RemoveStaleTemporaryFiles(const std::filesystem::path& gameDirectory);
 
-// The same for the one file at `path` (the settings file): its temporary
+// The same for the one file `file` (the settings file): its temporary
 // files beside it, and beside the file it links to.
-void RemoveStaleTemporaryFilesOf(const std::filesystem::path& path);
+void RemoveStaleTemporaryFilesOf(const std::filesystem::path& file);
 
 }  // namespace kegel
