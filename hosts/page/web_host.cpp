@@ -5,13 +5,13 @@
 #include <cmath>
 #include <optional>
 
+#include "hostkit/time/display_times.h"
 #include "hostkit/time/real_time.h"
 #include "hosts/page/page_bridge.h"
 
 namespace kegel {
 namespace {
 
-constexpr double kFramesPerSecond = 60;
 // How long the computer takes over a key, as in the window: a move, and a
 // character of a name.
 constexpr double kThinkingMilliseconds = 600;
@@ -66,8 +66,7 @@ void WebHost::WaitForKey() {
 void WebHost::WaitFrame() {
   BeforeWait();
   const double now = kegel_page_seconds();
-  const double next = (std::floor(now * kFramesPerSecond) + 1) / kFramesPerSecond;
-  Sleep(next - now);
+  Sleep(NextFrameStart(now) - now);
 }
 
 double WebHost::TimeOfDay() {
