@@ -2,9 +2,12 @@
 // worker that keeps every file of the page, so that once loaded it starts
 // again with its server gone.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {loadPage, openBrowser} from './support.mjs';
+import {kSite, loadPage, openBrowser} from './support.mjs';
 
 let chromium;
 before(async () => { chromium = await openBrowser(); });
@@ -72,4 +75,31 @@ test('once loaded, the page starts the game to the opening with its server gone'
                                    /PRESENTEERT!/.test(kegelrace.screenText()), {timeout: 30000});
   assert.deepEqual(page.problems, []);
   await page.close();
+});
+
+test('a new build is offered in one sentence, and a tap on it loads it', async () => {
+  // A copy of the page, whose service worker then changes as a new build's does.
+  const site = fs.mkdtempSync(path.join(os.tmpdir(), 'kegel-site-'));
+  fs.cpSync(kSite, site, {recursive: true});
+  const own = await openBrowser(site);
+  const page = await loadPage(own.browser, own.url);
+  const first = await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    return caches.keys();
+  });
+  const worker = path.join(site, 'service-worker.js');
+  fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8')
+      .replace(/const kCache = 'kegelrace-[0-9a-f]+'/, "const kCache = 'kegelrace-0123456789abcdef'"));
+  await page.reload();
+  await page.waitForFunction(() => !document.getElementById('notice').hidden, {timeout: 30000});
+  assert.equal(await page.$eval('#notice', (element) => element.textContent),
+               'Er is een nieuwe versie van Kegelrace: tik hier om die te laden.');
+  // The game goes on with the old build until the player takes the new one.
+  assert.deepEqual(await page.evaluate(() => caches.keys()), [...first, 'kegelrace-0123456789abcdef']);
+  await Promise.all([page.waitForNavigation(), page.click('#notice')]);
+  await page.waitForFunction(() => window.kegelrace && kegelrace.state === 'ready');
+  assert.deepEqual(await page.evaluate(() => caches.keys()), ['kegelrace-0123456789abcdef']);
+  assert.equal(await page.$eval('#notice', (element) => element.hidden), true);
+  await own.close();
+  fs.rmSync(site, {recursive: true, force: true});
 });

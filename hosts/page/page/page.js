@@ -69,6 +69,19 @@ function unsupported(sentence) {
   message.style.cursor = 'default';
 }
 
+// The offer of a new build stands where the player looks: on the panel
+// before and after a game, in the bar during one.
+function placeNotice() {
+  const notice = element('notice');
+  if (notice.hidden) return;
+  if (state === 'running' || state === 'starting') {
+    bar.prepend(notice);
+    layOut();
+  } else {
+    message.append(notice);
+  }
+}
+
 // --- the picture -----------------------------------------------------------
 
 function layOut() {
@@ -242,6 +255,7 @@ async function start() {
   setState('running');
   bar.hidden = false;
   picture.barShown = true;
+  placeNotice();
   layOut();
   screenOn.keep(true);
   const soundOn = sound.node !== null && choice.sound;
@@ -275,6 +289,7 @@ function ended(status) {
     start();
   });
   showMessage('Het spel is afgelopen.', status === 0 ? '' : lastReport, again);
+  placeNotice();
   again.focus();
 }
 
@@ -348,6 +363,7 @@ function load() {
       setState('ready');
       layOut();
       new StartPanel({message, choice, start}).show();
+      placeNotice();
       probe.readyAt = performance.now();
     },
   };
@@ -370,11 +386,9 @@ function load() {
     resetButton.textContent = 'Kleuren teruggezet (vanaf het volgende spel)';
     setTimeout(() => { resetButton.textContent = 'Kleuren terugzetten'; }, 3000);
   });
-  keepOffline(element('notice'), () => {
-    bar.hidden = false;
-    if (picture) picture.barShown = true;
-    layOut();
-  });
+  keepOffline(element('notice'), placeNotice);
+  // A tap on the offer is for the offer alone.
+  element('notice').addEventListener('click', (event) => event.stopPropagation());
   const script = document.createElement('script');
   script.src = 'kegelrace.js';
   document.body.append(script);
