@@ -17,7 +17,7 @@
 #include "hosts/headless/session.h"
 #include "hosts/headless/stop_signals.h"
 #include "hosts/window/picture/screenshot.h"
-#include "hosts/window/window_host.h"
+#include "hosts/window/run_windowed.h"
 #include "os/game_directory.h"
 #include "os/temporary_file.h"
 

@@ -183,6 +183,7 @@ void Machine::WaitUntilSilent() {
 
 void Machine::EndProgram() {
   WaitUntilSilent();
+  for (Observer* observer : observers_) observer->ProgramEnding();
   video_.ShowCursor(false);
   if (video_.Mode() != screen_mode::kText) video_.SelectMode(screen_mode::kText);
   files_.CloseAll();

@@ -23,7 +23,7 @@ PacedHost::PacedHost(double clockSeconds, Feeds feeds, int speedup)
       anchorReal_(Clock::now()) {}
 
 void PacedHost::Attach(Machine& machine) {
-  WindowedHost::Attach(machine);
+  SleepingHost::Attach(machine);
   speaker_ = &machine.Speaker();
   machine.AddObserver(*this);
   if (feeds_.recorder) {

@@ -10,8 +10,8 @@
 #include "hostkit/replay/recording.h"
 #include "hostkit/replay/replay_feed.h"
 #include "hostkit/time/virtual_clock.h"
+#include "hosts/window/sleeping_host.h"
 #include "hosts/window/sound/played_pieces.h"
-#include "hosts/window/windowed_host.h"
 
 namespace kegel {
 
@@ -30,7 +30,7 @@ namespace kegel {
 // pause.  A person's key ends the sound that a key wait still plays out, as in
 // the plain window; during a replay it stops the replay instead and hands the
 // game to the players.
-class PacedHost final : public WindowedHost, private Machine::Observer {
+class PacedHost final : public SleepingHost, private Machine::Observer {
  public:
   struct Feeds {
     KeyRecorder* recorder = nullptr;
@@ -42,7 +42,7 @@ class PacedHost final : public WindowedHost, private Machine::Observer {
   // the program starts.
   void SetSound(PlayedPieces* sound) { sound_ = sound; }
 
-  using WindowedHost::Attach;
+  using SleepingHost::Attach;
   void Attach(Machine& machine) override;
   void PushKey(std::string key) override;
   void ProgramEnded() override;
