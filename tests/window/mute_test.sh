@@ -28,7 +28,7 @@ bytes() { stat -c %s "$1" 2>/dev/null || echo 0; }
 # in thousandths of full scale.
 loudest() { # FILE FROM [TO]
   local to=${3:-$(bytes "$1")}
-  tail -c +$(($2 + 1)) "$1" | head -c $(($to - $2)) | od -An -v -t f4 -w4 |
+  od -An -v -t f4 -w4 -j "$2" -N $((to - $2)) "$1" |
     awk '{v = $1 < 0 ? -$1 : $1; if (v > m) m = v} END {printf "%d\n", m * 1000}'
 }
 
@@ -58,8 +58,10 @@ play replayed-muted.raw 3 --mute --replay a.rec
 [ "$(loudest replayed-muted.raw 0)" -eq 0 ] ||
   fail "--mute --replay sounded: $(loudest replayed-muted.raw 0) / 1000"
 
-# Ctrl+F8 while the window records: silent from the press on (a tenth of a
-# second later, for the device's buffer), sound again after the second press.
+# Ctrl+F8 while the window records: silent from the press on, sound again
+# after the second press.  The file's size tells the moment of a press only
+# roughly (the driver writes through a buffer, the press reaches the program
+# a little before the size is taken): 0.15 s on either side are left out.
 SDL_DISKAUDIOFILE=toggled.raw start_window "$kegelrace" --windowed --record c.rec ||
   fail "no window appeared"
 sleep 2
@@ -72,8 +74,9 @@ on=$(bytes toggled.raw)
 sleep 2
 xdotool key ctrl+q
 wait_for_end || fail "the program did not end"
+margin=28800
 [ "$(loudest toggled.raw 0 "$off")" -gt 100 ] || fail "no sound before Ctrl+F8"
-[ "$(loudest toggled.raw $((off + 19200)) "$on")" -eq 0 ] ||
-  fail "Ctrl+F8 did not silence the recording window: $(loudest toggled.raw $((off + 19200)) "$on") / 1000"
-[ "$(loudest toggled.raw $((on + 19200)))" -gt 100 ] || fail "a second Ctrl+F8 brought no sound"
+silent=$(loudest toggled.raw $((off + margin)) $((on - margin)))
+[ "$silent" -eq 0 ] || fail "Ctrl+F8 did not silence the recording window: $silent / 1000"
+[ "$(loudest toggled.raw $((on + margin)))" -gt 100 ] || fail "a second Ctrl+F8 brought no sound"
 echo "mute test: --mute and Ctrl+F8 silence the window, recording, replaying or not"
