@@ -1,6 +1,7 @@
 // The window's event loop: it shows the screen as it changes, hands the keys
 // to the program, and closes the box over the picture at a key or click.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,9 @@ bool WindowProgram::ProgramEnded() {
 
 bool WindowProgram::CloseBox(std::uint32_t timestamp) {
   // Keys pressed before the box came were meant for the game.
-  if (shown_ == Shown::kGame || SDL_TICKS_PASSED(boxShownAt_, timestamp)) return false;
+  if (shown_ == Shown::kGame || static_cast<std::int32_t>(timestamp - boxShownAt_) < 0) {
+    return false;
+  }
   if (shown_ == Shown::kHelp) {
     presenter_->SetOverlay({});
     shown_ = Shown::kGame;
