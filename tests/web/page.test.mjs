@@ -167,6 +167,8 @@ test('colour values beyond 32 bits give the page the colours of the native progr
     const {directory} = runHeadless([...kToTheBoard, 'png board.png'], {colours});
     await assertShows(page, path.join(directory, 'board.png'));
     assert.deepEqual(page.problems, [], values.join(' '));
+    // The browser keeps the page's storage for the tests that follow.
+    await page.evaluate((key) => localStorage.removeItem(key), kSavedColours);
     await page.close();
   }
 });
