@@ -19,6 +19,7 @@
 #include "hosts/window/picture/screenshot.h"
 #include "hosts/window/run_windowed.h"
 #include "os/game_directory.h"
+#include "os/report.h"
 #include "os/temporary_file.h"
 
 namespace {
@@ -50,7 +51,7 @@ kegel::WindowOptions WindowOptionsFor(const kegel::Options& options) {
     std::vector<std::string> warnings;
     settings = kegel::LoadSettings(*path, warnings);
     for (const std::string& warning : warnings) {
-      std::cerr << "kegelrace: " << path->string() << ": " << warning << "\n";
+      kegel::ReportLine(path->string() + ": " + warning);
     }
   }
   kegel::WindowOptions window = kegel::WindowOptionsFrom(options, settings);
@@ -62,7 +63,7 @@ kegel::WindowOptions WindowOptionsFor(const kegel::Options& options) {
 }
 
 int Refuse(const std::string& sentence) {
-  std::cerr << "kegelrace: " << sentence << "\n";
+  kegel::ReportLine(sentence);
   return kUsageError;
 }
 
@@ -71,7 +72,7 @@ int Refuse(const std::string& sentence) {
 int main(int argc, char** argv) {
   const auto parsed = kegel::ParseOptions(argc, argv);
   if (!parsed) {
-    std::cerr << "kegelrace: " << parsed.Why() << " (try 'kegelrace --help')\n";
+    kegel::ReportLine(parsed.Why() + " (try 'kegelrace --help')");
     return kUsageError;
   }
   kegel::Options options = *parsed;

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "computer/computer_player.h"
+#include "hostkit/input/key_names.h"
 #include "hostkit/replay/replay_feed.h"
 #include "tests/support/computer_games.h"
 #include "tests/support/test_support.h"
@@ -53,7 +54,7 @@ TEST(RecordingFormat, KeysKeepTheirCodesAndTheHeadItsValues) {
                               Keyboard::Extended(68),
                               Keyboard::Extended(75)};
   std::string text = "kegelrace recording 1\r\noptions --computer 2\nclock 45296.318\n";
-  for (const std::string& key : keys) text += "key 7 " + KeyText(key) + "\n";
+  for (const std::string& key : keys) text += "key 7 " + CodeNameOfKey(key) + "\n";
   text += "end 9 tones 12 00000000000000ff screen 1\n";
   const auto parsed = ParseRecording(text, "game.rec");
   ASSERT_TRUE(parsed) << parsed.Why();

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "pc/keyboard.h"
+#include "hostkit/input/key_names.h"
 
 namespace kegel {
 namespace {
@@ -74,25 +74,6 @@ std::uint64_t ScreenDigest(const VideoFrame& frame) {
   return hash;
 }
 
-std::string KeyText(const std::string& key) {
-  if (key.size() == 2 && key[0] == '\0') {
-    return "scan:" + std::to_string(static_cast<unsigned char>(key[1]));
-  }
-  const auto code = static_cast<unsigned char>(key.at(0));
-  if (code > ' ' && code < 0x7F) return key;
-  return "code:" + std::to_string(code);
-}
-
-std::optional<std::string> KeyFromText(std::string_view text) {
-  if (text.size() == 1 && text[0] > ' ' && text[0] < 0x7F) return std::string(text);
-  const bool scan = text.starts_with("scan:");
-  if (!scan && !text.starts_with("code:")) return std::nullopt;
-  const auto code = Parse<int>(text.substr(5));
-  if (!code || *code < (scan ? 0 : 1) || *code > 255) return std::nullopt;
-  if (scan) return Keyboard::Extended(*code);
-  return std::string(1, static_cast<char>(*code));
-}
-
 Result<Recording> ParseRecording(std::string_view text, std::string_view name) {
   Recording recording;
   int number = 0;
@@ -130,7 +111,7 @@ Result<Recording> ParseRecording(std::string_view text, std::string_view name) {
       clockSeen = true;
     } else if (kind == "key") {
       const auto cycle = words.size() == 3 ? Parse<std::uint64_t>(words[1]) : std::nullopt;
-      const auto key = words.size() == 3 ? KeyFromText(words[2]) : std::nullopt;
+      const auto key = words.size() == 3 ? KeyFromCodeName(words[2]) : std::nullopt;
       if (!cycle || !key) return fault("\"key TIME NAME\" expected");
       if (!recording.keys.empty() && *cycle < recording.keys.back().cycle) {
         return fault("the key comes before the key of the line above");
@@ -205,7 +186,7 @@ void KeyRecorder::Write(const std::string& line) {
 }
 
 void KeyRecorder::Key(std::uint64_t cycle, const std::string& key) {
-  Write("key " + std::to_string(cycle) + " " + KeyText(key));
+  Write("key " + std::to_string(cycle) + " " + CodeNameOfKey(key));
 }
 
 void KeyRecorder::End(std::uint64_t cycle, const VideoFrame& screen) {

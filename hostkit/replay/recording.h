@@ -45,10 +45,6 @@ struct ToneDigest {
 // and pixels.
 std::uint64_t ScreenDigest(const VideoFrame& frame);
 
-// A key's name in a recording, and back.
-std::string KeyText(const std::string& key);
-std::optional<std::string> KeyFromText(std::string_view text);
-
 struct Recording {
   struct Key {
     std::uint64_t cycle = 0;

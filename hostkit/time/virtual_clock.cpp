@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "hostkit/time/display_times.h"
 #include "pc/sound/tone_queue.h"
 
 namespace kegel {
@@ -13,7 +14,7 @@ constexpr std::uint64_t kCyclesPerDay = 86400ULL * kTimerHz;
 
 // The first cycle of display frame `frame`.
 std::uint64_t FrameBoundary(std::uint64_t frame) {
-  return (frame * kTimerHz + 59) / 60;
+  return (frame * kTimerHz + kFramesPerSecond - 1) / kFramesPerSecond;
 }
 
 }  // namespace
@@ -26,7 +27,7 @@ std::uint64_t VirtualClock::AfterTicks(std::uint64_t ticks) const {
 }
 
 std::uint64_t VirtualClock::NextFrame() const {
-  return FrameBoundary(cycles_ * 60 / kTimerHz + 1);
+  return FrameBoundary(cycles_ * kFramesPerSecond / kTimerHz + 1);
 }
 
 std::uint64_t VirtualClock::TicksTo(std::uint64_t cycle) const {

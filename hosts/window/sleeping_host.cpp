@@ -1,8 +1,7 @@
 #include "hosts/window/sleeping_host.h"
 
-#include <iostream>
-
 #include "hostkit/time/real_time.h"
+#include "os/report.h"
 
 namespace kegel {
 
@@ -15,7 +14,7 @@ void SleepingHost::Close() {
 }
 
 void SleepingHost::Report(const std::string& sentence) {
-  std::cerr << "kegelrace: " << sentence << '\n';
+  ReportLine(sentence);
   std::lock_guard lock(mutex_);
   lastReport_ = sentence;
 }
@@ -37,7 +36,7 @@ void SleepingHost::ThrowIfClosed() const {
 }
 
 std::chrono::nanoseconds SleepingHost::PauseFor(const KeySource::Press& press, int speedup) const {
-  return RealTimeOf(press.typing ? kTypingPause : kThinkingPause, speedup);
+  return RealTimeOf(PauseBefore(press), speedup);
 }
 
 }  // namespace kegel

@@ -28,7 +28,7 @@ std::filesystem::path ShippedData() {
 
 TestMachine::TestMachine(Adapter adapter)
     : directory(MakeTemporaryDirectory()), host(reports), machine(host, adapter, directory) {
-  host.Attach(machine.Keys(), machine.Speaker());
+  host.Attach(machine);
   host.OnStop([](VirtualTimeHost::Stop) { throw NoKey(); });
 }
 
