@@ -46,13 +46,17 @@ std::vector<std::filesystem::path> ShippedDirectories() {
 // complaints go to standard error, a line each.
 kegel::WindowOptions WindowOptionsFor(const kegel::Options& options) {
   kegel::Settings settings;
-  const auto path = kegel::SettingsPath();
+  auto path = kegel::SettingsPath();
   if (path) {
+    kegel::RemoveStaleTemporaryFilesOf(*path);
     std::vector<std::string> warnings;
-    settings = kegel::LoadSettings(*path, warnings);
+    bool leaveAlone = false;
+    settings = kegel::LoadSettings(*path, warnings, &leaveAlone);
     for (const std::string& warning : warnings) {
       kegel::ReportLine(path->string() + ": " + warning);
     }
+    // What is no settings file is not replaced by one at the end either.
+    if (leaveAlone) path.reset();
   }
   kegel::WindowOptions window = kegel::WindowOptionsFrom(options, settings);
   window.settingsPath = path;
@@ -149,7 +153,11 @@ int main(int argc, char** argv) {
       kegel::HeadlessSession session(headless, program, std::cin, std::cout, std::cerr);
       status = session.Run();
     }
-    if (const int signal = kegel::StopSignal()) kegel::EndBySignal(signal);
+    if (const int signal = kegel::StopSignal()) {
+      // A recording the session never put in place leaves nothing behind.
+      recorder.reset();
+      kegel::EndBySignal(signal);
+    }
     return status;
   }
   window->computer = player;

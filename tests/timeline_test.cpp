@@ -268,7 +268,8 @@ TEST(Timeline, EachSituationOfAWaitGivesItsStep) {
     std::optional<ReplayFeed> replay;
     if (!c.replayKeys.empty()) {
       Recording recording;
-      for (const std::uint64_t cycle : c.replayKeys) recording.keys.push_back({cycle, "r", 4});
+      for (const std::uint64_t cycle : c.replayKeys)
+        recording.keys.push_back({cycle, "r", 4, std::nullopt});
       replay.emplace(std::move(recording), "game.rec");
       bench.timeline.SetFeeds({nullptr, &*replay});
     }
@@ -315,7 +316,7 @@ TEST(Timeline, EachSituationOfAWaitGivesItsStep) {
 TEST(Timeline, APersonsKeyDuringAReplayHandsTheGameOver) {
   Bench bench(Pacing::kWatched);
   Recording recording;
-  recording.keys = {{0, "r", 4}, {10, "s", 5}};
+  recording.keys = {{0, "r", 4, std::nullopt}, {10, "s", 5, std::nullopt}};
   ReplayFeed replay(std::move(recording), "game.rec");
   bench.timeline.SetFeeds({nullptr, &replay});
   std::deque<std::string> person{"p"};

@@ -34,7 +34,7 @@ std::string ReplayFeed::Apart(const std::string& what) {
   return what;
 }
 
-std::string ReplayFeed::Taken(std::uint64_t now, const std::string& key) {
+std::string ReplayFeed::Taken(std::uint64_t now, const std::string& key, const VideoFrame& screen) {
   if (!HasKeys()) return {};
   const std::size_t index = taken_++;
   const Recording::Key& expected = recording_.keys[index];
@@ -43,6 +43,9 @@ std::string ReplayFeed::Taken(std::uint64_t now, const std::string& key) {
   }
   if (now != expected.cycle) {
     return Apart(AtKey(index) + ": the program took it at " + SecondsText(now) + " s");
+  }
+  if (expected.screen && *expected.screen != ShortScreenDigest(screen)) {
+    return Apart(AtKey(index) + ": the program showed another screen as it took it");
   }
   return {};
 }

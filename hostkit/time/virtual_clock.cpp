@@ -40,11 +40,17 @@ double VirtualClock::TimeOfDay() const {
 }
 
 std::string SecondsText(std::uint64_t cycles) {
-  const std::uint64_t millis = (cycles * 1000 + kTimerHz / 2) / kTimerHz;
+  // Whole seconds and the rest apart, so that no time of 64 bits overflows on
+  // its way to milliseconds.
+  std::uint64_t seconds = cycles / kTimerHz;
+  std::uint64_t millis = (cycles % kTimerHz * 1000 + kTimerHz / 2) / kTimerHz;
+  if (millis == 1000) {
+    ++seconds;
+    millis = 0;
+  }
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%llu.%03llu",
-                static_cast<unsigned long long>(millis / 1000),
-                static_cast<unsigned long long>(millis % 1000));
+  std::snprintf(buffer, sizeof buffer, "%llu.%03llu", static_cast<unsigned long long>(seconds),
+                static_cast<unsigned long long>(millis));
   return buffer;
 }
 

@@ -169,8 +169,11 @@ void Timeline::Check(const std::string& problem) {
 }
 
 void Timeline::KeyTaken(const std::string& key) {
-  if (feeds_.recorder != nullptr) feeds_.recorder->Key(clock_.Now(), key);
-  if (feeds_.replay != nullptr) Check(feeds_.replay->Taken(clock_.Now(), key));
+  if (feeds_.recorder == nullptr && feeds_.replay == nullptr) return;
+  VideoFrame frame;
+  machine_->Screen().Snapshot(frame);
+  if (feeds_.recorder != nullptr) feeds_.recorder->Key(clock_.Now(), key, frame);
+  if (feeds_.replay != nullptr) Check(feeds_.replay->Taken(clock_.Now(), key, frame));
 }
 
 void Timeline::ToneQueued(const ToneEntry& entry) {

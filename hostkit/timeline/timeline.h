@@ -58,11 +58,11 @@ enum class Pacing {
 //
 // A wait begins with WaitTicks, WaitFrame or WaitForKey, which return the
 // first step; the host carries out each step and asks for the next with
-// Played or Paused, until kReturn or kRest.  Keys reach the keyboard only at
-// the end of a wait, so a recording replays each key at the same poll.  The
-// timeline also keeps the recording of the keys the program takes, checks a
-// replay against what the program does, and asks the key source (a computer
-// player) at the key waits a replay leaves to it.
+// Played or Paused, until kReturn, kRest or kStop.  Keys reach the keyboard
+// only at the end of a wait, so a recording replays each key at the same
+// poll.  The timeline also keeps the recording of the keys the program
+// takes, checks a replay against what the program does, and asks the key
+// source (a computer player) at the key waits a replay leaves to it.
 class Timeline final : private Machine::Observer {
  public:
   struct Feeds {
