@@ -54,7 +54,12 @@ play recorded.raw 3 --record a.rec
 play recorded-muted.raw 3 --mute --record b.rec
 [ "$(loudest recorded-muted.raw 0)" -eq 0 ] ||
   fail "--mute --record sounded: $(loudest recorded-muted.raw 0) / 1000"
-play replayed-muted.raw 3 --mute --replay a.rec
+# A recording of the opening and its key, to be replayed.
+printf 'key x\nrun\nquit\n' | "$kegelrace" --headless --record game.rec >/dev/null ||
+  fail "the headless program made no recording"
+play replayed.raw 3 --replay game.rec
+[ "$(loudest replayed.raw 0)" -gt 100 ] || fail "the replaying window was silent"
+play replayed-muted.raw 3 --mute --replay game.rec
 [ "$(loudest replayed-muted.raw 0)" -eq 0 ] ||
   fail "--mute --replay sounded: $(loudest replayed-muted.raw 0) / 1000"
 
