@@ -18,8 +18,8 @@ constexpr std::uint64_t kForegroundLeave = 10;
 // A whole-number argument; values beyond the range of int saturate, so a
 // service's range check sees them as out of range.
 int WholeInt(double value) {
-  return static_cast<int>(std::clamp<std::int64_t>(RoundToWhole(value), std::numeric_limits<int>::min(),
-                                           std::numeric_limits<int>::max()));
+  return static_cast<int>(std::clamp<std::int64_t>(
+      RoundToWhole(value), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 std::optional<int> Whole(std::optional<double> value) {

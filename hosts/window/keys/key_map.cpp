@@ -1,9 +1,8 @@
 #include "hosts/window/keys/key_map.h"
 
-#include "hosts/window/keys/hotkeys.h"
-
 #include <string_view>
 
+#include "hosts/window/keys/hotkeys.h"
 #include "pc/keyboard.h"
 #include "pc/screen/cp437.h"
 
