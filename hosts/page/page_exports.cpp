@@ -2,10 +2,12 @@
 // picture, the sound pump, what the screen shows and what the program asks.
 #include <emscripten/emscripten.h>
 
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "hostkit/display/display_layout.h"
-#include "hostkit/help/help_text.h"
+#include "hostkit/display/help_text.h"
 #include "hostkit/input/asking_text.h"
 #include "hosts/page/page_app.h"
 #include "pc/keyboard.h"
@@ -126,7 +128,18 @@ EMSCRIPTEN_KEEPALIVE const char* kegel_typed_line() {
 // The keys of the game and of the page, as the help shows them: a section's
 // title on a line, then "KEYS<tab>MEANING" lines, a blank line between two.
 EMSCRIPTEN_KEEPALIVE const char* kegel_help_text() {
-  static const std::string text = kegel::HelpText(kegel::FrontEnd::kPage);
+  static std::string text;
+  if (text.empty()) {
+    const auto section = [](std::string_view heading, std::span<const kegel::HelpLine> lines) {
+      std::string part = std::string(heading) + '\n';
+      for (const kegel::HelpLine& line : lines) {
+        part += std::string(line.keys) + '\t' + std::string(line.does) + '\n';
+      }
+      return part;
+    };
+    text = section(kegel::GameKeysHeading(), kegel::GameKeysHelp()) + '\n' +
+           section(kegel::PageKeysHeading(), kegel::PageKeysHelp());
+  }
   return text.c_str();
 }
 

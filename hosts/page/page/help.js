@@ -40,10 +40,6 @@ export class Help {
       }
       nodes.push(heading, table);
     }
-    const close = document.createElement('div');
-    close.className = 'close';
-    close.textContent = 'Een toets of een tik sluit de hulp.';
-    nodes.push(close);
     this.element.replaceChildren(...nodes);
     this.built = true;
   }
