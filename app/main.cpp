@@ -18,21 +18,28 @@
 #include "hosts/headless/session.h"
 #include "hosts/headless/stop_signals.h"
 #include "hosts/window/picture/screenshot.h"
-#include "hosts/window/window_host.h"
+#include "hosts/window/run_windowed.h"
 #include "os/game_directory.h"
+#include "os/report.h"
 #include "os/temporary_file.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
 
+// Where the shipped game files are: where they were installed with the
+// program, found from where the program is; for the program in its build
+// tree also the source tree's data/.
 std::vector<std::filesystem::path> ShippedDirectories() {
   std::vector<std::filesystem::path> directories;
   std::error_code error;
   const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) directories.push_back(executable.parent_path().parent_path() / "share/kegelrace");
-  directories.emplace_back(KEGEL_DATA_DIR);
+  if (!error) {
+    directories.push_back((executable.parent_path() / KEGEL_DATA_FROM_PROGRAM).lexically_normal());
+  }
+#ifdef KEGEL_SOURCE_DATA_DIR
   directories.emplace_back(KEGEL_SOURCE_DATA_DIR);
+#endif
   return directories;
 }
 
@@ -40,13 +47,17 @@ std::vector<std::filesystem::path> ShippedDirectories() {
 // complaints go to standard error, a line each.
 kegel::WindowOptions WindowOptionsFor(const kegel::Options& options) {
   kegel::Settings settings;
-  const auto path = kegel::SettingsPath();
+  auto path = kegel::SettingsPath();
   if (path) {
+    kegel::RemoveStaleTemporaryFilesOf(*path);
     std::vector<std::string> warnings;
-    settings = kegel::LoadSettings(*path, warnings);
+    bool leaveAlone = false;
+    settings = kegel::LoadSettings(*path, warnings, &leaveAlone);
     for (const std::string& warning : warnings) {
-      std::cerr << "kegelrace: " << path->string() << ": " << warning << "\n";
+      kegel::ReportLine(path->string() + ": " + warning);
     }
+    // What is no settings file is not replaced by one at the end either.
+    if (leaveAlone) path.reset();
   }
   kegel::WindowOptions window = kegel::WindowOptionsFrom(options, settings);
   window.settingsPath = path;
@@ -57,7 +68,7 @@ kegel::WindowOptions WindowOptionsFor(const kegel::Options& options) {
 }
 
 int Refuse(const std::string& sentence) {
-  std::cerr << "kegelrace: " << sentence << "\n";
+  kegel::ReportLine(sentence);
   return kUsageError;
 }
 
@@ -66,7 +77,7 @@ int Refuse(const std::string& sentence) {
 int main(int argc, char** argv) {
   const auto parsed = kegel::ParseOptions(argc, argv);
   if (!parsed) {
-    std::cerr << "kegelrace: " << parsed.Why() << " (try 'kegelrace --help')\n";
+    kegel::ReportLine(parsed.Why() + " (try 'kegelrace --help')");
     return kUsageError;
   }
   kegel::Options options = *parsed;
@@ -83,7 +94,9 @@ int main(int argc, char** argv) {
     std::error_code error;
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) pages.push_back(executable.parent_path().parent_path() / "share/kegelrace/page");
+#ifdef KEGEL_SOURCE_DATA_DIR
     pages.emplace_back(std::filesystem::path(KEGEL_SOURCE_DATA_DIR).parent_path() / "build-web");
+#endif
     return kegel::Serve(options, ShippedDirectories(), pages);
   }
   // A recording is read, and a new one created, before anything of the game
@@ -151,7 +164,11 @@ int main(int argc, char** argv) {
       kegel::HeadlessSession session(headless, program, std::cin, std::cout, std::cerr);
       status = session.Run();
     }
-    if (const int signal = kegel::StopSignal()) kegel::EndBySignal(signal);
+    if (const int signal = kegel::StopSignal()) {
+      // A recording the session never put in place leaves nothing behind.
+      recorder.reset();
+      kegel::EndBySignal(signal);
+    }
     return status;
   }
   window->computer = player;

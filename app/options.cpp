@@ -6,6 +6,7 @@
 #include "computer/level.h"
 #include "hostkit/display/display_names.h"
 #include "hostkit/input/plain_number.h"
+#include "os/printable.h"
 
 namespace kegel {
 namespace {
@@ -26,19 +27,7 @@ struct OptionSpec {
 };
 
 std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
-}
-
-std::optional<std::vector<Level>> Levels(std::string_view text) {
-  std::vector<Level> levels;
-  for (;;) {
-    const std::size_t comma = text.find(',');
-    const auto level = LevelNamed(text.substr(0, comma));
-    if (!level) return std::nullopt;
-    levels.push_back(*level);
-    if (comma == std::string_view::npos) return levels;
-    text.remove_prefix(comma + 1);
-  }
+  return "'" + Printable(text) + "'";
 }
 
 constexpr OptionSpec kOptions[] = {
@@ -126,7 +115,7 @@ constexpr OptionSpec kOptions[] = {
      }},
     {"computer-level", 0, true, Scope::kBoth,
      [](Options& o, std::string_view text) -> std::optional<std::string> {
-       const auto levels = Levels(text);
+       const auto levels = LevelsNamed(text);
        if (!levels) {
          return "--computer-level takes easy or good, or a comma list of them, not " + Quoted(text);
        }
@@ -337,7 +326,7 @@ Result<Options> WithRecordedOptions(const Options& options, const std::vector<st
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     if (i % 2 == 0 && word != "--adapter" && word != "--computer" && word != "--computer-level") {
-      return Error{word + " is not an option a recording keeps"};
+      return Error{Printable(word) + " is not an option a recording keeps"};
     }
     argv.push_back(word.c_str());
   }

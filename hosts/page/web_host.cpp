@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 
+#include "hostkit/time/display_times.h"
 #include "hostkit/time/real_time.h"
 #include "hosts/page/page_bridge.h"
 
 namespace kegel {
 namespace {
 
-constexpr double kFramesPerSecond = 60;
+// How long the computer takes over a key, as in the window: a move, and a
+// character of a name.
+constexpr double kThinkingMilliseconds = 600;
+constexpr double kTypingMilliseconds = 125;
 
 }  // namespace
 
@@ -46,15 +51,22 @@ void WebHost::WaitTicks(std::uint64_t ticks) {
 void WebHost::WaitForKey() {
   BeforeWait();
   if (!machine_->Keys().Empty()) return;
-  kegel_page_wait_key();
+  const auto press = keySource_ != nullptr ? keySource_->Answer() : std::nullopt;
+  if (!press) {
+    kegel_page_wait_key();
+    AfterWait();
+    return;
+  }
+  // A person's key in the pause comes instead.
+  kegel_page_wait_key_for(press->typing ? kTypingMilliseconds : kThinkingMilliseconds);
+  if (machine_->Keys().Empty()) machine_->Keys().Push(press->key);
   AfterWait();
 }
 
 void WebHost::WaitFrame() {
   BeforeWait();
   const double now = kegel_page_seconds();
-  const double next = (std::floor(now * kFramesPerSecond) + 1) / kFramesPerSecond;
-  Sleep(next - now);
+  Sleep(NextFrameStart(now) - now);
 }
 
 double WebHost::TimeOfDay() {

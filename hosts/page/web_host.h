@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "hostkit/input/key_source.h"
 #include "hosts/page/page_speaker.h"
+#include "pc/control_flow.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 
@@ -12,12 +14,14 @@ namespace kegel {
 // Thrown out of the program's next wait once the player has asked to quit at
 // once.  The game catches only its own failures and phase jumps, so this
 // unwinds the whole program; PageApp catches it.
-struct QuitAtOnce {};
+struct QuitAtOnce : ControlFlow {};
 
 // The host of the program in a page: real time from the page's steady clock,
 // and waits that hand the page's thread back to the browser until a timer or
 // a key ends them.  Before every wait it tells the page when the screen has
-// changed, and it pumps the speaker before and after.
+// changed, and it pumps the speaker before and after.  A key source answers a
+// key wait after a pause that lets the people follow, unless a person's key
+// comes first.
 class WebHost final : public Host {
  public:
   // The machine and speaker this host serves; set once, before the program
@@ -26,6 +30,9 @@ class WebHost final : public Host {
     machine_ = &machine;
     speaker_ = &speaker;
   }
+  // A player besides the people (the computer), asked at the key waits that
+  // find the keyboard empty; set before the program starts.
+  void SetKeySource(KeySource* source) { keySource_ = source; }
 
   void WaitTicks(std::uint64_t ticks) override;
   void WaitForKey() override;
@@ -41,6 +48,7 @@ class WebHost final : public Host {
 
   Machine* machine_ = nullptr;
   PageSpeaker* speaker_ = nullptr;
+  KeySource* keySource_ = nullptr;
   std::uint64_t shownGeneration_ = 0;
   bool shownOnce_ = false;
 };

@@ -9,7 +9,7 @@ import {canvasPixels, loadPage, openBrowser, readPng, runHeadless, sameAsEnlarge
         screenText} from './support.mjs';
 
 let chromium;
-before(async () => { chromium = await openBrowser(['clock=45296']); });
+before(async () => { chromium = await openBrowser(undefined, ['clock=45296']); });
 after(async () => { await chromium.close(); });
 
 async function newRoom() {

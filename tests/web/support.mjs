@@ -19,9 +19,9 @@ const kData = path.join(kRoot, 'data');
 // The game server (kegelrace --serve) on a free port of the loopback address,
 // serving the page's files and rooms kept in a fresh folder; resolves once it
 // listens, to {port, rooms, stop()}.  `settings` are --set words.
-export function startServer(settings = []) {
+export function startServer(site = kSite, settings = []) {
   const rooms = fs.mkdtempSync(path.join(os.tmpdir(), 'kegel-rooms-'));
-  const args = ['--serve', '--listen', '127.0.0.1:0', '--rooms', rooms, '--page', kSite];
+  const args = ['--serve', '--listen', '127.0.0.1:0', '--rooms', rooms, '--page', site];
   for (const setting of settings) args.push('--set', setting);
   const server = spawn(kProgram, args, {stdio: ['ignore', 'ignore', 'pipe']});
   return new Promise((resolve, reject) => {
@@ -46,9 +46,11 @@ export function startServer(settings = []) {
   });
 }
 
-// A browser of its own with a page of the served site; close() ends both.
-export async function openBrowser(settings = []) {
-  const server = await startServer(settings);
+// A browser of its own with a page of the served site (`site`, the page's
+// build by default, served by the game server with `settings`); close()
+// ends both.
+export async function openBrowser(site = kSite, settings = []) {
+  const server = await startServer(site, settings);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kegel-chromium-'));
   // This machine's network is closed: nothing that would reach out is started.
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
@@ -60,6 +62,10 @@ export async function openBrowser(settings = []) {
   const url = `http://127.0.0.1:${server.port}/`;
   return {
     browser, url, server,
+    // The page's server stops: nothing more can be loaded from it.
+    stopServer() {
+      server.process.kill('SIGKILL');
+    },
     async close() {
       await browser.close();
       server.stop();
@@ -68,12 +74,13 @@ export async function openBrowser(settings = []) {
   };
 }
 
-// Opens the page and waits until it asks for the first key or click.
-export async function loadPage(browser, url, beforeLoad) {
+// Opens the page and waits until it asks for the first key or click;
+// `beforeLoad` runs in the page first, with `values` as its arguments.
+export async function loadPage(browser, url, beforeLoad, ...values) {
   const page = await browser.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
-  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad, ...values);
   await page.goto(url);
   await page.waitForFunction(() => window.kegelrace && kegelrace.state !== 'loading');
   page.problems = problems;

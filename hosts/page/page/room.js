@@ -248,6 +248,13 @@
     return true;
   };
 
+  // The calls through which page.js pushes a key (keys.js), for the room.
+  room.keys = {
+    _kegel_push_code: (code) => room.press({code}),
+    _kegel_push_extended: (scan) => room.press({scan}),
+    _kegel_push_character: (character) => (room.press({character}) ? 1 : 0),
+  };
+
   room.leave = function () {
     end('je hebt de kamer verlaten');
   };

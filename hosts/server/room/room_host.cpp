@@ -14,10 +14,6 @@ constexpr std::uint64_t kDrainStep = 6;  // music ticks
 // Falling behind real time by more than this (a busy machine) is not made up
 // in a rush afterwards.
 constexpr std::chrono::milliseconds kMostBehind{100};
-// How long a computer seat takes over a key, so the people can follow: a
-// move, and a character of a name.
-constexpr std::chrono::milliseconds kThinkingPause{600};
-constexpr std::chrono::milliseconds kTypingPause{125};
 
 }  // namespace
 
@@ -46,9 +42,12 @@ void RoomHost::Report(const std::string& sentence) {
 
 void RoomHost::KeyTaken(const std::string& key) {
   output_.KeyTaken();
-  if (recorder_) recorder_->Key(clock_.Now(), key);
+  // The screen the key was taken at goes into the recording's digest of it.
+  VideoFrame screen;
+  if (recorder_ || replay_) machine_->Screen().Snapshot(screen);
+  if (recorder_) recorder_->Key(clock_.Now(), key, screen);
   if (replay_) {
-    const std::string problem = replay_->Taken(clock_.Now(), key);
+    const std::string problem = replay_->Taken(clock_.Now(), key, screen);
     if (!problem.empty()) Report(problem + "; the room plays on from here");
   }
 }
