@@ -207,13 +207,15 @@ TEST(ServerThreads, ADroppedPageComesBackToItsSeatAndAfterTheHoldTheComputerPlay
   ASSERT_TRUE(RunUntil(
       pages.io, [&] { return spectator.seats.rfind("person computer", 0) == 0; }, seconds(10)))
       << spectator.seats;
+  // The game goes on, the second seat's throws made by the computer.
   const std::size_t before = spectator.events.size();
-  ASSERT_TRUE(PlayUntilAsked(table, spectator, "throw", 1, 3));
-  bool computerThrew = false;
-  for (std::size_t i = before; i < spectator.events.size(); ++i) {
-    computerThrew = computerThrew || spectator.events[i].find(" throw 2 ") != std::string::npos;
-  }
-  EXPECT_TRUE(computerThrew);
+  const auto computerThrew = [&] {
+    for (std::size_t i = before; i < spectator.events.size(); ++i) {
+      if (spectator.events[i].find(" throw 2 ") != std::string::npos) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(table.PlayUntil(computerThrew, seconds(60)));
 }
 
 TEST(ServerThreads, AStoppedServerRestoresItsRoomAndThePagesPlayOnToTheSameEnd) {
