@@ -198,7 +198,7 @@ test('the help opens over the picture and closes without a key reaching the game
         })()}));
       assert.equal(help.hidden, false, how);
       assert.ok(help.over, `${how}: the help covers the picture`);
-      assert.match(help.text, /the number of players/);
+      assert.match(help.text, /het aantal spelers/);
       assert.match(help.text, /Ctrl\+F5/);
       await close();
       assert.equal(await page.$eval('#help', (element) => element.hidden), true, closeHow);
