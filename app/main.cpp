@@ -16,6 +16,7 @@
 #include "hostkit/time/real_time.h"
 #include "hosts/headless/session.h"
 #include "hosts/headless/stop_signals.h"
+#include "hosts/terminal/terminal_host.h"
 #include "hosts/window/picture/screenshot.h"
 #include "hosts/window/window_host.h"
 #include "os/game_directory.h"
@@ -144,6 +145,16 @@ int main(int argc, char** argv) {
     }
     if (const int signal = kegel::StopSignal()) kegel::EndBySignal(signal);
     return status;
+  }
+  if (options.terminal) {
+    kegel::TerminalOptions terminal;
+    terminal.adapter = window->adapter;
+    terminal.phosphor = window->phosphor;
+    terminal.mute = window->mute;
+    terminal.volume = window->volume;
+    terminal.computer = player;
+    terminal.screenReader = options.screenReader;
+    return kegel::RunTerminal(terminal, gameDirectory, program);
   }
   window->computer = player;
   window->recorder = recorder.get();

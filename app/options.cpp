@@ -10,8 +10,10 @@
 namespace kegel {
 namespace {
 
-// Which host an option is for.
-enum class Scope { kBoth, kWindow, kHeadless };
+// Which host an option is for: kWindow's are for the window, and those of
+// them that are about sound for the terminal too; kScreen's for the window
+// only.
+enum class Scope { kBoth, kWindow, kScreen, kHeadless, kTerminal };
 
 // An option's effect on the options; an error sentence when its value is
 // wrong.
@@ -57,12 +59,22 @@ constexpr OptionSpec kOptions[] = {
        o.headless = true;
        return std::nullopt;
      }},
-    {"fullscreen", 0, false, Scope::kWindow,
+    {"terminal", 0, false, Scope::kBoth,
+     [](Options& o, std::string_view) -> std::optional<std::string> {
+       o.terminal = true;
+       return std::nullopt;
+     }},
+    {"screen-reader", 0, false, Scope::kTerminal,
+     [](Options& o, std::string_view) -> std::optional<std::string> {
+       o.screenReader = true;
+       return std::nullopt;
+     }},
+    {"fullscreen", 0, false, Scope::kScreen,
      [](Options& o, std::string_view) -> std::optional<std::string> {
        o.fullScreen = true;
        return std::nullopt;
      }},
-    {"windowed", 0, false, Scope::kWindow,
+    {"windowed", 0, false, Scope::kScreen,
      [](Options& o, std::string_view) -> std::optional<std::string> {
        o.fullScreen = false;
        return std::nullopt;
@@ -161,6 +173,10 @@ std::optional<std::string> Conflict(const Options& options) {
       (options.computers > 0 || !options.recordPath.empty() || !options.replayPath.empty())) {
     return "--bare runs no program to play, record or replay";
   }
+  if (options.terminal && options.headless) return "--terminal and --headless do not go together";
+  if (options.terminal && (!options.recordPath.empty() || !options.replayPath.empty())) {
+    return "--record and --replay are for the window and --headless, not for --terminal";
+  }
   if (!options.recordPath.empty() && !options.replayPath.empty()) {
     return "--record and --replay do not go together";
   }
@@ -186,10 +202,12 @@ const OptionSpec* Find(std::string_view word) {
 std::string UsageText() {
   return "usage: kegelrace [--fullscreen | --windowed] [--adapter vga|hercules|cga]\n"
          "                 [--phosphor white|paperwhite|green|amber] [--mute] [--volume 0-100]\n"
+         "       kegelrace --terminal [--screen-reader] [--adapter vga|hercules|cga]\n"
+         "                 [--phosphor COLOUR] [--mute] [--volume 0-100]\n"
          "       kegelrace --headless [--bare] [--adapter vga|hercules|cga] [--phosphor COLOUR]\n"
          "                 [--clock SECONDS] [--wav FILE]\n"
-         "       either of them also with [--computer N [--computer-level LEVEL[,LEVEL...]]]\n"
-         "                 [--record FILE | --replay FILE]\n"
+         "       any of them also with [--computer N [--computer-level LEVEL[,LEVEL...]]]\n"
+         "       the window and --headless also with [--record FILE | --replay FILE]\n"
          "       kegelrace -h | --help | -V | --version\n"
          "\n"
          "Options take their value as --volume 50 or --volume=50.\n"
@@ -205,6 +223,11 @@ std::string UsageText() {
          "  --phosphor    the colour of the monochrome screen (default green)\n"
          "  --mute        no sound (the game keeps its pace)\n"
          "  --volume      sound volume in percent (default 100)\n"
+         "  --terminal    play in the terminal (also over SSH) instead of a window\n"
+         "  --screen-reader  with --terminal: only appended lines that say what the game asks\n"
+         "                and what happens, for a screen reader or a braille display; F1\n"
+         "                to F5 ask where your pawns are, where all pawns are, the last\n"
+         "                throw, which keys the game takes, and the last line again\n"
          "  --headless    no window and no sound device: the program runs in virtual time,\n"
          "                driven by the control protocol on standard input (docs/control.md)\n"
          "  --bare        with --headless: only the virtual PC, for its service commands\n"
@@ -233,7 +256,9 @@ std::string UsageText() {
 Result<Options> ParseOptions(int argc, const char* const* argv) {
   Options options;
   std::string_view windowOnly;
+  std::string_view screenOnly;
   std::string_view headlessOnly;
+  std::string_view terminalOnly;
   for (int i = 1; i < argc; ++i) {
     const std::string_view word = argv[i];
     const std::size_t equals = word.substr(0, 2) == "--" ? word.find('=') : std::string_view::npos;
@@ -249,8 +274,18 @@ Result<Options> ParseOptions(int argc, const char* const* argv) {
       value = argv[++i];
     }
     if (auto error = spec->apply(options, value)) return Error{*error};
-    if (spec->scope == Scope::kWindow && windowOnly.empty()) windowOnly = name;
+    if ((spec->scope == Scope::kWindow || spec->scope == Scope::kScreen) && windowOnly.empty()) {
+      windowOnly = name;
+    }
+    if (spec->scope == Scope::kScreen && screenOnly.empty()) screenOnly = name;
     if (spec->scope == Scope::kHeadless && headlessOnly.empty()) headlessOnly = name;
+    if (spec->scope == Scope::kTerminal && terminalOnly.empty()) terminalOnly = name;
+  }
+  if (!terminalOnly.empty() && !options.terminal) {
+    return Error{std::string(terminalOnly) + " is for --terminal only"};
+  }
+  if (!screenOnly.empty() && options.terminal) {
+    return Error{std::string(screenOnly) + " is for the window, not for --terminal"};
   }
   if (!headlessOnly.empty() && !options.headless) {
     return Error{std::string(headlessOnly) + " is for --headless only"};

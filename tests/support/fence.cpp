@@ -61,11 +61,17 @@ const Rule kAboveComputer{
     "a layer above computer/",
     {"\"frame/", "\"play/", "\"presentation/", "\"settings/", "\"app/", "\"hosts/"},
     {}};
-const Rule kOtherHostsThanWindow{"another host", {"\"hosts/headless/", "\"hosts/page/"}, {}};
-const Rule kOtherHostsThanHeadless{"another host or the window library",
-                                   {"\"hosts/window/", "\"hosts/page/", "<SDL", "\"SDL"},
-                                   {R"(\bSDL_\w+)"}};
-const Rule kOtherHostsThanPage{"another host", {"\"hosts/window/", "\"hosts/headless/"}, {}};
+const Rule kOtherHostsThanWindow{
+    "another host", {"\"hosts/headless/", "\"hosts/page/", "\"hosts/terminal/"}, {}};
+const Rule kOtherHostsThanHeadless{
+    "another host or the window library",
+    {"\"hosts/window/", "\"hosts/page/", "\"hosts/terminal/", "<SDL", "\"SDL"},
+    {R"(\bSDL_\w+)"}};
+const Rule kOtherHostsThanPage{
+    "another host", {"\"hosts/window/", "\"hosts/headless/", "\"hosts/terminal/"}, {}};
+// The terminal runs the program on the window's real time and plays its sound
+// through the window's sound device; the other hosts are not its to use.
+const Rule kOtherHostsThanTerminal{"another host", {"\"hosts/headless/", "\"hosts/page/"}, {}};
 
 struct FolderFence {
   const char* folder;
@@ -103,6 +109,7 @@ const std::vector<FolderFence>& FenceTable() {
       {"hosts/headless/", {&kGameCode, &kOtherHostsThanHeadless, &kComputerPlayers}},
       {"hosts/window/", {&kGameCode, &kOtherHostsThanWindow, &kComputerPlayers}},
       {"hosts/page/", {&kGameCode, &kOtherHostsThanPage, &kComputerPlayers}},
+      {"hosts/terminal/", {&kGameCode, &kOtherHostsThanTerminal, &kComputerPlayers}},
   };
   return table;
 }

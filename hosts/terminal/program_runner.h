@@ -1,0 +1,68 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "hosts/terminal/terminal_host.h"
+#include "hosts/terminal/terminal_signals.h"
+#include "hosts/window/real_time_host.h"
+#include "hosts/window/signal_watcher.h"
+#include "hosts/window/sound/tone_consumer.h"
+#include "pc/machine.h"
+#include "pc/program.h"
+
+namespace kegel {
+
+// The program on a thread of its own, on real time as in the plain window,
+// with its sound: the sound device plays the tone queue when there is one,
+// else the queue is played silently so the game keeps its pace.  The
+// terminal's loop waits on Wakeups(), which becomes readable whenever the
+// screen has changed and when the program has ended.
+class ProgramRunner final : private Machine::Observer {
+ public:
+  ProgramRunner(const TerminalOptions& options, const std::filesystem::path& gameDirectory,
+                Program program);
+  ~ProgramRunner() override;
+  ProgramRunner(const ProgramRunner&) = delete;
+  ProgramRunner& operator=(const ProgramRunner&) = delete;
+
+  Machine& GetMachine() { return machine_; }
+  RealTimeHost& Host() { return host_; }
+  TerminalSignals& Signals() { return terminalSignals_; }
+
+  // Starts the sound and the program; add observers before.
+  void Start();
+  int Wakeups() const { return wakeRead_; }
+  // Empties the wake-ups; true once the program has ended (or a signal asks
+  // to end it).
+  bool TakeWakeups();
+  // A person's key for the program.
+  void Give(std::string key) { host_.PushKey(std::move(key)); }
+  // Ends the program at its next wait.
+  void Close() { host_.Close(); }
+  // Waits for the program's end, stops the sound, and returns its status.
+  int Finish();
+
+ private:
+  void RunProgramThread();
+  void Wake();
+  void ToneQueued(const ToneEntry&) override;
+
+  // First, so that every thread starts with these signals blocked.
+  TerminalSignals terminalSignals_;
+  SignalWatcher signals_;
+  RealTimeHost host_;
+  Machine machine_;
+  Program program_;
+  std::unique_ptr<ToneConsumer> tones_;
+  int wakeRead_ = -1;
+  int wakeWrite_ = -1;
+  std::atomic<bool> ended_{false};
+  std::thread thread_;
+  int exitStatus_ = 0;
+};
+
+}  // namespace kegel
