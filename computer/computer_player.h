@@ -19,11 +19,10 @@ struct ComputerSeats {
   Level LevelOf(int seat, int firstSeat) const;
 };
 
-// Computer players at the keyboard.  At a key wait it looks at the screen to
-// see what the program asks and at the game state to see the board, and when
-// the wait belongs to the turn of one of its seats (its name, a throw, the six
-// menu, the choice of a pawn, the pauses of its turn) it answers with the key
-// a person would press.  It never answers the player count, the quit
+// Computer players at the keyboard.  At a key wait it reads the question the
+// game asks and the game state to see the board, and when the question is one
+// of its seats' (its name, a throw, the six menu, the choice of a pawn, the
+// pauses of its turn) it answers with the key a person would press.  It never answers the player count, the quit
 // question, the colour settings, the replay question or the exit page, and it
 // changes nothing: its keys go through the keyboard like everyone's.
 class ComputerPlayer final : public KeySource {
@@ -40,8 +39,8 @@ class ComputerPlayer final : public KeySource {
 
  private:
   bool IsComputer(int seat) const;
-  std::optional<Press> TypeName(const VideoFrame& frame) const;
-  std::optional<Press> PlayTurn(const VideoFrame& frame) const;
+  std::optional<Press> TypeName(int seat) const;
+  Press ChooseMove(bool sixMenu) const;
 
   ComputerSeats seats_;
   const ProgramContext* context_ = nullptr;

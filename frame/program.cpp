@@ -51,7 +51,7 @@ class ErrorTrap {
     try {
       machine.PrintNumber(failure.Number());
       machine.EndLine();
-      WaitKey(context_);
+      WaitKey(context_, AnyKeyQuestion(QuestionKind::kExit));
     } catch (const Failure& later) {
       return EndAtOnce(later);
     } catch (const QuitToExitScreen&) {

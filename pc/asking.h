@@ -32,7 +32,7 @@ struct Question {
   // The keys that mean something here, as the game compares them: one
   // character ("2", "j", "\x1b"), or code 0 and a scan code for a key without
   // one (F10).  In the order the game lists them.
-  std::vector<std::string> keys;
+  std::vector<std::string> keys{};
   // Any other key answers too (the opening, a throw, a pause).
   bool anyKey = false;
   // The answer is a typed line (a name).
@@ -40,6 +40,11 @@ struct Question {
 
   bool operator==(const Question&) const = default;
 };
+
+// A question that any key answers.
+inline Question AnyKeyQuestion(QuestionKind kind, int seat = 0) {
+  return {kind, seat, {}, true, false};
+}
 
 // The protocol's word for a kind: "none", "opening", ... "again".
 std::string_view KindName(QuestionKind kind);
@@ -66,7 +71,7 @@ struct GameEvent {
   int owner = 0;
   int ownerPawn = 0;
   // A new game's players, seat 1 first, by the names the game gave them.
-  std::vector<std::string> names;
+  std::vector<std::string> names{};
 
   bool operator==(const GameEvent&) const = default;
 };

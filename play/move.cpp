@@ -74,9 +74,10 @@ void Finish(ProgramContext& context, int last) {
   machine.PrintNumber(pawn);
   machine.PrintLine("is binnen!!");
   position = FinishedPosition;
+  machine.Tell({EventKind::kHome, player, pawn});
   DrawPawns(context);
   machine.PlayNotes("O4l6cl5f#");
-  WaitKey(context);
+  WaitKey(context, TurnPause(context.game));
   ++game.FinishedCount[player];
 }
 
@@ -85,7 +86,7 @@ void Refuse(ProgramContext& context) {
   machine.MoveCursor(16, 1);
   machine.PrintLine("Dat kan niet, daar");
   machine.Print("staat er al een van jou");
-  WaitKey(context);
+  WaitKey(context, TurnPause(context.game));
   machine.MoveCursor(std::nullopt, 1);
   machine.PrintBlanks(29);
   machine.MoveCursor(16, 1);
@@ -110,9 +111,11 @@ MoveResult MovePawn(ProgramContext& context) {
     case Landing::Kind::kTrack:
       break;
   }
-  DrawTrackMark(context, game.PawnPosition[player][pawn]);
+  const int from = game.PawnPosition[player][pawn];
+  DrawTrackMark(context, from);
   UseTextColours(context);
   game.PawnPosition[player][pawn] = landing.square;
+  machine.Tell({EventKind::kMove, player, pawn, 0, from, landing.square});
   WalkPawn(context, game.DieValue);
   UseTextColours(context);
   DrawPawns(context);
@@ -120,7 +123,7 @@ MoveResult MovePawn(ProgramContext& context) {
   machine.Print("Pion");
   machine.PrintNumber(pawn);
   machine.PrintLine("verzet");
-  WaitKey(context);
+  WaitKey(context, TurnPause(context.game));
   CaptureCheck(context, landing.beaten);
   return MoveResult::kMoved;
 }
@@ -136,8 +139,9 @@ void CaptureCheck(ProgramContext& context, const std::vector<PawnOf>& beaten) {
     machine.PrintLine("ligt eruit!!");
     ++game.HomeCount[player];
     game.PawnPosition[player][pawn] = HomePosition;
+    machine.Tell({EventKind::kCapture, game.CurrentPlayer, game.ChosenPawn, 0, 0, 0, player, pawn});
     CaptureSweep(machine);
-    WaitKey(context);
+    WaitKey(context, TurnPause(context.game));
   }
 }
 

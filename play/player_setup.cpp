@@ -34,7 +34,7 @@ int AskPlayerCount(ProgramContext& context) {
     ClearInGrey(machine);
     machine.MoveCursor(1, 1);
     machine.PrintLine("Hoeveel spelers?");
-    WaitKey(context);
+    WaitKey(context, {QuestionKind::kCount, 0, {"2", "3", "4"}});
     const double count = TextToNumber(context.LastKey);
     if (count >= 2 && count <= kPlayers) return static_cast<int>(count);
   }
@@ -58,7 +58,11 @@ std::string AskName(ProgramContext& context, int player) {
     machine.Print("Speler");
     machine.PrintNumber(player);
     machine.Print(", mag ik je naam even");
-    std::string name = machine.ReadLine();
+    std::string name;
+    {
+      const Machine::Asked asked = machine.Ask({QuestionKind::kName, player, {}, false, true});
+      name = machine.ReadLine();
+    }
     if (name.empty()) name = "Speler " + std::to_string(player);
     name = name.substr(0, kLongestName);
     if (!NameTaken(context.game, player, name)) return name;
@@ -95,6 +99,11 @@ void RunPlayerSetup(ProgramContext& context) {
   machine.SetColours(colours.TextForeground, colours.TextBackground, colours.BorderColour);
   machine.ClearScreen();
   DrawBoard(context);
+  GameEvent newGame{EventKind::kNewGame};
+  for (int player = 1; player <= game.PlayerCount; ++player) {
+    newGame.names.push_back(game.PlayerName[player]);
+  }
+  machine.Tell(newGame);
 }
 
 }  // namespace kegel

@@ -34,6 +34,7 @@ void EnterPawn(ProgramContext& context) {
   while (game.PawnPosition[player][pawn] != HomePosition) ++pawn;
   game.PawnPosition[player][pawn] = EntrySquare(player);
   game.ChosenPawn = pawn;
+  context.machine.Tell({EventKind::kEntry, player, pawn});
   ClearPanel(context, 10);
   ClearHomeBlock(context);
   DrawPawns(context);
@@ -61,7 +62,7 @@ SixOutcome HandleSix(ProgramContext& context) {
   }
   SixMenu(machine);
   for (;;) {
-    WaitKey(context);
+    WaitKey(context, {QuestionKind::kSix, player, {"1", "2"}});
     if (context.LastKey == "1") {
       EnterPawn(context);
       return SixOutcome::kEntered;

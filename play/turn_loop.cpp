@@ -39,9 +39,11 @@ void ChoosePawn(ProgramContext& context) {
         machine.PrintNumber(pawn);
         machine.EndLine();
       }
+      std::vector<std::string> offered;
+      for (int pawn : onTrack) offered.push_back(std::to_string(pawn));
       double key = 0;
       do {
-        WaitKey(context);
+        WaitKey(context, {QuestionKind::kPawn, game.CurrentPlayer, offered});
         key = TextToNumber(context.LastKey);
       } while (key < 1 || key > kPawnsPerPlayer);
       chosen = static_cast<int>(key);
@@ -69,7 +71,7 @@ ThrowEnd EndOfThrow(ProgramContext& context) {
   machine.EndLine();
   machine.PrintLine("Je hebt 6 gegooid dus");
   machine.PrintLine("je mag nog een keer");
-  WaitKey(context);
+  WaitKey(context, TurnPause(game));
   return ThrowEnd::kThrowAgain;
 }
 
@@ -80,6 +82,7 @@ void PlayGame(ProgramContext& context) {
   for (;;) {
     StartTurn(context);
     game.DieValue = 1 + static_cast<int>(WholePart(6 * context.machine.RandomNumber()));
+    context.machine.Tell({EventKind::kThrow, game.CurrentPlayer, 0, game.DieValue});
     switch (PlayThrow(context)) {
       case ThrowEnd::kWon:
         PlayWin(context);
@@ -112,7 +115,7 @@ void StartTurn(ProgramContext& context) {
   machine.EndLine();
   machine.PrintLine("Druk op een toets");
   machine.PrintLine("om te gooien");
-  WaitKey(context);
+  WaitKey(context, {QuestionKind::kThrow, player, {"k", "K"}, true});
   if (context.LastKey == "k" || context.LastKey == "K") ShowColourSettings(context);
 }
 
@@ -134,7 +137,7 @@ ThrowEnd PlayThrow(ProgramContext& context) {
   if (game.HomeCount[player] + game.FinishedCount[player] == kPawnsPerPlayer) {
     machine.PrintLine("Jammer, maar helaas!!!");
     machine.PlayNotes("O2L13fed#7c");
-    WaitKey(context);
+    WaitKey(context, TurnPause(game));
     return ThrowEnd::kPassTurn;
   }
   ChooseAndMovePawn(context);

@@ -1,5 +1,7 @@
 #include "play/wait_key.h"
 
+#include <optional>
+
 #include "play/phase_jumps.h"
 
 namespace kegel {
@@ -16,9 +18,16 @@ void AskToStop(Machine& machine) {
 
 }  // namespace
 
-void WaitKey(ProgramContext& context) {
+Question TurnPause(const GameState& game) {
+  return AnyKeyQuestion(QuestionKind::kThrow, game.CurrentPlayer);
+}
+
+void WaitKey(ProgramContext& context, Question question) {
   Machine& machine = context.machine;
   const std::string f10 = Keyboard::Extended(scan::kF10);
+  question.keys.push_back(f10);
+  const Machine::Asked asked = machine.Ask(std::move(question));
+  std::optional<Machine::Asked> quitQuestion;
   // F10 at the question asks it again, nested; the depth is counted here instead
   // of on the call stack.  A nested question saves the cursor where the outer
   // one left it, the start of row 24, so only the outermost position is kept.
@@ -31,6 +40,7 @@ void WaitKey(ProgramContext& context) {
       if (openQuestions == 0) {
         savedRow = machine.CursorRow();
         savedColumn = machine.CursorColumn();
+        quitQuestion.emplace(machine, Question{QuestionKind::kQuit, 0, {"J", "j", "N", "n", f10}});
       }
       ++openQuestions;
       AskToStop(machine);
@@ -49,6 +59,7 @@ void WaitKey(ProgramContext& context) {
       --openQuestions;
       if (openQuestions == 0) {
         machine.MoveCursor(savedRow, savedColumn);
+        quitQuestion.reset();
       } else {
         machine.MoveCursor(kQuestionRow + 1, 1);
       }

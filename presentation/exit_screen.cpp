@@ -36,6 +36,7 @@ void ShowExitScreen(ProgramContext& context) {
   machine.PrintLine("Verkrijgbaar zijn:");
   machine.PrintLine("");
   for (const char* title : kOtherGames) machine.PrintLine(title);
+  const Machine::Asked asked = machine.Ask(AnyKeyQuestion(QuestionKind::kExit));
   machine.WaitForKeyPress();
 }
 

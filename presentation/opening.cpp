@@ -179,6 +179,8 @@ class Opening {
 }  // namespace
 
 void RunOpening(ProgramContext& context, PresentationState& presentation) {
+  // A key pressed at any moment of the opening ends it once its animation is over.
+  const Machine::Asked asked = context.machine.Ask(AnyKeyQuestion(QuestionKind::kOpening));
   Opening(context, presentation).Run();
 }
 

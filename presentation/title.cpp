@@ -180,6 +180,8 @@ void PrintCentred(Machine& machine, PresentationState& state) {
 
 void ShowTitle(ProgramContext& context, PresentationState& presentation) {
   Machine& machine = context.machine;
+  // A key pressed at any moment of the title ends it at the melody's first note.
+  const Machine::Asked asked = machine.Ask(AnyKeyQuestion(QuestionKind::kTitle));
   machine.SelectScreenMode(screen_mode::kText);
   machine.SetColours(2, 4, 12);
   machine.ClearScreen();

@@ -45,6 +45,8 @@ void AdjustColour(ProgramContext& context, int n) {
   double& value = context.colours.PaletteValue[n];
   value = entry;
   ShowPrompt(machine, kAdjustPrompt);
+  const Machine::Asked asked = machine.Ask(
+      {QuestionKind::kColours, context.game.CurrentPlayer, {"4", "6", std::string(kEsc)}});
   for (;;) {
     const std::string key = machine.WaitForKeyPress();
     if (key == kEsc) return;
@@ -67,6 +69,10 @@ void ShowColourSettings(ProgramContext& context) {
   for (bool open = true; open;) {
     ShowPrompt(machine, kChoicePrompt);
     machine.MoveCursor(1, 1);
+    const Machine::Asked asked =
+        machine.Ask({QuestionKind::kColours,
+                     context.game.CurrentPlayer,
+                     {"1", "2", "3", "4", "5", std::string(kEsc), "S", "s"}});
     for (;;) {
       const std::string key = machine.WaitForKeyPress();
       if (key == kEsc) {

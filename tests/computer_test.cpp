@@ -159,6 +159,54 @@ TEST(ComputerPlayer, FourComputersPlayAWholeGameWithNoKeysButTheOpeningCountAndR
   EXPECT_EQ(lines.back(), "ended " + lines.back().substr(6, lines.back().rfind(' ') - 6) + " 0");
 }
 
+// The quit question belongs to the table, also the outer one of two nested
+// questions once the inner one is answered: the computer leaves it alone and
+// the program waits for a person.
+TEST(ComputerPlayer, LeavesTheOuterOfTwoQuitQuestionsToThePeople) {
+  ComputerPlayer player({2, {Level::kGood}});
+  HeadlessOptions options;
+  options.clockSeconds = 500;
+  options.computer = &player;
+  const Conversation result = RunSession(
+      options, "key space space\nrun\nkey 2\nrun 5\nkey f10 f10 n\nrun 30\nasking\nquit\n");
+  const std::vector<std::string>& lines = result.transcript;
+  ASSERT_EQ(lines.size(), 8u) << result.errors;
+  EXPECT_TRUE(lines[5].starts_with("waiting ")) << lines[5];
+  EXPECT_EQ(lines[6], "quit 0 J,j,N,n,f10");
+}
+
+// A key source that answers every key wait with a key the program passes over.
+class Stubborn final : public KeySource {
+ public:
+  std::optional<Press> Answer() override {
+    ++answers;
+    return Press{"7", false};
+  }
+  int answers = 0;
+};
+
+// A source of keys that gets the program nowhere cannot hold it at one
+// instant: after a bounded number of keys the program waits for the people,
+// with one sentence on standard error; and a stop ends the session there.
+TEST(KeySource, ThatMakesNoProgressCannotHoldTheProgramAtOneInstant) {
+  Stubborn stubborn;
+  HeadlessOptions options;
+  options.computer = &stubborn;
+  const Conversation waited = RunSession(options, "key x y\nrun\nasking\nquit\n");
+  ASSERT_EQ(waited.transcript.size(), 4u) << waited.errors;
+  EXPECT_TRUE(waited.transcript[1].starts_with("waiting ")) << waited.transcript[1];
+  EXPECT_EQ(waited.transcript[2], "count 0 2,3,4,f10");
+  EXPECT_EQ(stubborn.answers, VirtualTimeHost::kMostAnswersAtOneInstant);
+  EXPECT_NE(waited.errors.find("at one instant"), std::string::npos) << waited.errors;
+
+  Stubborn interrupted;
+  options.computer = &interrupted;
+  options.interrupted = [&interrupted] { return interrupted.answers >= 5; };
+  const Conversation stopped = RunSession(options, "key x y\nrun\nasking\nquit\n");
+  EXPECT_EQ(interrupted.answers, 5);
+  EXPECT_EQ(stopped.transcript.size(), 1u);  // the first key's "ok", then the end
+}
+
 // The seat whose player won, from the win screen's first row.
 int Winner(const std::vector<std::string>& lines) {
   const std::string& row = lines.at(4);

@@ -3,7 +3,7 @@
 
 #include "hostkit/display/renderer.h"
 #include "hostkit/image/png_writer.h"
-#include "hostkit/input/key_names.h"
+#include "hostkit/input/asking_text.h"
 #include "hosts/headless/control_protocol.h"
 #include "pc/screen/cp437.h"
 
@@ -78,20 +78,9 @@ std::string Tones(ControlProtocol& protocol, std::string_view) {
 }
 
 // The question the program waits on: its kind, its seat (0 for the whole
-// table's) and the keys it takes, "any" for any key, "text" for a typed line.
+// table's) and the keys it takes.
 std::string Asking(ControlProtocol& protocol, std::string_view) {
-  const Question& question = protocol.GetMachine().Asking();
-  std::string keys;
-  const auto add = [&keys](std::string_view word) {
-    if (!keys.empty()) keys += ',';
-    keys += word;
-  };
-  for (const std::string& key : question.keys) add(NameOfKey(key));
-  if (question.anyKey) add("any");
-  if (question.text) add("text");
-  if (keys.empty()) keys = "-";
-  protocol.DataLine(std::string(KindName(question.kind)) + " " + std::to_string(question.seat) +
-                    " " + keys);
+  protocol.DataLine(AskingText(protocol.GetMachine().Asking()));
   return "ok";
 }
 

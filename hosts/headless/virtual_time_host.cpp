@@ -54,8 +54,12 @@ void VirtualTimeHost::WaitForKey() {
     return;
   }
   if (rested_) rested_();
+  if (interrupted_ && interrupted_()) {
+    Stopped(Stop::kInterrupted);
+    return;
+  }
   const bool replaying = replay_ && replay_->HasKeys();
-  if (keySource_ && !replaying) {
+  if (keySource_ && !replaying && MayAnswerNow()) {
     if (auto press = keySource_->Answer()) {
       keys_->Push(std::move(press->key));
       return;
@@ -64,6 +68,24 @@ void VirtualTimeHost::WaitForKey() {
   resting_ = true;
   Stopped(Stop::kKeyWait);
   resting_ = false;
+}
+
+bool VirtualTimeHost::MayAnswerNow() {
+  if (answeredAt_ != clock_.Now()) {
+    answeredAt_ = clock_.Now();
+    answersThere_ = 0;
+  }
+  if (answersThere_ < kMostAnswersAtOneInstant) {
+    ++answersThere_;
+    return true;
+  }
+  if (answersThere_ == kMostAnswersAtOneInstant) {
+    ++answersThere_;
+    Report("the computer players gave " + std::to_string(kMostAnswersAtOneInstant) +
+           " keys at one instant without the program going on; the keyboard waits for the "
+           "players");
+  }
+  return false;
 }
 
 void VirtualTimeHost::WaitFrame() {

@@ -51,6 +51,11 @@ class VirtualTimeHost final : public Host {
   // A player besides the owner, asked at a key wait before the host stops
   // there: its key is queued at once.
   void SetKeySource(KeySource* source) { keySource_ = source; }
+  // The most keys the key source may give at one instant of virtual time: a
+  // source that answers without end (keys the program passes over) would
+  // otherwise hold the program at that instant for ever.  Beyond it the key
+  // wait waits for the people.
+  static constexpr int kMostAnswersAtOneInstant = 1000;
   // A recording whose keys the host queues, each at the end of the first
   // wait that reaches its time; `rested` is called where the program rests (a
   // key wait with nothing to take) so the replay can be checked there.
@@ -77,6 +82,9 @@ class VirtualTimeHost final : public Host {
 
  private:
   void AdvanceTo(std::uint64_t cycle);
+  // Counts an answer of the key source at this instant; false once it has
+  // given as many as it may.
+  bool MayAnswerNow();
   void Stopped(Stop why);
 
   std::ostream& reports_;
@@ -88,6 +96,9 @@ class VirtualTimeHost final : public Host {
   std::function<bool()> interrupted_;
   PlayedSink* playedSink_ = nullptr;
   KeySource* keySource_ = nullptr;
+  // The instant of the key source's last answers and how many it gave there.
+  std::uint64_t answeredAt_ = 0;
+  int answersThere_ = 0;
   ReplayFeed* replay_ = nullptr;
   std::function<void()> rested_;
   std::optional<std::uint64_t> deadline_;

@@ -19,7 +19,8 @@ Program FollowedBy(ComputerPlayer* player) {
 }
 
 Conversation Converse(HeadlessOptions options,
-                      const std::function<std::string(const std::vector<std::string>&)>& next) {
+                      const std::function<std::string(const std::vector<std::string>&)>& next,
+                      Machine::Observer* watch) {
   const std::filesystem::path directory = MakeTemporaryDirectory();
   for (const char* name : {"MUZIEK", "KLEUR"}) {
     std::filesystem::copy_file(ShippedData() / name, directory / name);
@@ -38,8 +39,16 @@ Conversation Converse(HeadlessOptions options,
   });
   std::istream input(&feed);
   {
-    HeadlessSession session(options, FollowedBy(dynamic_cast<ComputerPlayer*>(options.computer)),
-                            input, output, errors);
+    Program program = FollowedBy(dynamic_cast<ComputerPlayer*>(options.computer));
+    if (watch) {
+      program = [watch, inner = std::move(program)](Machine& machine) {
+        machine.AddObserver(*watch);
+        const int status = inner(machine);
+        machine.RemoveObserver(*watch);
+        return status;
+      };
+    }
+    HeadlessSession session(options, std::move(program), input, output, errors);
     conversation.status = session.Run();
   }
   std::istringstream rest(output.str());
@@ -63,13 +72,17 @@ std::string ScreenRow(const std::vector<std::string>& answer, int row) {
 
 namespace kegel::testing {
 
-Conversation RunSession(HeadlessOptions options, const std::string& script) {
+Conversation RunSession(HeadlessOptions options, const std::string& script,
+                        Machine::Observer* watch) {
   bool sent = false;
-  return Converse(std::move(options), [&](const std::vector<std::string>&) {
-    if (sent) return std::string();
-    sent = true;
-    return script;
-  });
+  return Converse(
+      std::move(options),
+      [&](const std::vector<std::string>&) {
+        if (sent) return std::string();
+        sent = true;
+        return script;
+      },
+      watch);
 }
 
 }  // namespace kegel::testing
