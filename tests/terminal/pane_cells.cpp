@@ -3,7 +3,7 @@
 // 80 x 25 screen in its middle with the headless program's `screen` and
 // `attrs` of the same moment, or draws the pane as a PNG to look at.
 //
-//   pane_cells compare PANE SCREEN ATTRS 256|16|8|none
+//   pane_cells compare PANE COLUMNS SCREEN ATTRS 256|direct|16|8|none
 //   pane_cells png PANE OUT.png
 //
 // Exit status 0 when they match (or the picture is written), 1 when they
@@ -38,6 +38,7 @@ struct PaneCell {
   bool blink = false;
   bool reverse = false;
   bool underline = false;
+  bool rest = false;  // stands for the rest of the line
 };
 
 using Pane = std::vector<std::vector<PaneCell>>;
@@ -138,6 +139,13 @@ std::optional<Pane> ReadPane(const char* path) {
       cell.ch = *ch;
       row.push_back(cell);
     }
+    // tmux leaves out the cells that a line's end was cleared to: blanks
+    // whose colours it does not tell (the ones set last stand in for them in
+    // a picture).
+    PaneCell blank = state;
+    blank.ch = U' ';
+    blank.rest = true;
+    row.push_back(blank);
     pane.push_back(row);
   }
   return pane;
@@ -177,8 +185,9 @@ int Png(const char* panePath, const char* out) {
   image.height = static_cast<int>(pane->size()) * font.height;
   image.pixels.assign(static_cast<std::size_t>(image.width * image.height), 0xFF000000);
   for (std::size_t r = 0; r < pane->size(); ++r) {
-    for (std::size_t c = 0; c < (*pane)[r].size(); ++c) {
-      const PaneCell& cell = (*pane)[r][c];
+    for (std::size_t c = 0; c < columns; ++c) {
+      const auto& row = (*pane)[r];
+      const PaneCell& cell = row[std::min(c, row.size() - 1)];
       std::uint32_t ink = RgbOf(cell.ink, true, cell.bold);
       std::uint32_t paper = RgbOf(cell.paper, false, false);
       if (cell.reverse) std::swap(ink, paper);
@@ -245,8 +254,8 @@ std::string Describe(const Colour& colour) {
   return "?";
 }
 
-int Compare(const char* panePath, const char* screenPath, const char* attrsPath,
-            const std::string& depth) {
+int Compare(const char* panePath, const char* width, const char* screenPath,
+            const char* attrsPath, const std::string& depth) {
   const auto pane = ReadPane(panePath);
   const auto screen = Lines(screenPath);
   const auto attrs = Lines(attrsPath);
@@ -256,7 +265,7 @@ int Compare(const char* panePath, const char* screenPath, const char* attrsPath,
     return 2;
   }
   const int rows = static_cast<int>(pane->size());
-  const int columns = rows > 0 ? static_cast<int>((*pane)[0].size()) : 0;
+  const int columns = std::stoi(width);
   const int top = (rows - 25) / 2;
   const int left = (columns - 80) / 2;
   int differences = 0;
@@ -268,20 +277,20 @@ int Compare(const char* panePath, const char* screenPath, const char* attrsPath,
       const int attr =
           std::stoi(attrRow.substr(static_cast<std::size_t>(column * 2), 2), nullptr, 16);
       const auto& paneRow = (*pane)[static_cast<std::size_t>(top + row)];
-      if (left + column >= static_cast<int>(paneRow.size())) {
-        ++differences;
-        continue;
-      }
-      const PaneCell& cell = paneRow[static_cast<std::size_t>(left + column)];
+      const PaneCell& cell = paneRow[std::min(static_cast<std::size_t>(left + column),
+                                              paneRow.size() - 1)];
       std::string why;
       const int ink = attr & 15;
       const int paper = (attr >> 4) & 7;
       const bool invisible = depth == "none" && ink == paper;
       if (cell.ch != (invisible ? U' ' : ch)) why += "character; ";
-      if (cell.blink != ((attr & 0x80) != 0)) why += "blink; ";
-      if (const auto expected = ExpectedColours(depth, ink, paper)) {
-        if (!(cell.ink == expected->ink) || !(cell.paper == expected->paper) ||
-            cell.bold != expected->bold) {
+      if (!cell.rest && cell.ch != U' ' && cell.blink != ((attr & 0x80) != 0)) why += "blink; ";
+      // A blank shows its paper alone.
+      const bool blank = cell.ch == U' ';
+      const auto expected = ExpectedColours(depth, ink, paper);
+      if (expected && !cell.rest) {
+        if ((!blank && (!(cell.ink == expected->ink) || cell.bold != expected->bold)) ||
+            !(cell.paper == expected->paper)) {
           why += "colours " + Describe(cell.ink) + " on " + Describe(cell.paper) +
                  (cell.bold ? " bold" : "") + ", not " + Describe(expected->ink) + " on " +
                  Describe(expected->paper) + (expected->bold ? " bold" : "") + "; ";
@@ -304,11 +313,11 @@ int Compare(const char* panePath, const char* screenPath, const char* attrsPath,
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "png") == 0) return Png(argv[2], argv[3]);
-  if (argc == 6 && std::strcmp(argv[1], "compare") == 0) {
-    return Compare(argv[2], argv[3], argv[4], argv[5]);
+  if (argc == 7 && std::strcmp(argv[1], "compare") == 0) {
+    return Compare(argv[2], argv[3], argv[4], argv[5], argv[6]);
   }
   std::fprintf(stderr,
-               "usage: pane_cells compare PANE SCREEN ATTRS 256|direct|16|8|none\n"
+               "usage: pane_cells compare PANE COLUMNS SCREEN ATTRS 256|direct|16|8|none\n"
                "       pane_cells png PANE OUT.png\n");
   return 2;
 }
