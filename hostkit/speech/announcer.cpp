@@ -92,7 +92,9 @@ std::string Announcer::PawnChoices(int seat) const {
       choices.push_back(which + " gaat naar " + Square(*landing));
     }
   }
-  return Listed(choices, "en");
+  std::string text = Listed(choices, "en");
+  if (!text.empty()) text[0] = 'P';
+  return text;
 }
 
 std::string Announcer::QuestionSentence(const Question& question) const {
@@ -126,7 +128,7 @@ std::string Announcer::QuestionSentence(const Question& question) const {
     case QuestionKind::kQuit:
       return "Stoppen Ja / Nee ?";
     case QuestionKind::kAgain:
-      return "Nog een keer J/N?";
+      return "Nog een keer J/N";
     case QuestionKind::kNone:
       break;
   }

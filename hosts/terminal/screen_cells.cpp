@@ -76,7 +76,7 @@ void TextCells(const VideoFrame& frame, CellGrid& out) {
 }
 
 // The colour that stands for the pixels from (x0, y0) up to (x1, y1), at
-// least one: the most frequent, where a lit colour counts four times as
+// least one: the most frequent, where a lit colour counts sixteen times as
 // much as black, so that the thin lines and dots of a drawing stay visible
 // when it is shown smaller.
 std::uint32_t BoxColour(const RgbImage& image, int x0, int y0, int x1, int y1) {
@@ -87,7 +87,7 @@ std::uint32_t BoxColour(const RgbImage& image, int x0, int y0, int x1, int y1) {
   for (int y = y0; y < y1; ++y) {
     for (int x = x0; x < x1; ++x) {
       const std::uint32_t pixel = image.At(x, y);
-      const int weight = pixel == 0xFF000000 ? 1 : 4;
+      const int weight = pixel == 0xFF000000 ? 1 : 16;
       std::size_t i = 0;
       while (i < distinct && counts[i].first != pixel) ++i;
       if (i == distinct) {

@@ -104,6 +104,34 @@ const cchar_t* LineDrawing(char32_t ch) {
   }
 }
 
+// The sequences that xterm and its kin, the Linux console and the VT100 send
+// for the keys the game names, taken also where the terminal's description
+// names other ones or none: a terminal over SSH is often described as
+// something a little different from what it is.
+void TakeCommonKeySequences() {
+  struct Sequence {
+    const char* text;
+    int code;
+  };
+  static const Sequence kSequences[] = {
+      {"\x1b[A", KEY_UP},      {"\x1b[B", KEY_DOWN},    {"\x1b[C", KEY_RIGHT},
+      {"\x1b[D", KEY_LEFT},    {"\x1bOA", KEY_UP},      {"\x1bOB", KEY_DOWN},
+      {"\x1bOC", KEY_RIGHT},   {"\x1bOD", KEY_LEFT},    {"\x1b[H", KEY_HOME},
+      {"\x1b[F", KEY_END},     {"\x1bOH", KEY_HOME},    {"\x1bOF", KEY_END},
+      {"\x1b[1~", KEY_HOME},   {"\x1b[4~", KEY_END},    {"\x1b[2~", KEY_IC},
+      {"\x1b[3~", KEY_DC},     {"\x1b[5~", KEY_PPAGE},  {"\x1b[6~", KEY_NPAGE},
+      {"\x1bOP", KEY_F(1)},    {"\x1bOQ", KEY_F(2)},    {"\x1bOR", KEY_F(3)},
+      {"\x1bOS", KEY_F(4)},    {"\x1b[11~", KEY_F(1)},  {"\x1b[12~", KEY_F(2)},
+      {"\x1b[13~", KEY_F(3)},  {"\x1b[14~", KEY_F(4)},  {"\x1b[15~", KEY_F(5)},
+      {"\x1b[17~", KEY_F(6)},  {"\x1b[18~", KEY_F(7)},  {"\x1b[19~", KEY_F(8)},
+      {"\x1b[20~", KEY_F(9)},  {"\x1b[21~", KEY_F(10)}, {"\x1b[23~", KEY_F(11)},
+      {"\x1b[24~", KEY_F(12)}, {"\x1b[[A", KEY_F(1)},   {"\x1b[[B", KEY_F(2)},
+      {"\x1b[[C", KEY_F(3)},   {"\x1b[[D", KEY_F(4)},   {"\x1b[[E", KEY_F(5)}};
+  for (const Sequence& sequence : kSequences) {
+    if (key_defined(sequence.text) == 0) define_key(sequence.text, sequence.code);
+  }
+}
+
 }  // namespace
 
 Result<std::unique_ptr<TerminalScreen>> TerminalScreen::Open() {
@@ -125,6 +153,7 @@ Result<std::unique_ptr<TerminalScreen>> TerminalScreen::Open() {
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
+  TakeCommonKeySequences();
   nodelay(stdscr, TRUE);
   set_escdelay(50);
   curs_set(0);

@@ -47,14 +47,15 @@ game_lines() { # CLOCK
   coproc GAME { "$kegelrace" --headless --clock "$1"; }
   local status line kind seat keys
   reply() {
+    local answer
     data=()
-    while IFS= read -r line <&"${GAME[0]}"; do
-      case $line in ok | waiting* | running* | ended* | failure* | error*)
-        status=$line
+    while IFS= read -r answer <&"${GAME[0]}"; do
+      case $answer in ok | waiting* | running* | ended* | failure* | error*)
+        status=$answer
         return
         ;;
       esac
-      data+=("$line")
+      data+=("$answer")
     done
   }
   ask() { echo "$1" >&"${GAME[1]}"; reply; }
