@@ -153,6 +153,9 @@ int main(int argc, char** argv) {
     terminal.mute = window->mute;
     terminal.volume = window->volume;
     terminal.computer = player;
+    terminal.recorder = recorder.get();
+    terminal.replay = feed;
+    terminal.clockSeconds = *clockSeconds;
     terminal.screenReader = options.screenReader;
     return kegel::RunTerminal(terminal, gameDirectory, program);
   }

@@ -174,9 +174,6 @@ std::optional<std::string> Conflict(const Options& options) {
     return "--bare runs no program to play, record or replay";
   }
   if (options.terminal && options.headless) return "--terminal and --headless do not go together";
-  if (options.terminal && (!options.recordPath.empty() || !options.replayPath.empty())) {
-    return "--record and --replay are for the window and --headless, not for --terminal";
-  }
   if (!options.recordPath.empty() && !options.replayPath.empty()) {
     return "--record and --replay do not go together";
   }
@@ -207,7 +204,7 @@ std::string UsageText() {
          "       kegelrace --headless [--bare] [--adapter vga|hercules|cga] [--phosphor COLOUR]\n"
          "                 [--clock SECONDS] [--wav FILE]\n"
          "       any of them also with [--computer N [--computer-level LEVEL[,LEVEL...]]]\n"
-         "       the window and --headless also with [--record FILE | --replay FILE]\n"
+         "                 [--record FILE | --replay FILE]\n"
          "       kegelrace -h | --help | -V | --version\n"
          "\n"
          "Options take their value as --volume 50 or --volume=50.\n"

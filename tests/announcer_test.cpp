@@ -36,10 +36,9 @@ class FirstKeys final : public KeySource {
   const Machine* machine_ = nullptr;
 };
 
-// The time of day at which the headless program starts, so that it seeds
-// its dice when the players are set up at noon: the seeded game of the
-// terminal tests too.
-constexpr double kSeededClock = 43200 - 25.913;
+// The time of day at which the seeded game starts: noon, as in the terminal
+// test of the screen-reader mode.
+constexpr double kSeededClock = 43200;
 constexpr const char* kSetup = "key x y 2\ntype Anna\nkey enter\ntype Bert\nkey enter\n";
 
 std::vector<std::string> SeededTranscript() {

@@ -77,7 +77,6 @@ TEST(Options, RefusesBadValuesMissingValuesAndOptionsOfTheOtherHost) {
                                                        {"--screen-reader"},
                                                        {"--terminal", "--headless"},
                                                        {"--terminal", "--fullscreen"},
-                                                       {"--terminal", "--record", "game.rec"},
                                                        {"--fast"}};
   for (const auto& words : cases) {
     std::string line;

@@ -8,8 +8,11 @@
 
 #include "hosts/terminal/terminal_host.h"
 #include "hosts/terminal/terminal_signals.h"
+#include "hosts/window/paced_host.h"
 #include "hosts/window/real_time_host.h"
 #include "hosts/window/signal_watcher.h"
+#include "hosts/window/sound/audio_device.h"
+#include "hosts/window/sound/played_pieces.h"
 #include "hosts/window/sound/tone_consumer.h"
 #include "pc/machine.h"
 #include "pc/program.h"
@@ -18,7 +21,9 @@ namespace kegel {
 
 // The program on a thread of its own, on real time as in the plain window,
 // with its sound: the sound device plays the tone queue when there is one,
-// else the queue is played silently so the game keeps its pace.  The
+// else the queue is played silently so the game keeps its pace.  While it
+// records or replays, the program runs on virtual time paced to real time
+// instead, as the window's does, and the host plays the queue itself.  The
 // terminal's loop waits on Wakeups(), which becomes readable whenever the
 // screen has changed and when the program has ended.
 class ProgramRunner final : private Machine::Observer {
@@ -30,7 +35,9 @@ class ProgramRunner final : private Machine::Observer {
   ProgramRunner& operator=(const ProgramRunner&) = delete;
 
   Machine& GetMachine() { return machine_; }
-  RealTimeHost& Host() { return host_; }
+  // From any thread: while held, the program waits at its next wait (on
+  // real time; on virtual time it waits for its next key).
+  void SetHeld(bool held);
   TerminalSignals& Signals() { return terminalSignals_; }
 
   // Starts the sound and the program; add observers before.
@@ -40,9 +47,9 @@ class ProgramRunner final : private Machine::Observer {
   // to end it).
   bool TakeWakeups();
   // A person's key for the program.
-  void Give(std::string key) { host_.PushKey(std::move(key)); }
+  void Give(std::string key) { host_->PushKey(std::move(key)); }
   // Ends the program at its next wait.
-  void Close() { host_.Close(); }
+  void Close() { host_->Close(); }
   // Waits for the program's end, stops the sound, and returns its status.
   int Finish();
 
@@ -54,10 +61,14 @@ class ProgramRunner final : private Machine::Observer {
   // First, so that every thread starts with these signals blocked.
   TerminalSignals terminalSignals_;
   SignalWatcher signals_;
-  RealTimeHost host_;
+  std::unique_ptr<WindowedHost> host_;
+  RealTimeHost* realTime_ = nullptr;  // the host, when it runs on real time
   Machine machine_;
   Program program_;
   std::unique_ptr<ToneConsumer> tones_;
+  // While paced: what played, on its way to the sound device.
+  PlayedPieces playedPieces_;
+  std::unique_ptr<AudioDevice> playedDevice_;
   int wakeRead_ = -1;
   int wakeWrite_ = -1;
   std::atomic<bool> ended_{false};

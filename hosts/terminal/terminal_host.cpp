@@ -82,7 +82,7 @@ int RunFullScreen(ProgramRunner& runner) {
   bool redraw = true;
   while (true) {
     const bool large = screen.LargeEnough();
-    runner.Host().SetHeld(!large);
+    runner.SetHeld(!large);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (shown.Update(runner.GetMachine().Screen(), seconds) || redraw) {

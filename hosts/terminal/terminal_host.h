@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "hostkit/input/key_source.h"
+#include "hostkit/replay/recording.h"
+#include "hostkit/replay/replay_feed.h"
 #include "pc/program.h"
 #include "pc/screen/video_frame.h"
 
@@ -13,8 +15,15 @@ struct TerminalOptions {
   Phosphor phosphor = Phosphor::kGreen;
   bool mute = false;
   int volume = 100;  // percent
-  // A player besides the people, asked at the key waits (it outlives the run).
+  // Each of these, when given, outlives the run: a player besides the people,
+  // asked at the key waits; where the keys are recorded; a recording whose
+  // keys are played back.  With a recorder or a replay the program runs on
+  // virtual time paced to real time, as in the window, starting at the time
+  // of day `clockSeconds`.
   KeySource* computer = nullptr;
+  KeyRecorder* recorder = nullptr;
+  ReplayFeed* replay = nullptr;
+  double clockSeconds = 0;
   // Appended lines only: what the game asks and what happens, in sentences,
   // and the front end's own one-key questions; no screen is drawn.
   bool screenReader = false;

@@ -3,14 +3,9 @@
 # headless program's screens to compare with.
 set -euo pipefail
 
-# The players' names, and the moment the terminal's clock stands still at:
-# the dice are seeded from the time of day when the players are set up, and
-# the headless program starts its clock so that it reads the same then.
+# The players' names, and the keys that end the opening and the title, the
+# player count and the names, as protocol lines.
 names=(Anna Bert)
-frozen="2024-01-01 12:00:00"
-frozen_seconds=43200
-# The keys that end the opening and the title, the player count and the
-# names, as protocol lines.
 setup_lines="key x y 2
 type ${names[0]}
 key enter
@@ -27,17 +22,19 @@ enter_game_directory() { # DATA_DIRECTORY
   trap 'tmux -S "$socket" kill-server 2>/dev/null || true; [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
   cp "$1/MUZIEK" "$1/KLEUR" "$work/"
   cd "$work"
-  faketime_library=$(find /usr/lib -name libfaketime.so.1 -path '*faketime*' | head -n 1)
-  [ -n "$faketime_library" ] || { echo "terminal test: libfaketime is missing" >&2; exit 1; }
 }
 
-# The time of day the headless program starts at, so that it seeds its dice
-# as the terminal's stopped clock does.
-headless_clock() {
-  local setup
-  setup=$(printf '%s\nrun\ntime\nquit\n' "$setup_lines" | "$kegelrace" --headless | tail -n 2 |
-    head -n 1)
-  awk -v f="$frozen_seconds" -v t="$setup" 'BEGIN {printf "%.3f", f - t}'
+# The time of day the terminal's game started at, from its recording: the
+# headless program started at it throws the same dice.
+recorded_clock() {
+  for _ in $(seq 50); do
+    if grep -q '^clock ' game.rec 2>/dev/null; then
+      sed -n 's/^clock //p' game.rec
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the terminal's game has no recording"
 }
 
 # The keys of a whole seeded game, as protocol lines, from the headless
@@ -79,17 +76,25 @@ game_lines() { # CLOCK
 }
 
 # Starts the terminal host in a detached tmux session of COLUMNSxROWS with
-# TERM set to TYPE, its clock stopped at $frozen; its exit status goes to
-# the file status.
-start_terminal() { # COLUMNS ROWS TYPE OPTIONS...
-  local columns=$1 rows=$2 type=$3
-  shift 3
-  rm -f status
+# TERM set to TYPE and ENVIRONMENT, recording its game in game.rec (on
+# virtual time, so its dice follow the time of day it started at); its exit
+# status goes to the file status.
+start_terminal() { # COLUMNS ROWS TYPE ENVIRONMENT OPTIONS...
+  local columns=$1 rows=$2 type=$3 environment=$4
+  shift 4
+  rm -f status game.rec
   tmux -S "$socket" -f /dev/null new-session -d -x "$columns" -y "$rows" \
-    "env TERM=$type LANG=C.UTF-8 TZ=UTC SDL_AUDIODRIVER=dummy LD_PRELOAD=$faketime_library \
-     FAKETIME='$frozen' FAKETIME_DONT_FAKE_MONOTONIC=1 $kegelrace --terminal $* 2>terminal.err; \
-     echo \$? >status; sleep 600"
+    "sleep 0.5; env TERM=$type LANG=C.UTF-8 SDL_AUDIODRIVER=dummy $environment \
+     $kegelrace --terminal --record game.rec $* 2>terminal.err; echo \$? >status; sleep 600"
   tmux -S "$socket" set-option -g window-size manual >/dev/null
+}
+
+# The recording of the terminal's game replays headless to the same end.
+replays_headless() {
+  local answer
+  answer=$(printf 'run\nquit\n' | "$kegelrace" --headless --replay game.rec 2>replay.err)
+  [ ! -s replay.err ] || fail "the replay went apart: $(head -n 3 replay.err)"
+  [[ "$answer" == ended* ]] || fail "the replay answered '$answer' instead of ending"
 }
 
 pane() { tmux -S "$socket" capture-pane -p -e -N; }

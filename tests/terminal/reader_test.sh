@@ -3,7 +3,10 @@
 # everything it writes must be whole lines and nothing else (no escape
 # sequence: no cursor movement, no colours), the front end's own keys F1 to
 # F5 must be answered without reaching the game, and the lines must carry the
-# seeded game's transcript in its order.
+# seeded game's transcript in its order.  The game starts at noon: the
+# terminal's clock stands still there (libfaketime) and it records its game,
+# so it runs on virtual time from noon, as the headless program does with
+# --clock 43200.
 #
 # usage: reader_test.sh KEGELRACE DATA_DIRECTORY TRANSCRIPT
 source "$(dirname "$0")/common.sh"
@@ -19,13 +22,11 @@ fail() {
   exit 1
 }
 
-clock=$(headless_clock)
-game=$(game_lines "$clock")
-rm -f status
-tmux -S "$socket" -f /dev/null new-session -d -x 100 -y 30 \
-  "sleep 1; env TERM=xterm-256color LANG=C.UTF-8 TZ=UTC SDL_AUDIODRIVER=dummy \
-   LD_PRELOAD=$faketime_library FAKETIME='$frozen' FAKETIME_DONT_FAKE_MONOTONIC=1 \
-   $kegelrace --terminal --screen-reader 2>terminal.err; echo \$? >status; sleep 600"
+faketime_library=$(find /usr/lib -name libfaketime.so.1 -path '*faketime*' | head -n 1)
+[ -n "$faketime_library" ] || fail "libfaketime is missing"
+game=$(game_lines 43200)
+start_terminal 100 30 xterm-256color "TZ=UTC LD_PRELOAD=$faketime_library \
+  FAKETIME='2024-01-01 12:00:00' FAKETIME_DONT_FAKE_MONOTONIC=1" --screen-reader
 tmux -S "$socket" pipe-pane -o "cat >>said.raw"
 said() { tr -d '\r' <said.raw >said.txt 2>/dev/null || true; }
 saying() { # TEXT SECONDS
@@ -58,6 +59,7 @@ grep -q "gooit" said.txt && fail "a front-end key reached the game"
 send_lines "$(printf '%s\n' "$game" | sed -n '6,$p')"
 ended 400 || fail "the game does not end"
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
+replays_headless
 said
 if LC_ALL=C grep -q $'\x1b' said.raw; then fail "an escape sequence was written"; fi
 # Every line of the transcript, in its order, among the lines said.
