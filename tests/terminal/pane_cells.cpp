@@ -254,8 +254,8 @@ std::string Describe(const Colour& colour) {
   return "?";
 }
 
-int Compare(const char* panePath, const char* width, const char* screenPath,
-            const char* attrsPath, const std::string& depth) {
+int Compare(const char* panePath, const char* width, const char* screenPath, const char* attrsPath,
+            const std::string& depth) {
   const auto pane = ReadPane(panePath);
   const auto screen = Lines(screenPath);
   const auto attrs = Lines(attrsPath);
@@ -277,8 +277,8 @@ int Compare(const char* panePath, const char* width, const char* screenPath,
       const int attr =
           std::stoi(attrRow.substr(static_cast<std::size_t>(column * 2), 2), nullptr, 16);
       const auto& paneRow = (*pane)[static_cast<std::size_t>(top + row)];
-      const PaneCell& cell = paneRow[std::min(static_cast<std::size_t>(left + column),
-                                              paneRow.size() - 1)];
+      const PaneCell& cell =
+          paneRow[std::min(static_cast<std::size_t>(left + column), paneRow.size() - 1)];
       std::string why;
       const int ink = attr & 15;
       const int paper = (attr >> 4) & 7;
