@@ -26,4 +26,6 @@ void kegel_page_sound_busy(int busy);
 int kegel_page_quitting();
 // One plain sentence about a failure that ends the program.
 void kegel_page_report(const char* sentence);
+// One sentence of the announcements, for the page's live region.
+void kegel_page_announce(const char* sentence);
 }

@@ -35,4 +35,7 @@ mergeInto(LibraryManager.library, {
   kegel_page_report: function (sentence) {
     Module.page.report(UTF8ToString(sentence));
   },
+  kegel_page_announce: function (sentence) {
+    Module.page.announce(UTF8ToString(sentence));
+  },
 });

@@ -20,6 +20,7 @@
   const muteButton = document.getElementById('mute');
   const fullscreenButton = document.getElementById('fullscreen');
   const resetLink = document.getElementById('reset-colours');
+  const announcements = document.getElementById('announcements');
   const context = canvas.getContext('2d');
   const picture = document.createElement('canvas');
   const pictureContext = picture.getContext('2d');
@@ -200,6 +201,26 @@
     wake();
   }
 
+  // The player's questions to the page, Shift+F1 to Shift+F5: the game takes
+  // F10 and no other function key, and Shift with it changes nothing for the
+  // game, so these are never keys for the program.
+  const kQuestions = {F1: 1, F2: 2, F3: 3, F4: 4, F5: 5};
+  function questionOf(event) {
+    if (!event.shiftKey || event.ctrlKey || event.altKey || event.metaKey) return 0;
+    return kQuestions[event.code] || 0;
+  }
+
+  // The announcements, newest last; the oldest go once there are many.
+  const kMostAnnouncements = 200;
+  function announce(sentence) {
+    const line = document.createElement('p');
+    line.textContent = sentence;
+    announcements.append(line);
+    while (announcements.childElementCount > kMostAnnouncements) {
+      announcements.firstElementChild.remove();
+    }
+  }
+
   function onKeyDown(event) {
     if (state === 'ready') {
       if (['Shift', 'Control', 'Alt', 'Meta', 'AltGraph'].includes(event.key)) return;
@@ -212,6 +233,12 @@
     if (hotkey) {
       event.preventDefault();
       if (!event.repeat) hotkey();
+      return;
+    }
+    const question = questionOf(event);
+    if (question) {
+      event.preventDefault();
+      if (!event.repeat) Module._kegel_ask(question);
       return;
     }
     probe.lastKeyAt = performance.now();
@@ -414,6 +441,7 @@
       lastReport = sentence;
       console.error('kegelrace: ' + sentence);
     },
+    announce,
   };
 
   probe.screenText = () =>
