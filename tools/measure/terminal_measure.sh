@@ -82,13 +82,25 @@ for line in "${lines[@]}"; do
   echo "$bytes $line" >>"$table"
   [ -s status ] && break
 done
-echo "the last keys: $(tail -n 4 "$table" | tr '\n' ';')"
 board=$(sed -n 4p "$table" | cut -d' ' -f1)
 echo "the board drawn whole after the last name (Enter): $board bytes"
-echo "the exit page (the last key but one): $(tail -n 2 "$table" | head -n 1 | cut -d' ' -f1) bytes"
-# A throw that moves a pawn at once: the keys at a throw with one pawn on the
-# track, told apart by the walk's writes being more than a throw's alone.
 awk 'NR > 4 {print $1}' "$table" | sort -n >sorted.txt
 count=$(wc -l <sorted.txt)
-echo "each key of the game after the board ($count keys): median $(sed -n "$((count / 2))p" sorted.txt)" \
-  "bytes, 90th percentile $(sed -n "$((count * 9 / 10))p" sorted.txt), most $(tail -n 1 sorted.txt)"
+echo "each key of the game after the board ($count keys, every throw and move among them):" \
+  "median $(sed -n "$((count / 2))p" sorted.txt) bytes, 90th percentile" \
+  "$(sed -n "$((count * 9 / 10))p" sorted.txt), most $(tail -n 1 sorted.txt)"
+
+# The exit page, a picture of the whole terminal, after F10 J at the board.
+tmux -S "$socket" kill-server
+start_terminal 80 25 "$type" "" --mute
+touch written.raw
+tmux -S "$socket" pipe-pane -o "cat >>written.raw"
+send_lines "$setup_lines"
+shows "is aan de beurt" 60 || fail "the board does not come"
+settle 0 700
+send_lines "key f10"
+settle "$(size)" 700
+before=$(size)
+send_lines "key j"
+settle "$before" 1500
+echo "the exit page after F10 J: $bytes bytes"
