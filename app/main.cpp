@@ -20,6 +20,7 @@
 #include "hosts/window/picture/screenshot.h"
 #include "hosts/window/window_host.h"
 #include "os/game_directory.h"
+#include "os/report.h"
 #include "os/temporary_file.h"
 
 namespace {
@@ -40,13 +41,17 @@ std::vector<std::filesystem::path> ShippedDirectories() {
 // complaints go to standard error, a line each.
 kegel::WindowOptions WindowOptionsFor(const kegel::Options& options) {
   kegel::Settings settings;
-  const auto path = kegel::SettingsPath();
+  auto path = kegel::SettingsPath();
   if (path) {
+    kegel::RemoveStaleTemporaryFilesOf(*path);
     std::vector<std::string> warnings;
-    settings = kegel::LoadSettings(*path, warnings);
+    bool leaveAlone = false;
+    settings = kegel::LoadSettings(*path, warnings, &leaveAlone);
     for (const std::string& warning : warnings) {
-      std::cerr << "kegelrace: " << path->string() << ": " << warning << "\n";
+      kegel::ReportLine(path->string() + ": " + warning);
     }
+    // What is no settings file is not replaced by one at the end either.
+    if (leaveAlone) path.reset();
   }
   kegel::WindowOptions window = kegel::WindowOptionsFrom(options, settings);
   window.settingsPath = path;
@@ -57,7 +62,7 @@ kegel::WindowOptions WindowOptionsFor(const kegel::Options& options) {
 }
 
 int Refuse(const std::string& sentence) {
-  std::cerr << "kegelrace: " << sentence << "\n";
+  kegel::ReportLine(sentence);
   return kUsageError;
 }
 
@@ -66,7 +71,7 @@ int Refuse(const std::string& sentence) {
 int main(int argc, char** argv) {
   const auto parsed = kegel::ParseOptions(argc, argv);
   if (!parsed) {
-    std::cerr << "kegelrace: " << parsed.Why() << " (try 'kegelrace --help')\n";
+    kegel::ReportLine(parsed.Why() + " (try 'kegelrace --help')");
     return kUsageError;
   }
   kegel::Options options = *parsed;
@@ -143,7 +148,11 @@ int main(int argc, char** argv) {
       kegel::HeadlessSession session(headless, program, std::cin, std::cout, std::cerr);
       status = session.Run();
     }
-    if (const int signal = kegel::StopSignal()) kegel::EndBySignal(signal);
+    if (const int signal = kegel::StopSignal()) {
+      // A recording the session never put in place leaves nothing behind.
+      recorder.reset();
+      kegel::EndBySignal(signal);
+    }
     return status;
   }
   if (options.terminal) {

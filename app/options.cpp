@@ -6,6 +6,7 @@
 #include "computer/level.h"
 #include "hostkit/display/display_names.h"
 #include "hostkit/input/plain_number.h"
+#include "os/printable.h"
 
 namespace kegel {
 namespace {
@@ -28,7 +29,7 @@ struct OptionSpec {
 };
 
 std::string Quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
+  return "'" + Printable(text) + "'";
 }
 
 std::optional<std::vector<Level>> Levels(std::string_view text) {
@@ -312,7 +313,7 @@ Result<Options> WithRecordedOptions(const Options& options, const std::vector<st
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     if (i % 2 == 0 && word != "--adapter" && word != "--computer" && word != "--computer-level") {
-      return Error{word + " is not an option a recording keeps"};
+      return Error{Printable(word) + " is not an option a recording keeps"};
     }
     argv.push_back(word.c_str());
   }

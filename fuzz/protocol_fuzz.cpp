@@ -27,16 +27,25 @@ bool IsStatus(std::string_view line) {
          Starts(line, "waiting ") || Starts(line, "running ") || Starts(line, "ended ");
 }
 
+// The commands whose data lines are as many as there is to tell.
+bool HasLines(std::string_view name) {
+  return name == "tones" || name == "events";
+}
+
 // The data lines of a command that succeeds, where their number is fixed.
 int DataLines(std::string_view name) {
   static const std::map<std::string_view, int> kCounts = {
-      {"screen", 25},  {"attrs", 25},    {"cursor", 1},  {"mode", 1}, {"palette", 1}, {"time", 1},
-      {"readchar", 1}, {"lastpoint", 1}, {"numtext", 1}, {"val", 1},  {"random", 1}};
+      {"screen", 25}, {"attrs", 25}, {"cursor", 1},   {"mode", 1},
+      {"palette", 1}, {"time", 1},   {"readchar", 1}, {"lastpoint", 1},
+      {"numtext", 1}, {"val", 1},    {"random", 1},   {"asking", 1}};
   const auto count = kCounts.find(name);
-  return count == kCounts.end() ? (name == "tones" ? -1 : 0) : count->second;
+  return count == kCounts.end() ? (HasLines(name) ? -1 : 0) : count->second;
 }
 
+// The command name of a line as the protocol reads it: without the carriage
+// return of a CR LF line end.
 std::string_view CommandName(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   const std::size_t start = line.find_first_not_of(" \t");
   if (start == std::string_view::npos) return {};
   line.remove_prefix(start);
@@ -59,7 +68,7 @@ void CheckAnswer(std::string_view command, std::string_view answer) {
   } else if (const int expected = DataLines(CommandName(command)); expected >= 0) {
     Check(data == expected);
   }
-  if (CommandName(command) == "tones") {
+  if (HasLines(CommandName(command))) {
     for (int i = 0; i < data; ++i) Check(!IsStatus(lines[static_cast<std::size_t>(i)]));
   }
 }

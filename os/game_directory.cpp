@@ -1,7 +1,11 @@
 #include "os/game_directory.h"
 
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
+
+#include "os/regular_file.h"
+#include "os/temporary_file.h"
 
 namespace kegel {
 namespace fs = std::filesystem;
@@ -13,6 +17,29 @@ std::optional<fs::path> UserGameDirectory() {
   if (home != nullptr && *home == '/') return fs::path(home) / ".local/share/kegelrace";
   return std::nullopt;
 }
+
+namespace {
+
+constexpr std::size_t kPieceBytes = 64 * 1024;
+
+// Copies the regular file `source` to `target` through a temporary file beside
+// it, so that `target` appears whole or not at all: a copy that fails (a full
+// disk) leaves no file, and the next start copies again.
+bool CopyWhole(const fs::path& source, const fs::path& target) {
+  auto in = RegularFile::Open(source);
+  if (!in) return false;
+  TemporaryFile temporary(target.parent_path(), target.filename().string());
+  if (!temporary.Created() || !temporary.TakeModeOf(source)) return false;
+  std::vector<char> piece(kPieceBytes);
+  for (;;) {
+    const auto n = in->Read(piece.data(), piece.size());
+    if (!n) return false;
+    if (*n == 0) return temporary.Replace(target);
+    if (!temporary.Write(std::string_view(piece.data(), *n))) return false;
+  }
+}
+
+}  // namespace
 
 fs::path ResolveGameDirectory(const fs::path& workingDirectory,
                               const std::optional<fs::path>& userDirectory,
@@ -28,7 +55,7 @@ fs::path ResolveGameDirectory(const fs::path& workingDirectory,
     if (fs::exists(*userDirectory / name, error)) continue;
     for (const fs::path& source : shipped) {
       if (fs::is_regular_file(source / name, error) &&
-          fs::copy_file(source / name, *userDirectory / name, error)) {
+          CopyWhole(source / name, *userDirectory / name)) {
         break;
       }
     }

@@ -15,7 +15,8 @@ std::optional<std::filesystem::path> UserGameDirectory();
 
 // The game directory: the working directory when it holds a game file;
 // otherwise the per-user directory, created if needed and given each shipped
-// file it does not have yet (found in the first of `shipped` that holds it).
+// file it does not have yet (found in the first of `shipped` that holds it),
+// copied whole or not at all.
 // Falls back to the working directory when there is no per-user directory.
 std::filesystem::path ResolveGameDirectory(
     const std::filesystem::path& workingDirectory,

@@ -14,7 +14,10 @@ namespace kegel {
 // command line return a Result, which holds either what was made or the
 // Error saying why not; a lookup that may simply find nothing (a key name, a
 // number in a word) returns an optional.  Inside the game a service failure
-// is a Failure (pc/failure.h), which only the error trap catches.
+// is a Failure (pc/failure.h), which only the error trap catches.  The
+// program's own messages go to standard error through ReportLine
+// (os/report.h); the jumps that are no errors derive from ControlFlow
+// (pc/control_flow.h).
 struct Error {
   std::string sentence;
 };

@@ -34,12 +34,26 @@ bool IsLetterOrDigit(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-void RemoveStaleIn(const fs::path& directory) {
+// True for ".NAME.XXXXXX": six letters or digits after NAME, as a save names
+// its temporary file.
+bool IsTemporaryFileNameOf(std::string_view fileName, std::string_view name) {
+  const std::string prefix = "." + std::string(name) + ".";
+  if (fileName.size() != prefix.size() + kRandomPart || !fileName.starts_with(prefix)) {
+    return false;
+  }
+  for (const char c : fileName.substr(prefix.size())) {
+    if (!IsLetterOrDigit(c)) return false;
+  }
+  return true;
+}
+
+template <typename Stale>
+void RemoveStaleIn(const fs::path& directory, const Stale& isTemporary) {
   std::error_code error;
   for (fs::directory_iterator entry(directory, error), end; !error && entry != end;
        entry.increment(error)) {
     const std::string path = entry->path().string();
-    if (!IsTemporaryFileName(entry->path().filename().string())) continue;
+    if (!isTemporary(entry->path().filename().string())) continue;
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) continue;
     struct stat info {};
@@ -78,9 +92,27 @@ TemporaryFile::~TemporaryFile() {
   close(fd_);
 }
 
+bool TemporaryFile::TakeModeOf(const fs::path& target) {
+  struct stat old {};
+  mode_t mode = 0;
+  if (stat(target.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    // Reading the mask means setting it; it is set back at once.
+    const mode_t mask = umask(022);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  return fchmod(fd_, mode) == 0;
+}
+
 bool TemporaryFile::Write(std::string_view bytes) {
+  return WriteAll(fd_, bytes);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = write(fd_, bytes.data(), bytes.size());
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = ENOSPC;
@@ -100,14 +132,7 @@ bool TemporaryFile::Replace(const fs::path& target) {
 
 bool IsTemporaryFileName(std::string_view fileName) {
   for (const char* game : kGameFiles) {
-    const std::string prefix = "." + std::string(game) + ".";
-    if (fileName.size() != prefix.size() + kRandomPart ||
-        fileName.substr(0, prefix.size()) != prefix) {
-      continue;
-    }
-    bool random = true;
-    for (const char c : fileName.substr(prefix.size())) random &= IsLetterOrDigit(c);
-    if (random) return true;
+    if (IsTemporaryFileNameOf(fileName, game)) return true;
   }
   return false;
 }
@@ -124,13 +149,27 @@ std::optional<fs::path> LinkTarget(fs::path path) {
 }
 
 void RemoveStaleTemporaryFiles(const fs::path& gameDirectory) {
-  RemoveStaleIn(gameDirectory);
+  RemoveStaleIn(gameDirectory, IsTemporaryFileName);
   // A save through a link writes beside the file the link leads to.
   for (const char* game : kGameFiles) {
     const fs::path file = gameDirectory / game;
     std::error_code error;
     if (!fs::is_symlink(fs::symlink_status(file, error))) continue;
-    if (const auto target = LinkTarget(file)) RemoveStaleIn(target->parent_path());
+    if (const auto target = LinkTarget(file))
+      RemoveStaleIn(target->parent_path(), IsTemporaryFileName);
+  }
+}
+
+void RemoveStaleTemporaryFilesOf(const fs::path& file) {
+  const std::string name = file.filename().string();
+  RemoveStaleIn(file.parent_path(),
+                [&](std::string_view entry) { return IsTemporaryFileNameOf(entry, name); });
+  std::error_code error;
+  if (!fs::is_symlink(fs::symlink_status(file, error))) return;
+  if (const auto target = LinkTarget(file)) {
+    const std::string targetName = target->filename().string();
+    RemoveStaleIn(target->parent_path(),
+                  [&](std::string_view entry) { return IsTemporaryFileNameOf(entry, targetName); });
   }
 }
 

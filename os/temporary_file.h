@@ -23,6 +23,9 @@ class TemporaryFile {
 
   bool Created() const { return fd_ >= 0; }
   int Descriptor() const { return fd_; }
+  // Gives the file the permissions of `target`, or those of a new file when
+  // there is none; false (errno) when it cannot.
+  bool TakeModeOf(const std::filesystem::path& target);
   // Writes the whole of `bytes`; false (errno) when it cannot.
   bool Write(std::string_view bytes);
   // Flushes the file to the disk and moves it over `target` (it holds the lock
@@ -34,6 +37,9 @@ class TemporaryFile {
   int fd_ = -1;
   bool replaced_ = false;
 };
+
+// Writes the whole of `bytes` to `fd`; false (errno) when it cannot.
+bool WriteAll(int fd, std::string_view bytes);
 
 // The file at the end of the chain of symbolic links that starts at `path`
 // (the file need not exist), where a save of `path` goes; nothing when the
@@ -48,5 +54,9 @@ bool IsTemporaryFileName(std::string_view fileName);
 // own pattern in the game directory (and beside the file a game file links
 // to), each only when no running game holds its lock.
 void RemoveStaleTemporaryFiles(const std::filesystem::path& gameDirectory);
+
+// The same for the one file `file` (the settings file): its temporary
+// files beside it, and beside the file it links to.
+void RemoveStaleTemporaryFilesOf(const std::filesystem::path& file);
 
 }  // namespace kegel

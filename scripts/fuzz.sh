@@ -11,11 +11,11 @@ seconds=${1:-20}
 build=build/fuzz
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j"$(nproc)" --target \
-  draw_macro_fuzz note_macro_fuzz number_items_fuzz text_number_fuzz line_item_fuzz protocol_fuzz
+targets=(draw_macro note_macro number_items text_number line_item protocol recording settings_file)
+cmake --build --preset fuzz -j"$(nproc)" --target "${targets[@]/%/_fuzz}"
 
 failed=()
-for target in draw_macro note_macro number_items text_number line_item protocol; do
+for target in "${targets[@]}"; do
   mkdir -p "$build/corpus/$target" "$build/crashes"
   dictionary=()
   [ -f "fuzz/$target.dict" ] && dictionary=(-dict="fuzz/$target.dict")

@@ -3,37 +3,52 @@
 # stage with its own preset and build folder (build/PRESET): the release build
 # with every test, the real window on a virtual display included; an
 # ASan+UBSan build; a TSan build of the window host's threads; a short run of
-# each fuzz target.  A stage that finds no tests fails.  Last, the browser
-# build (scripts/web.sh) with its page in a headless Chromium, compared with
-# the release build's headless program.
+# each fuzz target; last, the browser build (the web preset, as scripts/web.sh
+# makes it) with its page in a headless Chromium, compared with the release
+# build's headless program.  A stage that finds no tests fails.  Each stage
+# says how long it took, and the end a summary of them all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh --tests
 jobs=$(nproc)
 
-# Configures, builds and tests one preset of CMakePresets.json.
+summary=()
+current=""
+started=$SECONDS
+# Runs one stage: its name, then its command.
 stage() {
-  local preset=$1
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j"$jobs"
-  ctest --preset "$preset" -j"$jobs" --no-tests=error
+  current=$1
+  shift
+  echo "== $current"
+  local start=$SECONDS
+  "$@"
+  local took=$((SECONDS - start))
+  echo "-- $current: ${took} s"
+  summary+=("$(printf '%6d s  %s' "$took" "$current")")
+  current=""
+}
+report() {
+  local status=$?
+  echo "== Summary"
+  local line
+  for line in "${summary[@]}"; do echo "$line"; done
+  [ -z "$current" ] || echo "failed    $current"
+  echo "$(printf '%6d s  in all' $((SECONDS - started)))"
+  [ "$status" -eq 0 ] && echo "All tests passed."
+  return "$status"
+}
+trap report EXIT
+
+# Configures, builds and tests one preset of CMakePresets.json.
+preset() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j"$jobs"
+  ctest --preset "$1" -j"$jobs" --no-tests=error
 }
 
-echo "== Release build and tests"
-stage release
-
-echo "== ASan + UBSan build and tests"
-stage asan-ubsan
-
-echo "== TSan build and the tests of the window host's threads"
-stage tsan
-
-echo "== Fuzz targets (clang): a short run of each from its kept corpus"
-scripts/fuzz.sh 20
-
-echo "== Web build and the page in a headless Chromium"
-scripts/web.sh --build-only
-KEGEL_SITE="$PWD/build-web" KEGEL_PROGRAM="$PWD/build/release/kegelrace" \
-  node --test tests/web/page.test.mjs
-
-echo "All tests passed."
+stage "Installing what is missing" scripts/install-deps.sh --tests
+stage "Release build and tests" preset release
+stage "ASan + UBSan build and tests" preset asan-ubsan
+stage "TSan build and the tests of the window host's threads" preset tsan
+stage "Fuzz targets (clang): a short run of each from its kept corpus" scripts/fuzz.sh 20
+stage "Web build and the page in a headless Chromium" \
+  bash -c 'scripts/web.sh --build-only && ctest --preset web --no-tests=error'

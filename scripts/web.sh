@@ -26,26 +26,17 @@ if ! [[ "$port" =~ ^[0-9]+$ ]] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; th
 fi
 
 scripts/install-deps.sh --web
-# emscripten's JavaScript tools need Debian's acorn, which a node from
-# elsewhere on the PATH does not find by itself.
-export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 jobs=$(nproc)
 
-# The glyph tables come from the native generator, as in the native build;
-# each build has a folder of its own under build/, the page's files go to
-# build-web/.
-native=build/web-tools
-wasm=build/web
-cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DKEGEL_TESTS=OFF -DKEGEL_BENCH=OFF \
-  >/dev/null
-cmake --build "$native" --target glyphgen -j"$jobs"
-"$native/glyphgen" /usr/share/fonts/pc "$native/glyph_tables.new.cpp"
-cmake -E copy_if_different "$native/glyph_tables.new.cpp" "$native/glyph_tables.cpp"
-
-emcmake cmake -S hosts/page -B "$wasm" -DCMAKE_BUILD_TYPE=Release \
-  -DKEGEL_GLYPH_SOURCE="$PWD/$native/glyph_tables.cpp" \
-  -DKEGEL_SITE_DIR="$PWD/build-web" >/dev/null
-cmake --build "$wasm" -j"$jobs"
+# The web preset (build/web): emscripten's toolchain, with a native build of
+# the glyph generator inside; the page's files go to build-web/.  A folder
+# that an older version of this script configured from hosts/page alone is
+# made afresh.
+if grep -qs '^CMAKE_HOME_DIRECTORY:INTERNAL=.*/hosts/page$' build/web/CMakeCache.txt; then
+  rm -rf build/web
+fi
+cmake --preset web >/dev/null
+cmake --build --preset web -j"$jobs"
 echo "The page is in build-web/."
 
 [ "$serve" -eq 1 ] || exit 0

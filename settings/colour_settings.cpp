@@ -66,7 +66,7 @@ void AdjustColour(ProgramContext& context, int n) {
 void ShowColourSettings(ProgramContext& context) {
   if (context.DisplayKind == kMonochromeDisplay) return;
   Machine& machine = context.machine;
-  for (bool open = true; open;) {
+  for (bool shown = true; shown;) {
     ShowPrompt(machine, kChoicePrompt);
     machine.MoveCursor(1, 1);
     const Machine::Asked asked =
@@ -76,12 +76,12 @@ void ShowColourSettings(ProgramContext& context) {
     for (;;) {
       const std::string key = machine.WaitForKeyPress();
       if (key == kEsc) {
-        open = false;
+        shown = false;
         break;
       }
       if (key == "S" || key == "s") {
         SaveColourFile(context);
-        open = false;
+        shown = false;
         break;
       }
       const double n = TextToNumber(key);

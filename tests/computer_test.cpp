@@ -196,7 +196,7 @@ TEST(KeySource, ThatMakesNoProgressCannotHoldTheProgramAtOneInstant) {
   ASSERT_EQ(waited.transcript.size(), 4u) << waited.errors;
   EXPECT_TRUE(waited.transcript[1].starts_with("waiting ")) << waited.transcript[1];
   EXPECT_EQ(waited.transcript[2], "count 0 2,3,4,f10");
-  EXPECT_EQ(stubborn.answers, VirtualTimeHost::kMostAnswersAtOneInstant);
+  EXPECT_EQ(stubborn.answers, Timeline::kMostAnswersAtOneInstant);
   EXPECT_NE(waited.errors.find("at one instant"), std::string::npos) << waited.errors;
 
   Stubborn interrupted;

@@ -33,6 +33,49 @@ TEST(Fence, TheSourceTreeKeepsItsFences) {
   }
 }
 
+// Plants `line` at the end of a scratch copy of `file` and returns the rules
+// of what the fence finds there, checking that it finds it on that line.
+std::vector<std::string> RulesCrossedByPlanting(const std::string& file, const std::string& line) {
+  const fs::path scratch = testing::MakeTemporaryDirectory();
+  const fs::path copy = scratch / file;
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(fs::path(KEGEL_SOURCE_DIR) / file, copy);
+  int lines = 0;
+  {
+    std::ifstream in(copy);
+    for (std::string text; std::getline(in, text);) ++lines;
+  }
+  std::ofstream(copy, std::ios::app) << line << "\n";
+  const testing::FenceReport report = testing::CheckFence(scratch);
+  fs::remove_all(scratch);
+  std::vector<std::string> rules;
+  for (const auto& crossing : report.crossings) {
+    EXPECT_EQ(crossing.file, file);
+    EXPECT_EQ(crossing.line, lines + 1) << Listed(report.crossings);
+    rules.push_back(crossing.rule);
+  }
+  return rules;
+}
+
+// A sleep, a clock read and a file write planted in any folder of the game.
+TEST(Fence, EveryGameFolderCatchesAPlantedSleepClockReadAndFileWrite) {
+  const struct {
+    const char* line;
+    const char* rule;
+  } plants[] = {
+      {"  std::this_thread::sleep_for(kPause);", "threads or sleeping"},
+      {"  const std::time_t now = std::time(nullptr);", "the wall clock"},
+      {"  std::ofstream(\"KLEUR\") << colours;", "files of its own"},
+  };
+  for (const char* file : {"frame/program.cpp", "game/board.cpp", "play/win.cpp",
+                           "presentation/opening.cpp", "settings/colour_settings.cpp"}) {
+    for (const auto& plant : plants) {
+      SCOPED_TRACE(std::string(file) + ": " + plant.line);
+      EXPECT_EQ(RulesCrossedByPlanting(file, plant.line), std::vector<std::string>{plant.rule});
+    }
+  }
+}
+
 // Every line is planted at the end of a scratch copy of a real file, alone,
 // and must be caught there as crossing exactly the rules named (none: it
 // stays inside the fence).
@@ -102,26 +145,7 @@ TEST(Fence, EachPlantedLineIsCaughtInAScratchCopy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + ": " + c.line);
-    const fs::path scratch = testing::MakeTemporaryDirectory();
-    const fs::path copy = scratch / c.file;
-    fs::create_directories(copy.parent_path());
-    fs::copy_file(fs::path(KEGEL_SOURCE_DIR) / c.file, copy);
-    int lines = 0;
-    {
-      std::ifstream in(copy);
-      for (std::string line; std::getline(in, line);) ++lines;
-    }
-    std::ofstream(copy, std::ios::app) << c.line << "\n";
-
-    const testing::FenceReport report = testing::CheckFence(scratch);
-    fs::remove_all(scratch);
-    std::vector<std::string> rules;
-    for (const auto& crossing : report.crossings) {
-      EXPECT_EQ(crossing.file, c.file);
-      EXPECT_EQ(crossing.line, lines + 1) << Listed(report.crossings);
-      rules.push_back(crossing.rule);
-    }
-    EXPECT_EQ(rules, c.rules) << Listed(report.crossings);
+    EXPECT_EQ(RulesCrossedByPlanting(c.file, c.line), c.rules);
   }
 }
 

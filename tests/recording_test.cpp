@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "computer/computer_player.h"
+#include "hostkit/input/key_names.h"
 #include "hostkit/replay/replay_feed.h"
 #include "tests/support/computer_games.h"
 #include "tests/support/test_support.h"
@@ -24,14 +26,15 @@ TEST(RecordingFormat, MalformedRecordingsAreRefusedNamingTheLine) {
     std::string error;
   } cases[] = {
       {"", "game.rec: line 1: the recording ends before its clock line"},
-      {"kegelrace recording 2\n", "game.rec: line 1: this is not a kegelrace recording"},
+      {"kegelrace recording 3\n", "game.rec: line 1: this is not a kegelrace recording"},
+      {"kegelrace recording 1 \n", "game.rec: line 1: this is not a kegelrace recording"},
       {"kegelrace recording 1\nclock 0\n", "game.rec: line 2: the options line is missing"},
       {"kegelrace recording 1\noptions\nclock 86400\n", "game.rec: line 3: \"clock SECONDS\""},
       {kHead + "key 10 x\nkey 5 y\n", "game.rec: line 5: the key comes before"},
       {kHead + "key 10 nokey\n", "game.rec: line 4: \"key TIME NAME\" expected"},
       {kHead + "key -1 x\n", "game.rec: line 4: \"key TIME NAME\" expected"},
       {kHead + "key 10 code:0\n", "game.rec: line 4: \"key TIME NAME\" expected"},
-      {kHead + "\n", "game.rec: line 4: \"key\" or \"end\" expected"},
+      {kHead + "\n  \nkey 5 x\n", "game.rec: line 4: \"key\" or \"end\" expected"},
       {kHead + "end 5 tones 1 ab screen\n", "game.rec: line 4: \"end TIME tones COUNT"},
       {kHead + "end 5 tones 1 ab screen cd\nkey 6 x\n", "game.rec: line 5: nothing may follow"},
   };
@@ -53,7 +56,7 @@ TEST(RecordingFormat, KeysKeepTheirCodesAndTheHeadItsValues) {
                               Keyboard::Extended(68),
                               Keyboard::Extended(75)};
   std::string text = "kegelrace recording 1\r\noptions --computer 2\nclock 45296.318\n";
-  for (const std::string& key : keys) text += "key 7 " + KeyText(key) + "\n";
+  for (const std::string& key : keys) text += "key 7 " + CodeNameOfKey(key) + "\n";
   text += "end 9 tones 12 00000000000000ff screen 1\n";
   const auto parsed = ParseRecording(text, "game.rec");
   ASSERT_TRUE(parsed) << parsed.Why();
@@ -65,6 +68,72 @@ TEST(RecordingFormat, KeysKeepTheirCodesAndTheHeadItsValues) {
   ASSERT_TRUE(recording.end);
   EXPECT_EQ(recording.end->tones.count, 12u);
   EXPECT_EQ(recording.end->tones.hash, 255u);
+}
+
+TEST(RecordingFormat, BothVersionsAreReadAndBlankLinesMayEndTheFile) {
+  struct Case {
+    std::string text;
+    std::optional<std::uint32_t> screen;
+    bool end;
+  } cases[] = {
+      {kHead + "key 7 x\n\n", std::nullopt, false},
+      {kHead + "key 7 x\nend 9 tones 1 ab screen cd\n \n\n", std::nullopt, true},
+      {"kegelrace recording 2\noptions\nclock 0\nkey 7 x 00c0ffee\r\n\r\n", 0xc0ffee, false},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = ParseRecording(c.text, "game.rec");
+    ASSERT_TRUE(parsed) << parsed.Why();
+    ASSERT_EQ(parsed->keys.size(), 1u) << c.text;
+    EXPECT_EQ(parsed->keys[0].key, "x");
+    EXPECT_EQ(parsed->keys[0].screen, c.screen) << c.text;
+    EXPECT_EQ(parsed->end.has_value(), c.end) << c.text;
+  }
+  // A key line of one version is no key line of the other.
+  const auto old = ParseRecording(kHead + "key 7 x 00c0ffee\n", "game.rec");
+  ASSERT_FALSE(old);
+  EXPECT_TRUE(old.Why().starts_with("game.rec: line 4: \"key TIME NAME\" expected")) << old.Why();
+  const auto missing = ParseRecording("kegelrace recording 2\noptions\nclock 0\nkey 7 x\n", "r");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.Why(), "r: line 4: \"key TIME NAME SCREEN\" expected");
+}
+
+TEST(RecordingFormat, ARecordingIsRefusedAtItsFirstBadLineBeforeTheRestIsRead) {
+  // Garbage is refused with its first piece, and a line too long to be one
+  // before its end has come.
+  struct Case {
+    std::string piece;
+    std::string error;
+  } cases[] = {
+      {"GIF89a\x01\x02\n" + std::string(60000, '\xff'), "r: line 1: this is not a kegelrace"},
+      {std::string(kMostRecordingLineBytes + 1, 'k'), "r: line 1: this is not a kegelrace"},
+      {kHead + "key 1 x\n" + std::string(kMostRecordingLineBytes + 1, ' '),
+       "r: line 5: longer than 4096 bytes"},
+      {kHead + "key 1 x\nkey\n" + std::string(60000, 'k'), "r: line 5: \"key TIME NAME\""},
+  };
+  for (const Case& c : cases) {
+    RecordingReader reader("r");
+    const auto fault = reader.Take(c.piece);
+    ASSERT_TRUE(fault) << c.error;
+    EXPECT_TRUE(fault->sentence.starts_with(c.error)) << fault->sentence;
+  }
+  // The longest line allowed is read, in pieces of any size.
+  RecordingReader reader("r");
+  const std::string text =
+      kHead + "key 1 x\nkey 2 y" + std::string(kMostRecordingLineBytes - 7, ' ') + "\n";
+  for (const char c : text) ASSERT_FALSE(reader.Take(std::string_view(&c, 1)));
+  const auto read = reader.Finish();
+  ASSERT_TRUE(read) << read.Why();
+  EXPECT_EQ(read->keys.size(), 2u);
+}
+
+TEST(RecordingFormat, ARecordingHoldsAtMostItsBoundOfKeys) {
+  RecordingReader reader("r");
+  ASSERT_FALSE(reader.Take(kHead));
+  for (std::size_t i = 0; i < kMostRecordedKeys; ++i) ASSERT_FALSE(reader.Take("key 5 x\n"));
+  const auto fault = reader.Take("key 5 x\n");
+  ASSERT_TRUE(fault);
+  EXPECT_EQ(fault->sentence, "r: line " + std::to_string(kMostRecordedKeys + 4) +
+                                 ": more keys than the 1000000 a recording may hold");
 }
 
 // A person (seat 1) against the computer (seat 2) who opens the colour
@@ -207,7 +276,7 @@ TEST(Replay, ARecordingThatNoLongerFitsSaysWhereItWentApart) {
   ASSERT_LT(index + 1, lines.size());
   const std::string& line = lines[index];
   Rewrite(original.file, line + "\n",
-          "key " + std::to_string(cycleOf(index) + 2048) + line.substr(line.rfind(' ')) + "\n");
+          "key " + std::to_string(cycleOf(index) + 2048) + line.substr(line.find(' ', 4)) + "\n");
   const Conversation replayed = Replay(original.file, "run\nquit\n");
   EXPECT_NE(
       replayed.errors.find("game.rec: line " + std::to_string(index + 1) +
@@ -258,6 +327,62 @@ TEST(Replay, AnEndThatDiffersIsToldAfterTheLastKey) {
         << c.what << ": " << replayed.errors;
   }
   std::filesystem::remove_all(directory);
+}
+
+TEST(Replay, TwoKeysSwappedAtOneInstantAreToldAtTheFirstOfThem) {
+  // The keys of a name typed ahead are taken at one instant: swapped, they
+  // come at the same times and the screen shows it only for a while.
+  const std::filesystem::path directory = MakeTemporaryDirectory();
+  const Recorded original = PlayAndRecord(directory);
+  std::ifstream in(original.file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  in.close();
+  auto words = [&](std::size_t i) {
+    std::vector<std::string> split;
+    std::istringstream line(lines[i]);
+    for (std::string word; line >> word;) split.push_back(word);
+    return split;
+  };
+  std::size_t first = 3;
+  while (first + 1 < lines.size() &&
+         !(words(first)[0] == "key" && words(first + 1)[0] == "key" &&
+           words(first)[1] == words(first + 1)[1] && words(first)[2] != words(first + 1)[2])) {
+    ++first;
+  }
+  ASSERT_LT(first + 1, lines.size());
+  Rewrite(original.file, lines[first] + "\n" + lines[first + 1] + "\n",
+          lines[first + 1] + "\n" + lines[first] + "\n");
+  const Conversation replayed = Replay(original.file, "run 100000\nquit\n");
+  EXPECT_NE(replayed.errors.find("game.rec: line " + std::to_string(first + 1) +
+                                 ": the replay went apart at key " + std::to_string(first - 2) +
+                                 " (" + words(first + 1)[2] + " at "),
+            std::string::npos)
+      << replayed.errors;
+  EXPECT_NE(replayed.errors.find("the program showed another screen as it took it"),
+            std::string::npos)
+      << replayed.errors;
+  std::filesystem::remove_all(directory);
+}
+
+TEST(Replay, TheTimesItTellsAreExactForEveryTimeOfSixtyFourBits) {
+  struct Case {
+    std::uint64_t cycle;
+    const char* told;
+  } cases[] = {
+      {18446744073709551615ULL, "(x at 15460126010708.804 s)"},
+      {20000000000000000ULL, "(x at 16761902207.710 s)"},
+      {1193182ULL * 5 - 1, "(x at 5.000 s)"},
+      {596591, "(x at 0.500 s)"},
+  };
+  for (const Case& c : cases) {
+    Recording recording;
+    recording.keys.push_back({c.cycle, "x", 4, std::nullopt});
+    ReplayFeed feed(std::move(recording), "game.rec");
+    const std::string told = feed.Taken(0, "x", VideoFrame{});
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    EXPECT_NE(told.find("the program took it at 0.000 s"), std::string::npos) << told;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "hostkit/display/renderer.h"
+#include "hostkit/time/display_times.h"
 #include "pc/screen/glyphs.h"
 #include "pc/screen/video.h"
 #include "tests/support/test_support.h"

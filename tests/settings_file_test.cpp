@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
+#include "os/temporary_file.h"
 #include "tests/support/test_support.h"
 
 namespace kegel {
@@ -60,12 +62,25 @@ TEST(SettingsFile, EachLineNotUnderstoodGivesOneWarningAndTheRestCounts) {
       "line 4: no 'key = value' in 'just words', ignored",
       "line 5: bad value 'perhaps' for mute, ignored",
       "line 6: bad value '0' for window-width, ignored",
-      "line 7: unknown key '\x01\xff\xfe', ignored",
+      "line 7: unknown key '\\x01\\xff\\xfe', ignored",
   };
   EXPECT_EQ(warnings, expected);
   EXPECT_EQ(settings.adapter, Adapter::kVga);
   EXPECT_FALSE(settings.volume);
   EXPECT_FALSE(settings.mute);
+}
+
+TEST(SettingsFile, AWarningQuotesNoControlCharacterAndNoLongWord) {
+  std::vector<std::string> warnings;
+  ParseSettings("adapter = \x1b]0;owned\x07\nvolume = " + std::string(60000, '9') + "\n" +
+                    std::string(50000, 'k') + "\n",
+                warnings);
+  const std::vector<std::string> expected = {
+      "line 1: bad value '\\x1b]0;owned\\x07' for adapter, ignored",
+      "line 2: bad value '" + std::string(40, '9') + "...' for volume, ignored",
+      "line 3: no 'key = value' in '" + std::string(40, 'k') + "...', ignored",
+  };
+  EXPECT_EQ(warnings, expected);
 }
 
 TEST(SettingsFile, SavingTheWindowKeepsTheOtherLinesAndComments) {
@@ -97,7 +112,7 @@ TEST(SettingsFile, SavingTheWindowKeepsTheOtherLinesAndComments) {
     ASSERT_TRUE(saved) << saved.Why();
   }
   EXPECT_EQ(Contents(path),
-            "# chosen by hand\nphosphor = amber\nwindow-x = 11\nfullscreen = yes\n"
+            "# chosen by hand\nphosphor = amber\nwindow-x = 11 # old\nfullscreen = yes\n"
             "window-y = 20\nwindow-width = 1024\nwindow-height = 768\n");
   struct stat status {};
   ASSERT_EQ(::stat(path.c_str(), &status), 0);
@@ -109,6 +124,68 @@ TEST(SettingsFile, SavingTheWindowKeepsTheOtherLinesAndComments) {
   std::vector<std::string> warnings;
   EXPECT_EQ(LoadSettings(path, warnings).phosphor, Phosphor::kAmber);
   EXPECT_TRUE(warnings.empty());
+  std::filesystem::remove_all(directory);
+}
+
+TEST(SettingsFile, ARewriteKeepsTheCommentsOfWindowLinesAndTheFilesLineEnds) {
+  const std::vector<std::pair<std::string, std::string>> entries = {{"window-x", "11"},
+                                                                    {"window-y", "-4"}};
+  struct Case {
+    std::string text;
+    std::string rewritten;
+  } cases[] = {
+      {"window-x = 5  # where I like it\n", "window-x = 11  # where I like it\nwindow-y = -4\n"},
+      {"  window-x=5#mine\n", "window-x = 11#mine\nwindow-y = -4\n"},
+      {"# mine\r\nwindow-x = 5 # left\r\nmute = yes\r\n",
+       "# mine\r\nwindow-x = 11 # left\r\nmute = yes\r\nwindow-y = -4\r\n"},
+      // A last line without its line end gets one.
+      {"mute = yes\r\nwindow-y = 3", "mute = yes\r\nwindow-y = -4\nwindow-x = 11\r\n"},
+      {"", "window-x = 11\nwindow-y = -4\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithEntries(c.text, entries), c.rewritten) << c.text;
+}
+
+TEST(SettingsFile, AFileThatIsALinkKeepsItsLinkAndAStaleRewriteIsRemoved) {
+  const auto directory = testing::MakeTemporaryDirectory();
+  const auto config = directory / "config" / "kegelrace";
+  const auto dotfiles = directory / "dotfiles";
+  std::filesystem::create_directories(config);
+  std::filesystem::create_directories(dotfiles);
+  const auto path = config / "kegelrace.conf";
+  const auto target = dotfiles / "kegelrace.conf";
+  std::ofstream(target) << "phosphor = amber\n";
+  ::chmod(target.c_str(), 0600);
+  std::filesystem::create_symlink("../../dotfiles/kegelrace.conf", path);
+  // What killed rewrites left, beside the link and beside its file, and what
+  // only looks like it.
+  for (const auto& stale :
+       {config / ".kegelrace.conf.AbC123", dotfiles / ".kegelrace.conf.x1y2z3"}) {
+    std::ofstream(stale) << "half";
+  }
+  std::ofstream(dotfiles / ".kegelrace.conf.toolong7") << "mine";
+  std::ofstream(dotfiles / "kegelrace.conf.AbC123") << "mine";
+  RemoveStaleTemporaryFilesOf(path);
+  auto names = [](const std::filesystem::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      found.push_back(entry.path().filename().string());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  EXPECT_EQ(names(config), std::vector<std::string>{"kegelrace.conf"});
+  EXPECT_EQ(names(dotfiles), (std::vector<std::string>{".kegelrace.conf.toolong7", "kegelrace.conf",
+                                                       "kegelrace.conf.AbC123"}));
+
+  const auto saved = SaveSettings(path, {{"fullscreen", "yes"}});
+  ASSERT_TRUE(saved) << saved.Why();
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(Contents(target), "phosphor = amber\nfullscreen = yes\n");
+  struct stat status {};
+  ASSERT_EQ(::stat(target.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  EXPECT_EQ(names(config), std::vector<std::string>{"kegelrace.conf"});
+  EXPECT_EQ(names(dotfiles).size(), 3u);
   std::filesystem::remove_all(directory);
 }
 
@@ -153,8 +230,10 @@ TEST(SettingsFile, APipeADeviceOrAHugeFileGivesOneWarningAndIsLeftAsItIs) {
     std::filesystem::remove(path);
     c.make();
     std::vector<std::string> warnings;
-    EXPECT_EQ(LoadSettings(path, warnings), Settings{}) << c.what;
+    bool leaveAlone = false;
+    EXPECT_EQ(LoadSettings(path, warnings, &leaveAlone), Settings{}) << c.what;
     EXPECT_EQ(warnings, std::vector<std::string>{c.warning}) << c.what;
+    EXPECT_TRUE(leaveAlone) << c.what;
     struct stat before {};
     ASSERT_EQ(::lstat(path.c_str(), &before), 0);
     const auto saved = SaveSettings(path, {{"fullscreen", "no"}});

@@ -131,8 +131,15 @@ void PlaySession(Adapter adapter, int games, std::mt19937& random, Soak& soak) {
   ++soak.sessions;
 }
 
+// Under a sanitizer every game costs many times as much: fewer games, still
+// enough wins for the memory spans compared below.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kGames = 60;
+#else
+constexpr int kGames = 200;
+#endif
+
 TEST(Soak, RandomKeysThroughHundredsOfGamesOnEveryAdapter) {
-  constexpr int kGames = 200;
   std::mt19937 random(20240601);
   Soak soak;
   // The narrow two-colour screen ends each program at its opening; the other

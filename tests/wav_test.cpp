@@ -15,6 +15,7 @@ namespace {
 
 using testing::MakeTemporaryDirectory;
 using testing::RunScript;
+using testing::WriteLimit;
 
 constexpr int kRate = 48000;
 
@@ -116,6 +117,37 @@ TEST(Wav, AFileThatCannotBeWrittenIsReported) {
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.errors.find("cannot write"), std::string::npos) << result.errors;
   EXPECT_TRUE(std::filesystem::is_empty(directory));
+  std::filesystem::remove_all(directory);
+}
+
+TEST(Wav, AFailedWriteSaysWhyAndLeavesNoFile) {
+  struct Case {
+    const char* what;
+    std::uint64_t limit;  // on the size of the files written, 0: none
+    std::string path;
+    std::string why;
+  };
+  const auto directory = MakeTemporaryDirectory();
+  const Case cases[] = {
+      {"a missing directory", 0, (directory / "missing" / "sound.wav").string(),
+       "cannot write " + (directory / "missing" / "sound.wav.part").string() +
+           ": No such file or directory"},
+      {"a disk that fills up", 4096, (directory / "sound.wav").string(),
+       "cannot write " + (directory / "sound.wav.part").string() + ": File too large"},
+  };
+  for (const Case& c : cases) {
+    HeadlessOptions options;
+    options.bare = true;
+    options.wavPath = c.path;
+    const auto result = [&] {
+      std::optional<WriteLimit> full;
+      if (c.limit != 0) full.emplace(c.limit);
+      return RunScript("tone 440 18\n", options);
+    }();
+    EXPECT_EQ(result.status, 1) << c.what;
+    EXPECT_EQ(result.errors, "kegelrace: " + c.why + "\n") << c.what;
+    EXPECT_TRUE(std::filesystem::is_empty(directory)) << c.what;
+  }
   std::filesystem::remove_all(directory);
 }
 

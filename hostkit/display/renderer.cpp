@@ -300,11 +300,4 @@ std::uint32_t BorderColour(const VideoFrame& frame) {
   return PaletteColour(frame.borderValue);
 }
 
-bool BlinkVisible(double seconds) {
-  constexpr double kRefreshHz = 70;
-  constexpr long long kFramesPerPhase = 32;
-  const auto frame = static_cast<long long>(std::floor(std::max(seconds, 0.0) * kRefreshHz));
-  return (frame / kFramesPerPhase) % 2 == 0;
-}
-
 }  // namespace kegel

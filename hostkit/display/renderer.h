@@ -53,8 +53,4 @@ void RenderPixelArea(const VideoFrame& frame, int left, int top, int width, int 
 // The colour of the border around the screen.
 std::uint32_t BorderColour(const VideoFrame& frame);
 
-// Whether blinking characters show at `seconds` of display time: the text
-// screen refreshes at 70 Hz and blinks 32 frames on, 32 frames off.
-bool BlinkVisible(double seconds);
-
 }  // namespace kegel

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "hostkit/display/renderer.h"
+#include "hostkit/time/display_times.h"
 
 namespace kegel {
 namespace {

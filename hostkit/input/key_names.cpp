@@ -26,10 +26,36 @@ constexpr std::pair<std::string_view, int> kExtended[] = {
     {"f11", scan::kF11},     {"f12", scan::kF12}};
 constexpr int kFunctionKeys = 10;  // F1 to F10 have consecutive scan codes
 
+bool Printable(unsigned char code) {
+  return code > ' ' && code < 0x7F;
+}
+
 }  // namespace
 
+std::optional<std::string> KeyFromCodeName(std::string_view name) {
+  if (name.size() == 1 && Printable(static_cast<unsigned char>(name[0]))) return std::string(name);
+  if (name.substr(0, 5) == "code:") {
+    const auto code = Integer(name.substr(5));
+    if (code && *code >= 1 && *code <= 255) return std::string(1, static_cast<char>(*code));
+  }
+  if (name.substr(0, 5) == "scan:") {
+    const auto code = Integer(name.substr(5));
+    if (code && *code >= 0 && *code <= 255) return Keyboard::Extended(*code);
+  }
+  return std::nullopt;
+}
+
+std::string CodeNameOfKey(std::string_view key) {
+  if (key.size() == 1) {
+    const auto code = static_cast<unsigned char>(key[0]);
+    if (Printable(code)) return std::string(key);
+    return "code:" + std::to_string(code);
+  }
+  return "scan:" + std::to_string(key.size() == 2 ? static_cast<unsigned char>(key[1]) : 0);
+}
+
 std::optional<std::string> KeyFromName(std::string_view name) {
-  if (name.size() == 1 && name[0] > ' ' && name[0] < 0x7F) return std::string(name);
+  if (auto key = KeyFromCodeName(name)) return key;
   for (const auto& [keyName, code] : kCharacters) {
     if (name == keyName) return std::string(1, code);
   }
@@ -45,25 +71,15 @@ std::optional<std::string> KeyFromName(std::string_view name) {
   if (name.size() == 3 && name.substr(0, 2) == "kp" && name[2] >= '0' && name[2] <= '9') {
     return std::string(1, name[2]);
   }
-  if (name.substr(0, 5) == "code:") {
-    const auto code = Integer(name.substr(5));
-    if (code && *code >= 1 && *code <= 255) return std::string(1, static_cast<char>(*code));
-  }
-  if (name.substr(0, 5) == "scan:") {
-    const auto code = Integer(name.substr(5));
-    if (code && *code >= 0 && *code <= 255) return Keyboard::Extended(*code);
-  }
   return std::nullopt;
 }
 
 std::string NameOfKey(std::string_view key) {
   if (key.size() == 1) {
-    const auto code = static_cast<unsigned char>(key[0]);
-    if (code > ' ' && code < 0x7F) return std::string(key);
     for (const auto& [keyName, character] : kCharacters) {
       if (key[0] == character) return std::string(keyName);
     }
-    return "code:" + std::to_string(code);
+    return CodeNameOfKey(key);
   }
   const int scanCode = key.size() == 2 ? static_cast<unsigned char>(key[1]) : 0;
   if (scanCode >= scan::kF1 && scanCode < scan::kF1 + kFunctionKeys) {
@@ -72,7 +88,7 @@ std::string NameOfKey(std::string_view key) {
   for (const auto& [keyName, code] : kExtended) {
     if (scanCode == code) return std::string(keyName);
   }
-  return "scan:" + std::to_string(scanCode);
+  return CodeNameOfKey(key);
 }
 
 }  // namespace kegel

@@ -15,4 +15,10 @@ std::optional<std::string> KeyFromName(std::string_view name);
 // "code:N" or "scan:N".
 std::string NameOfKey(std::string_view key);
 
+// The plain names that need no word list, as a recording keeps them: the
+// character itself where it is printable, else "code:N" (a character, 1-255)
+// or "scan:N" (an extended key, 0-255); and the key such a name stands for.
+std::string CodeNameOfKey(std::string_view key);
+std::optional<std::string> KeyFromCodeName(std::string_view name);
+
 }  // namespace kegel

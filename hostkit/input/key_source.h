@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -23,5 +24,14 @@ class KeySource {
   virtual ~KeySource() = default;
   virtual std::optional<Press> Answer() = 0;
 };
+
+// How long a player at the keyboard who is not a person (a computer player,
+// a replay) takes over a key where people watch, so they can follow: a move,
+// and a character of a name.  In the program's time.
+inline constexpr std::chrono::milliseconds kThinkingPause{600};
+inline constexpr std::chrono::milliseconds kTypingPause{125};
+inline std::chrono::milliseconds PauseBefore(const KeySource::Press& press) {
+  return press.typing ? kTypingPause : kThinkingPause;
+}
 
 }  // namespace kegel

@@ -1,17 +1,20 @@
 #include "hostkit/replay/recording.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cmath>
 #include <cstring>
-#include <sstream>
+#include <string>
+#include <type_traits>
 
-#include "pc/keyboard.h"
+#include "hostkit/input/key_names.h"
+#include "os/regular_file.h"
 
 namespace kegel {
 namespace {
 
-constexpr std::string_view kHead = "kegelrace recording 1";
+// A recording is read this much at a time.
+constexpr std::size_t kPieceBytes = 64 * 1024;
 constexpr std::uint64_t kFnvPrime = 1099511628211ULL;
 
 void Mix(std::uint64_t& hash, std::uint64_t value, int bytes) {
@@ -48,13 +51,6 @@ std::optional<Number> Parse(std::string_view text, int base = 10) {
   return value;
 }
 
-std::string Hex(std::uint64_t value) {
-  char buffer[17];
-  const auto result = std::to_chars(buffer, buffer + 16, value, 16);
-  return std::string(16 - static_cast<std::size_t>(result.ptr - buffer), '0') +
-         std::string(buffer, result.ptr);
-}
-
 }  // namespace
 
 void ToneDigest::Add(const ToneEntry& entry) {
@@ -74,145 +70,156 @@ std::uint64_t ScreenDigest(const VideoFrame& frame) {
   return hash;
 }
 
-std::string KeyText(const std::string& key) {
-  if (key.size() == 2 && key[0] == '\0') {
-    return "scan:" + std::to_string(static_cast<unsigned char>(key[1]));
-  }
-  const auto code = static_cast<unsigned char>(key.at(0));
-  if (code > ' ' && code < 0x7F) return key;
-  return "code:" + std::to_string(code);
+std::uint32_t ShortScreenDigest(const VideoFrame& frame) {
+  const std::uint64_t hash = ScreenDigest(frame);
+  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
-std::optional<std::string> KeyFromText(std::string_view text) {
-  if (text.size() == 1 && text[0] > ' ' && text[0] < 0x7F) return std::string(text);
-  const bool scan = text.starts_with("scan:");
-  if (!scan && !text.starts_with("code:")) return std::nullopt;
-  const auto code = Parse<int>(text.substr(5));
-  if (!code || *code < (scan ? 0 : 1) || *code > 255) return std::nullopt;
-  if (scan) return Keyboard::Extended(*code);
-  return std::string(1, static_cast<char>(*code));
+RecordingReader::RecordingReader(std::string_view name) : name_(name) {}
+
+Error RecordingReader::Fault(int number, const std::string& what) {
+  faulty_ = true;
+  return Error{name_ + ": line " + std::to_string(number) + ": " + what};
+}
+
+std::optional<Error> RecordingReader::Take(std::string_view bytes) {
+  if (faulty_) return Error{"the recording was refused"};
+  while (!bytes.empty()) {
+    const std::size_t newline = bytes.find('\n');
+    const std::string_view part = bytes.substr(0, newline);
+    // A line too long to be one is refused before the rest of it is read.
+    if (part.size() > kMostRecordingLineBytes - pending_.size()) {
+      ++number_;
+      return Fault(number_, number_ == 1 ? NotARecording()
+                                         : "longer than " +
+                                               std::to_string(kMostRecordingLineBytes) + " bytes");
+    }
+    pending_ += part;
+    if (newline == std::string_view::npos) return std::nullopt;
+    bytes.remove_prefix(newline + 1);
+    if (auto fault = Line(pending_)) return fault;
+    pending_.clear();
+  }
+  return std::nullopt;
+}
+
+Result<Recording> RecordingReader::Finish() {
+  if (faulty_) return Error{"the recording was refused"};
+  if (!pending_.empty()) {
+    if (auto fault = Line(pending_)) return *fault;
+    pending_.clear();
+  }
+  if (!clockSeen_) return Fault(number_ + 1, "the recording ends before its clock line");
+  return std::move(recording_);
+}
+
+std::string RecordingReader::NotARecording() {
+  return "this is not a kegelrace recording (\"" + std::string(kRecordingHead) +
+         std::to_string(kRecordingVersion) + "\" expected)";
+}
+
+std::optional<Error> RecordingReader::Line(std::string_view line) {
+  ++number_;
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  if (number_ == 1) {
+    for (int version = 1; version <= kRecordingVersion; ++version) {
+      if (line == std::string(kRecordingHead) + std::to_string(version))
+        recording_.version = version;
+    }
+    if (recording_.version == 0) return Fault(1, NotARecording());
+    return std::nullopt;
+  }
+  const std::vector<std::string_view> words = Words(line);
+  // Blank lines may end the file (an editor's last line feed); anywhere else
+  // the first of them is at fault.
+  if (words.empty() && number_ > 3) {
+    if (blank_ == 0) blank_ = number_;
+    return std::nullopt;
+  }
+  if (blank_ != 0) {
+    return Fault(
+        blank_, recording_.end ? "nothing may follow the end line" : "\"key\" or \"end\" expected");
+  }
+  if (recording_.end) return Fault(number_, "nothing may follow the end line");
+  const std::string_view kind = words.empty() ? std::string_view{} : words.front();
+  if (number_ == 2) {
+    if (kind != "options") return Fault(number_, "the options line is missing");
+    recording_.optionsLine = number_;
+    for (std::size_t i = 1; i < words.size(); ++i) recording_.options.emplace_back(words[i]);
+  } else if (number_ == 3) {
+    const auto seconds =
+        words.size() == 2 && kind == "clock" ? Parse<double>(words[1]) : std::nullopt;
+    if (!seconds || !(*seconds >= 0 && *seconds < 86400)) {
+      return Fault(number_, "\"clock SECONDS\" (seconds since midnight) expected");
+    }
+    recording_.clockSeconds = *seconds;
+    clockSeen_ = true;
+  } else if (kind == "key") {
+    return KeyLine(words);
+  } else if (kind == "end") {
+    return EndLine(words);
+  } else {
+    return Fault(number_, "\"key\" or \"end\" expected");
+  }
+  return std::nullopt;
+}
+
+std::optional<Error> RecordingReader::KeyLine(const std::vector<std::string_view>& words) {
+  // Version 2 adds the screen's digest to every key.
+  const bool digests = recording_.version >= 2;
+  const bool shaped = words.size() == (digests ? 4u : 3u);
+  const auto cycle = shaped ? Parse<std::uint64_t>(words[1]) : std::nullopt;
+  const auto key = shaped ? KeyFromCodeName(words[2]) : std::nullopt;
+  const auto screen = shaped && digests ? Parse<std::uint32_t>(words[3], 16) : std::nullopt;
+  if (!cycle || !key || (digests && !screen)) {
+    return Fault(number_,
+                 digests ? "\"key TIME NAME SCREEN\" expected" : "\"key TIME NAME\" expected");
+  }
+  if (!recording_.keys.empty() && *cycle < recording_.keys.back().cycle) {
+    return Fault(number_, "the key comes before the key of the line above");
+  }
+  if (recording_.keys.size() == kMostRecordedKeys) {
+    return Fault(number_, "more keys than the " + std::to_string(kMostRecordedKeys) +
+                              " a recording may hold");
+  }
+  recording_.keys.push_back({*cycle, *key, number_, screen});
+  return std::nullopt;
+}
+
+std::optional<Error> RecordingReader::EndLine(const std::vector<std::string_view>& words) {
+  const bool shaped = words.size() == 7 && words[2] == "tones" && words[5] == "screen";
+  const auto cycle = shaped ? Parse<std::uint64_t>(words[1]) : std::nullopt;
+  const auto count = shaped ? Parse<std::uint64_t>(words[3]) : std::nullopt;
+  const auto tones = shaped ? Parse<std::uint64_t>(words[4], 16) : std::nullopt;
+  const auto screen = shaped ? Parse<std::uint64_t>(words[6], 16) : std::nullopt;
+  if (!cycle || !count || !tones || !screen) {
+    return Fault(number_, "\"end TIME tones COUNT DIGEST screen DIGEST\" expected");
+  }
+  if (!recording_.keys.empty() && *cycle < recording_.keys.back().cycle) {
+    return Fault(number_, "the end comes before the last key");
+  }
+  recording_.end = Recording::End{*cycle, ToneDigest{*count, *tones}, *screen};
+  return std::nullopt;
 }
 
 Result<Recording> ParseRecording(std::string_view text, std::string_view name) {
-  Recording recording;
-  int number = 0;
-  auto fault = [&](const std::string& what) {
-    return Error{std::string(name) + ": line " + std::to_string(number) + ": " + what};
-  };
-  std::size_t at = 0;
-  bool clockSeen = false;
-  while (at < text.size()) {
-    const std::size_t newline = text.find('\n', at);
-    std::string_view line =
-        text.substr(at, newline == std::string_view::npos ? text.npos : newline - at);
-    at = newline == std::string_view::npos ? text.size() : newline + 1;
-    ++number;
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    const std::vector<std::string_view> words = Words(line);
-    if (number == 1) {
-      if (line != kHead)
-        return fault("this is not a kegelrace recording (\"" + std::string(kHead) + "\" expected)");
-      continue;
-    }
-    if (recording.end) return fault("nothing may follow the end line");
-    const std::string_view kind = words.empty() ? std::string_view{} : words.front();
-    if (number == 2) {
-      if (kind != "options") return fault("the options line is missing");
-      recording.optionsLine = number;
-      for (std::size_t i = 1; i < words.size(); ++i) recording.options.emplace_back(words[i]);
-    } else if (number == 3) {
-      const auto seconds =
-          words.size() == 2 && kind == "clock" ? Parse<double>(words[1]) : std::nullopt;
-      if (!seconds || !(*seconds >= 0 && *seconds < 86400)) {
-        return fault("\"clock SECONDS\" (seconds since midnight) expected");
-      }
-      recording.clockSeconds = *seconds;
-      clockSeen = true;
-    } else if (kind == "key") {
-      const auto cycle = words.size() == 3 ? Parse<std::uint64_t>(words[1]) : std::nullopt;
-      const auto key = words.size() == 3 ? KeyFromText(words[2]) : std::nullopt;
-      if (!cycle || !key) return fault("\"key TIME NAME\" expected");
-      if (!recording.keys.empty() && *cycle < recording.keys.back().cycle) {
-        return fault("the key comes before the key of the line above");
-      }
-      recording.keys.push_back({*cycle, *key, number});
-    } else if (kind == "end") {
-      const bool shaped = words.size() == 7 && words[2] == "tones" && words[5] == "screen";
-      const auto cycle = shaped ? Parse<std::uint64_t>(words[1]) : std::nullopt;
-      const auto count = shaped ? Parse<std::uint64_t>(words[3]) : std::nullopt;
-      const auto tones = shaped ? Parse<std::uint64_t>(words[4], 16) : std::nullopt;
-      const auto screen = shaped ? Parse<std::uint64_t>(words[6], 16) : std::nullopt;
-      if (!cycle || !count || !tones || !screen) {
-        return fault("\"end TIME tones COUNT DIGEST screen DIGEST\" expected");
-      }
-      if (!recording.keys.empty() && *cycle < recording.keys.back().cycle) {
-        return fault("the end comes before the last key");
-      }
-      recording.end = Recording::End{*cycle, ToneDigest{*count, *tones}, *screen};
-    } else {
-      return fault("\"key\" or \"end\" expected");
-    }
-  }
-  if (!clockSeen) {
-    ++number;
-    return fault("the recording ends before its clock line");
-  }
-  return recording;
+  RecordingReader reader(name);
+  if (auto fault = reader.Take(text)) return *fault;
+  return reader.Finish();
 }
 
 Result<Recording> ReadRecording(const std::filesystem::path& path) {
   const std::string name = path.string();
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
-    return Error{"cannot read the recording " + name + ": " +
-                 (error ? error.message() : std::string("it is not a file"))};
+  auto file = RegularFile::Open(path);
+  if (!file) return Error{"cannot read the recording " + name + ": " + file.Why()};
+  RecordingReader reader(name);
+  std::vector<char> piece(kPieceBytes);
+  for (;;) {
+    const auto n = file->Read(piece.data(), piece.size());
+    if (!n) return Error{"cannot read the recording " + name + ": " + std::strerror(errno)};
+    if (*n == 0) return reader.Finish();
+    if (auto fault = reader.Take(std::string_view(piece.data(), *n))) return *fault;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in || in.bad()) {
-    return Error{"cannot read the recording " + name + ": " + std::strerror(errno)};
-  }
-  return ParseRecording(text.str(), name);
-}
-
-Result<std::unique_ptr<KeyRecorder>> KeyRecorder::Create(const std::filesystem::path& path,
-                                                         const std::vector<std::string>& options,
-                                                         double clockSeconds) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    return Error{"cannot write the recording " + path.string() + ": " + std::strerror(errno)};
-  }
-  std::unique_ptr<KeyRecorder> recorder(new KeyRecorder(path, std::move(out)));
-  std::string head = std::string(kHead) + "\noptions";
-  for (const std::string& word : options) head += " " + word;
-  char clock[64];
-  const auto written = std::to_chars(clock, clock + sizeof clock, clockSeconds);
-  recorder->Write(head + "\nclock " + std::string(clock, written.ptr));
-  if (recorder->failed_) return Error{"cannot write the recording " + path.string()};
-  return recorder;
-}
-
-void KeyRecorder::Write(const std::string& line) {
-  if (failed_) return;
-  out_ << line << '\n';
-  out_.flush();
-  if (out_) return;
-  failed_ = true;
-  if (report_) {
-    report_("cannot write the recording " + path_.string() + "; it ends before this key");
-  }
-}
-
-void KeyRecorder::Key(std::uint64_t cycle, const std::string& key) {
-  Write("key " + std::to_string(cycle) + " " + KeyText(key));
-}
-
-void KeyRecorder::End(std::uint64_t cycle, const VideoFrame& screen) {
-  if (ended_) return;
-  ended_ = true;
-  Write("end " + std::to_string(cycle) + " tones " + std::to_string(tones_.count) + " " +
-        Hex(tones_.hash) + " screen " + Hex(ScreenDigest(screen)));
 }
 
 }  // namespace kegel

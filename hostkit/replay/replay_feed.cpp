@@ -1,5 +1,6 @@
 #include "hostkit/replay/replay_feed.h"
 
+#include "hostkit/input/key_names.h"
 #include "hostkit/time/virtual_clock.h"
 
 namespace kegel {
@@ -24,8 +25,8 @@ bool ReplayFeed::Deliver(std::uint64_t now, Keyboard& keyboard, bool one) {
 std::string ReplayFeed::AtKey(std::size_t index) const {
   const Recording::Key& key = recording_.keys[index];
   return name_ + ": line " + std::to_string(key.line) + ": the replay went apart at key " +
-         std::to_string(index + 1) + " (" + KeyText(key.key) + " at " + SecondsText(key.cycle) +
-         " s)";
+         std::to_string(index + 1) + " (" + CodeNameOfKey(key.key) + " at " +
+         SecondsText(key.cycle) + " s)";
 }
 
 std::string ReplayFeed::Apart(const std::string& what) {
@@ -33,15 +34,18 @@ std::string ReplayFeed::Apart(const std::string& what) {
   return what;
 }
 
-std::string ReplayFeed::Taken(std::uint64_t now, const std::string& key) {
+std::string ReplayFeed::Taken(std::uint64_t now, const std::string& key, const VideoFrame& screen) {
   if (!HasKeys()) return {};
   const std::size_t index = taken_++;
   const Recording::Key& expected = recording_.keys[index];
   if (key != expected.key) {
-    return Apart(AtKey(index) + ": the program took " + KeyText(key) + " instead");
+    return Apart(AtKey(index) + ": the program took " + CodeNameOfKey(key) + " instead");
   }
   if (now != expected.cycle) {
     return Apart(AtKey(index) + ": the program took it at " + SecondsText(now) + " s");
+  }
+  if (expected.screen && *expected.screen != ShortScreenDigest(screen)) {
+    return Apart(AtKey(index) + ": the program showed another screen as it took it");
   }
   return {};
 }

@@ -29,9 +29,10 @@ class ReplayFeed {
   bool Deliver(std::uint64_t now, Keyboard& keyboard, bool one = false);
 
   void Tone(const ToneEntry& entry) { tones_.Add(entry); }
-  // The program took `key` at `now`.  Returns the sentence when this is where
-  // the program went apart from the recording, else empty.
-  std::string Taken(std::uint64_t now, const std::string& key);
+  // The program took `key` at `now`, showing `screen`.  Returns the sentence
+  // when this is where the program went apart from the recording (another
+  // key, another time, another screen), else empty.
+  std::string Taken(std::uint64_t now, const std::string& key, const VideoFrame& screen);
   // The program rests at `now`: it waits for a key and nothing is queued, or it
   // has ended.  Returns the sentence when the recording expected otherwise.
   std::string Rests(std::uint64_t now, const VideoFrame& screen);

@@ -1,13 +1,12 @@
 #include "hostkit/settings/settings_file.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 
 #include "hostkit/display/display_names.h"
+#include "os/printable.h"
 #include "os/regular_file.h"
 #include "os/temporary_file.h"
 
@@ -75,6 +74,14 @@ std::optional<std::string_view> KeyOf(std::string_view line) {
   return Trim(line.substr(0, equals));
 }
 
+// A line's comment with the blanks before it, as it stands: "  # the warm one".
+std::string_view CommentOf(std::string_view line) {
+  const std::size_t hash = line.find('#');
+  if (hash == std::string_view::npos) return {};
+  const std::size_t lastBefore = line.substr(0, hash).find_last_not_of(kBlanks);
+  return line.substr(lastBefore == std::string_view::npos ? 0 : lastBefore + 1);
+}
+
 std::string Sentence(int lineNumber, const std::string& what) {
   return "line " + std::to_string(lineNumber) + ": " + what + ", ignored";
 }
@@ -83,13 +90,6 @@ std::optional<std::filesystem::path> AbsoluteDirectory(const char* variable) {
   const char* value = std::getenv(variable);
   if (value == nullptr || value[0] != '/') return std::nullopt;
   return std::filesystem::path(value);
-}
-
-mode_t CurrentUmask() {
-  // Reading the mask means setting it; it is set back at once.
-  const mode_t mask = ::umask(022);
-  ::umask(mask);
-  return mask;
 }
 
 }  // namespace
@@ -106,18 +106,17 @@ Settings ParseSettings(std::string_view text, std::vector<std::string>& warnings
     if (content.empty()) continue;
     const std::size_t equals = content.find('=');
     if (equals == std::string_view::npos) {
-      warnings.push_back(
-          Sentence(lineNumber, "no 'key = value' in '" + std::string(content) + "'"));
+      warnings.push_back(Sentence(lineNumber, "no 'key = value' in '" + Printable(content) + "'"));
       continue;
     }
     const std::string_view key = Trim(content.substr(0, equals));
     const std::string_view value = Trim(content.substr(equals + 1));
     const auto applied = Apply(settings, key, value);
     if (!applied) {
-      warnings.push_back(Sentence(lineNumber, "unknown key '" + std::string(key) + "'"));
+      warnings.push_back(Sentence(lineNumber, "unknown key '" + Printable(key) + "'"));
     } else if (!*applied) {
       warnings.push_back(
-          Sentence(lineNumber, "bad value '" + std::string(value) + "' for " + std::string(key)));
+          Sentence(lineNumber, "bad value '" + Printable(value) + "' for " + std::string(key)));
     }
   }
   return settings;
@@ -138,24 +137,36 @@ std::vector<std::pair<std::string, std::string>> WindowEntries(const Settings& s
 
 std::string WithEntries(std::string_view text,
                         const std::vector<std::pair<std::string, std::string>>& entries) {
+  // New lines end as the file's first line does, so a file kept with CR LF
+  // stays so.
+  const std::size_t firstEnd = text.find('\n');
+  const std::string_view newline =
+      firstEnd != std::string_view::npos && firstEnd > 0 && text[firstEnd - 1] == '\r' ? "\r\n"
+                                                                                       : "\n";
   std::vector<bool> written(entries.size(), false);
   std::string result;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
+    std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     const auto key = KeyOf(line);
     bool replaced = false;
     for (std::size_t i = 0; key && i < entries.size(); ++i) {
       if (*key != entries[i].first) continue;
-      // A key set twice keeps only its first line, which holds the new value.
-      if (!written[i]) result += entries[i].first + " = " + entries[i].second + "\n";
+      // A key set twice keeps only its first line, which holds the new value
+      // and the line's own comment and line end.
+      if (!written[i]) {
+        const bool crlf = line.ends_with('\r');
+        if (crlf) line.remove_suffix(1);
+        result += entries[i].first + " = " + entries[i].second + std::string(CommentOf(line)) +
+                  (crlf ? "\r\n" : "\n");
+      }
       written[i] = replaced = true;
     }
     if (!replaced) result += std::string(line) + "\n";
   }
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (!written[i]) result += entries[i].first + " = " + entries[i].second + "\n";
+    if (!written[i]) result += entries[i].first + " = " + entries[i].second + std::string(newline);
   }
   return result;
 }
@@ -170,19 +181,20 @@ std::optional<std::filesystem::path> SettingsPath() {
   return *directory / "kegelrace" / "kegelrace.conf";
 }
 
-Settings LoadSettings(const std::filesystem::path& path, std::vector<std::string>& warnings) {
+Settings LoadSettings(const std::filesystem::path& path, std::vector<std::string>& warnings,
+                      bool* leaveAlone) {
+  if (leaveAlone != nullptr) *leaveAlone = false;
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return {};
+  auto refuse = [&](const std::string& warning) {
+    warnings.push_back(warning + ", ignored");
+    if (leaveAlone != nullptr) *leaveAlone = true;
+    return Settings{};
+  };
   auto file = RegularFile::Open(path);
-  if (!file) {
-    warnings.push_back("cannot be read, ignored");
-    return {};
-  }
+  if (!file) return refuse("cannot be read");
   const auto text = file->ReadAll(kMostBytes);
-  if (!text) {
-    warnings.push_back(text.Why() + ", ignored");
-    return {};
-  }
+  if (!text) return refuse(text.Why());
   return ParseSettings(*text, warnings);
 }
 
@@ -201,16 +213,15 @@ Result<void> SaveSettings(const std::filesystem::path& path,
   }
   const std::string text = WithEntries(old, entries);
   if (text == old) return {};
+  // A file that is a symbolic link (into a folder of dotfiles) keeps its
+  // link: the file it leads to is replaced.
+  const auto target = LinkTarget(path);
+  if (!target) return cannot(std::strerror(ELOOP));
   std::error_code made;
-  std::filesystem::create_directories(path.parent_path(), made);
-  TemporaryFile temporary(path.parent_path(), path.filename().string());
-  if (!temporary.Created()) return cannot(std::strerror(errno));
-  // The new file gets the old one's permissions, or those of a new file.
-  struct stat oldStatus {};
-  const mode_t mode =
-      ::stat(path.c_str(), &oldStatus) == 0 ? oldStatus.st_mode & 07777 : 0666 & ~CurrentUmask();
-  if (::fchmod(temporary.Descriptor(), mode) != 0 || !temporary.Write(text) ||
-      !temporary.Replace(path)) {
+  std::filesystem::create_directories(target->parent_path(), made);
+  TemporaryFile temporary(target->parent_path(), target->filename().string());
+  if (!temporary.Created() || !temporary.TakeModeOf(*target) || !temporary.Write(text) ||
+      !temporary.Replace(*target)) {
     return cannot(std::strerror(errno));
   }
   return {};

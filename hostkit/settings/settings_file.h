@@ -39,8 +39,9 @@ Settings ParseSettings(std::string_view text, std::vector<std::string>& warnings
 std::vector<std::pair<std::string, std::string>> WindowEntries(const Settings& settings);
 
 // `text` with each of `entries` set: a line that sets the key gets the new
-// value, a key not yet there is added at the end; every other line, comments
-// included, stays as it was.
+// value (and keeps its comment and its line end), a key not yet there is added
+// at the end, with the line end of the file's first line; every other line,
+// comments included, stays as it was.
 std::string WithEntries(std::string_view text,
                         const std::vector<std::pair<std::string, std::string>>& entries);
 
@@ -50,13 +51,15 @@ std::optional<std::filesystem::path> SettingsPath();
 
 // The settings in the file at `path`: none when it does not exist; a file
 // that cannot be read (one that is not a regular file, or larger than 64 KiB)
-// gives a warning and no settings.
-Settings LoadSettings(const std::filesystem::path& path, std::vector<std::string>& warnings);
+// gives one warning and no settings, and sets `leaveAlone`: such a file is
+// not rewritten either.
+Settings LoadSettings(const std::filesystem::path& path, std::vector<std::string>& warnings,
+                      bool* leaveAlone = nullptr);
 
 // Sets `entries` in the file at `path`, keeping its other lines; the directory
 // is made if needed and the file replaced at once by a complete new one (a
-// temporary file renamed over it).  A file there that cannot be read is left
-// as it is.
+// temporary file renamed over it, beside the file a symbolic link leads to,
+// so the link stays).  A file there that cannot be read is left as it is.
 Result<void> SaveSettings(const std::filesystem::path& path,
                           const std::vector<std::pair<std::string, std::string>>& entries);
 

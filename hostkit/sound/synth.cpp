@@ -49,7 +49,7 @@ Synth::Synth(int sampleRate, double volume)
       unitsPerTick_(std::uint64_t{kCyclesPerMusicTick} * static_cast<std::uint64_t>(sampleRate)),
       bandLimit_(std::min(0.45 * sampleRate, kHighestBand)),
       harmonics_(HarmonicLevels()) {
-  if (sampleRate < 8000 || sampleRate > 384000) {
+  if (!PlaysAt(sampleRate)) {
     throw std::invalid_argument("sample rate " + std::to_string(sampleRate) + " is not supported");
   }
   // The Fourier series of a square wave of amplitude 1, summed one table at a

@@ -46,7 +46,10 @@ class QueueSource final : public SoundSource {
 class Synth {
  public:
   // `volume` scales the loudness, 0 (silent) to 1 (full).
+  // A rate that PlaysAt says no to is a caller's mistake (invalid_argument).
   Synth(int sampleRate, double volume);
+  // Whether a synth can play at `sampleRate` (8000 to 384000 Hz).
+  static bool PlaysAt(int sampleRate) { return sampleRate >= 8000 && sampleRate <= 384000; }
 
   int SampleRate() const { return sampleRate_; }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "hostkit/time/display_times.h"
 #include "pc/sound/tone_queue.h"
 
 namespace kegel {
@@ -13,7 +14,7 @@ constexpr std::uint64_t kCyclesPerDay = 86400ULL * kTimerHz;
 
 // The first cycle of display frame `frame`.
 std::uint64_t FrameBoundary(std::uint64_t frame) {
-  return (frame * kTimerHz + 59) / 60;
+  return (frame * kTimerHz + kFramesPerSecond - 1) / kFramesPerSecond;
 }
 
 }  // namespace
@@ -26,7 +27,7 @@ std::uint64_t VirtualClock::AfterTicks(std::uint64_t ticks) const {
 }
 
 std::uint64_t VirtualClock::NextFrame() const {
-  return FrameBoundary(cycles_ * 60 / kTimerHz + 1);
+  return FrameBoundary(cycles_ * kFramesPerSecond / kTimerHz + 1);
 }
 
 std::uint64_t VirtualClock::TicksTo(std::uint64_t cycle) const {
@@ -39,11 +40,17 @@ double VirtualClock::TimeOfDay() const {
 }
 
 std::string SecondsText(std::uint64_t cycles) {
-  const std::uint64_t millis = (cycles * 1000 + kTimerHz / 2) / kTimerHz;
+  // Whole seconds and the rest apart, so that no time of 64 bits overflows on
+  // its way to milliseconds.
+  std::uint64_t seconds = cycles / kTimerHz;
+  std::uint64_t millis = (cycles % kTimerHz * 1000 + kTimerHz / 2) / kTimerHz;
+  if (millis == 1000) {
+    ++seconds;
+    millis = 0;
+  }
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%llu.%03llu",
-                static_cast<unsigned long long>(millis / 1000),
-                static_cast<unsigned long long>(millis % 1000));
+  std::snprintf(buffer, sizeof buffer, "%llu.%03llu", static_cast<unsigned long long>(seconds),
+                static_cast<unsigned long long>(millis));
   return buffer;
 }
 

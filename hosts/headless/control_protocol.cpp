@@ -1,10 +1,10 @@
 #include "hosts/headless/control_protocol.h"
 
-#include <cstdio>
 #include <istream>
 #include <ostream>
 
 #include "hostkit/input/plain_number.h"
+#include "hostkit/time/virtual_clock.h"
 #include "pc/failure.h"
 
 namespace kegel {
@@ -191,12 +191,7 @@ void ControlProtocol::DataLine(const std::string& line) {
 }
 
 std::string ControlProtocol::TimeText() const {
-  const std::uint64_t millis = (host_.Cycles() * 1000 + kTimerHz / 2) / kTimerHz;
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%llu.%03llu",
-                static_cast<unsigned long long>(millis / 1000),
-                static_cast<unsigned long long>(millis % 1000));
-  return buffer;
+  return SecondsText(host_.Cycles());
 }
 
 void ControlProtocol::ToneQueued(const ToneEntry& entry) {

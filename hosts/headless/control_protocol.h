@@ -11,6 +11,7 @@
 
 #include "hosts/headless/unread_log.h"
 #include "hosts/headless/virtual_time_host.h"
+#include "pc/control_flow.h"
 #include "pc/machine.h"
 #include "pc/program.h"
 
@@ -69,7 +70,8 @@ class ControlProtocol final : private Machine::Observer {
   void DataLine(const std::string& line);
 
  private:
-  struct SessionEnd {};
+  // Ends the session from wherever the program is (control flow).
+  struct SessionEnd : ControlFlow {};
 
   void Stopped(VirtualTimeHost::Stop why);
   void ToneQueued(const ToneEntry& entry) override;

@@ -39,7 +39,7 @@ struct HeadlessOptions {
 // no sound device, driven line by line by the control protocol, and with
 // --wav the recorder of its sound; with --record the recorder of its keys,
 // with --replay the keys of a recording.
-class HeadlessSession final : private Machine::Observer {
+class HeadlessSession final {
  public:
   // Runs `program` (unless bare) at the first `run`.
   HeadlessSession(const HeadlessOptions& options, Program program, std::istream& in,
@@ -54,12 +54,6 @@ class HeadlessSession final : private Machine::Observer {
   int Run();
 
  private:
-  // Checks the replay where the program rests.
-  void Rested();
-  // Records and checks the keys the program takes and the tones it queues.
-  void KeyTaken(const std::string& key) override;
-  void ToneQueued(const ToneEntry& entry) override;
-
   HeadlessOptions options_;
   std::function<bool()> interrupted_;
   Program program_;

@@ -1,13 +1,20 @@
 #include "hosts/headless/wav_writer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
+#include <cstring>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
+
+#include "os/temporary_file.h"
 
 namespace kegel {
 namespace {
@@ -53,15 +60,58 @@ std::int16_t ToPcm(float sample) {
   return static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
 }
 
+// The WAV file under its temporary name: removed unless it is kept, and
+// every failure on the way said with its cause.
+class PartialFile {
+ public:
+  explicit PartialFile(std::filesystem::path path)
+      : path_(std::move(path)),
+        fd_(open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666)),
+        error_(errno) {}
+  ~PartialFile() {
+    if (fd_ >= 0) close(fd_);
+    if (!kept_) unlink(path_.c_str());
+  }
+  PartialFile(const PartialFile&) = delete;
+  PartialFile& operator=(const PartialFile&) = delete;
+
+  bool Opened() const { return fd_ >= 0; }
+  bool Write(const std::vector<char>& bytes) {
+    return Done(WriteAll(fd_, std::string_view(bytes.data(), bytes.size())));
+  }
+  bool WriteAtStart(const std::vector<char>& bytes) {
+    return Done(lseek(fd_, 0, SEEK_SET) == 0) && Write(bytes);
+  }
+  bool Close() {
+    const int fd = std::exchange(fd_, -1);
+    return Done(close(fd) == 0);
+  }
+  void Keep() { kept_ = true; }
+  Error Failed() const {
+    return Error{"cannot write " + path_.string() + ": " + std::strerror(error_)};
+  }
+
+ private:
+  bool Done(bool done) {
+    if (!done) error_ = errno;
+    return done;
+  }
+
+  std::filesystem::path path_;
+  int fd_;
+  int error_;
+  bool kept_ = false;
+};
+
 }  // namespace
 
 Result<void> WriteWav(const std::filesystem::path& path, SoundSource& source,
                       const std::function<bool()>& interrupted) {
   const std::filesystem::path partial = path.string() + ".part";
-  std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-  if (!out) return Error{"cannot write " + partial.string()};
+  PartialFile out(partial);
+  if (!out.Opened()) return out.Failed();
   std::vector<char> header = Header(0);
-  out.write(header.data(), static_cast<std::streamsize>(header.size()));
+  if (!out.Write(header)) return out.Failed();
 
   Synth synth(kWavSampleRate, 1.0);
   std::array<float, kBlock> samples{};
@@ -69,12 +119,7 @@ Result<void> WriteWav(const std::filesystem::path& path, SoundSource& source,
   std::uint64_t written = 0;
   bool tooLong = false;
   for (;;) {
-    if (interrupted && interrupted()) {
-      out.close();
-      std::error_code error;
-      std::filesystem::remove(partial, error);
-      return {};
-    }
+    if (interrupted && interrupted()) return {};
     const std::size_t count = synth.Render(source, samples);
     const std::size_t kept =
         static_cast<std::size_t>(std::min<std::uint64_t>(count, kMostSamples - written));
@@ -82,25 +127,17 @@ Result<void> WriteWav(const std::filesystem::path& path, SoundSource& source,
     for (std::size_t i = 0; i < kept; ++i) {
       Put16(bytes, static_cast<std::uint16_t>(ToPcm(samples[i])));
     }
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.Write(bytes)) return out.Failed();
     written += kept;
     if (kept < count) tooLong = true;
     if (count < kBlock || tooLong) break;
   }
   header = Header(written);
-  out.seekp(0);
-  out.write(header.data(), static_cast<std::streamsize>(header.size()));
-  out.close();
+  if (!out.WriteAtStart(header) || !out.Close()) return out.Failed();
   std::error_code error;
-  if (!out) {
-    std::filesystem::remove(partial, error);
-    return Error{"cannot write " + partial.string()};
-  }
   std::filesystem::rename(partial, path, error);
-  if (error) {
-    std::filesystem::remove(partial, error);
-    return Error{"cannot write " + path.string() + ": " + error.message()};
-  }
+  if (error) return Error{"cannot write " + path.string() + ": " + error.message()};
+  out.Keep();
   if (tooLong) {
     return Error{path.string() +
                  " holds only the first 12 hours of sound, as much as a WAV file can"};

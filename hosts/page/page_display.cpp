@@ -1,16 +1,8 @@
 #include "hosts/page/page_display.h"
 
-#include <algorithm>
-#include <cmath>
+#include "hostkit/time/display_times.h"
 
 namespace kegel {
-namespace {
-
-// The text display refreshes at 70 Hz and flips its blink phase every 32
-// refreshes.
-constexpr double kBlinkPhaseSeconds = 32.0 / 70.0;
-
-}  // namespace
 
 bool PageDisplay::Update(const Video& video, double seconds) {
   if (!shown_.Update(video, seconds)) return false;
@@ -28,8 +20,7 @@ bool PageDisplay::Update(const Video& video, double seconds) {
 
 double PageDisplay::SecondsToNextBlink(double seconds) const {
   if (!shown_.Blinks()) return -1;
-  const double phase = std::floor(std::max(seconds, 0.0) / kBlinkPhaseSeconds);
-  return (phase + 1) * kBlinkPhaseSeconds - seconds;
+  return SecondsToBlinkFlip(seconds);
 }
 
 }  // namespace kegel

@@ -4,15 +4,11 @@
 #include <chrono>
 #include <cmath>
 
+#include "hostkit/time/display_times.h"
 #include "hostkit/time/real_time.h"
 #include "hosts/page/page_bridge.h"
 
 namespace kegel {
-namespace {
-
-constexpr double kFramesPerSecond = 60;
-
-}  // namespace
 
 void WebHost::BeforeWait() {
   if (kegel_page_quitting() != 0) throw QuitAtOnce{};
@@ -53,8 +49,7 @@ void WebHost::WaitForKey() {
 void WebHost::WaitFrame() {
   BeforeWait();
   const double now = kegel_page_seconds();
-  const double next = (std::floor(now * kFramesPerSecond) + 1) / kFramesPerSecond;
-  Sleep(next - now);
+  Sleep(NextFrameStart(now) - now);
 }
 
 double WebHost::TimeOfDay() {

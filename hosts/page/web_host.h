@@ -4,6 +4,7 @@
 #include <string>
 
 #include "hosts/page/page_speaker.h"
+#include "pc/control_flow.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 
@@ -12,7 +13,7 @@ namespace kegel {
 // Thrown out of the program's next wait once the player has asked to quit at
 // once.  The game catches only its own failures and phase jumps, so this
 // unwinds the whole program; PageApp catches it.
-struct QuitAtOnce {};
+struct QuitAtOnce : ControlFlow {};
 
 // The host of the program in a page: real time from the page's steady clock,
 // and waits that hand the page's thread back to the browser until a timer or

@@ -1,13 +1,9 @@
 #include "hosts/window/real_time_host.h"
 
+#include "hostkit/time/display_times.h"
 #include "hostkit/time/real_time.h"
 
 namespace kegel {
-namespace {
-
-constexpr std::int64_t kFramesPerSecond = 60;
-
-}  // namespace
 
 RealTimeHost::RealTimeHost(int speedup) : speedup_(speedup), start_(Clock::now()) {}
 
@@ -65,13 +61,8 @@ void RealTimeHost::WaitForKey() {
 
 void RealTimeHost::WaitFrame() {
   AnnounceScreen();
-  constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
   const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start_);
-  const std::int64_t nextFrame =
-      elapsed.count() * speedup_ * kFramesPerSecond / kNanosPerSecond + 1;
-  const std::chrono::nanoseconds boundary((nextFrame * kNanosPerSecond + kFramesPerSecond - 1) /
-                                          kFramesPerSecond);
-  SleepUntil(start_ + RealTimeOf(boundary, speedup_));
+  SleepUntil(start_ + RealTimeOf(NextFrameStart(elapsed * speedup_), speedup_));
 }
 
 double RealTimeHost::TimeOfDay() {

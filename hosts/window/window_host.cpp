@@ -1,8 +1,7 @@
 #include "hosts/window/window_host.h"
 
-#include <iostream>
-
 #include "hosts/window/window_app.h"
+#include "os/report.h"
 
 namespace kegel {
 
@@ -10,8 +9,7 @@ int RunWindowed(const WindowOptions& options, const std::filesystem::path& gameD
                 Program program) {
   const auto app = WindowApp::Open(options, gameDirectory, std::move(program));
   if (!app) {
-    std::cerr << "kegelrace: cannot open a window (" << app.Why()
-              << "); use --headless to run without one\n";
+    ReportLine("cannot open a window (" + app.Why() + "); use --headless to run without one");
     return 2;
   }
   return (*app)->Run();

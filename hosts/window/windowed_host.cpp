@@ -1,8 +1,7 @@
 #include "hosts/window/windowed_host.h"
 
-#include <iostream>
-
 #include "hostkit/time/real_time.h"
+#include "os/report.h"
 
 namespace kegel {
 
@@ -15,7 +14,7 @@ void WindowedHost::Close() {
 }
 
 void WindowedHost::Report(const std::string& sentence) {
-  std::cerr << "kegelrace: " << sentence << '\n';
+  ReportLine(sentence);
 }
 
 void WindowedHost::AnnounceScreen() {
@@ -30,7 +29,7 @@ void WindowedHost::ThrowIfClosed() const {
 }
 
 std::chrono::nanoseconds WindowedHost::PauseFor(const KeySource::Press& press, int speedup) const {
-  return RealTimeOf(press.typing ? kTypingPause : kThinkingPause, speedup);
+  return RealTimeOf(PauseBefore(press), speedup);
 }
 
 }  // namespace kegel

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hostkit/input/key_source.h"
+#include "pc/control_flow.h"
 #include "pc/host.h"
 #include "pc/keyboard.h"
 #include "pc/machine.h"
@@ -19,13 +20,7 @@ namespace kegel {
 // Thrown out of every wait of the program's thread once the window has been
 // closed.  The game catches only its own failures and phase jumps, so this
 // unwinds the whole program; the thread's entry function catches it.
-struct WindowClosed {};
-
-// How long a player at the keyboard who is not a person (a computer player,
-// a replay) takes over a key in the window, so the people can follow: a move,
-// and a character of a name.
-inline constexpr std::chrono::milliseconds kThinkingPause{600};
-inline constexpr std::chrono::milliseconds kTypingPause{125};
+struct WindowClosed : ControlFlow {};
 
 // What the hosts of the windowed program share: the program's thread sleeps in
 // their waits and is woken by keys from the window's thread or by Close().
@@ -44,7 +39,7 @@ class WindowedHost : public Host {
   void OnScreenChange(std::function<void()> listener) { screenChanged_ = std::move(listener); }
   // A player besides the people, asked at the key waits; set before the
   // program starts.
-  void SetKeySource(KeySource* source) { keySource_ = source; }
+  virtual void SetKeySource(KeySource* source) { keySource_ = source; }
 
   // From any thread: a person pressed a key; it wakes a key wait.
   virtual void PushKey(std::string key) = 0;

@@ -1,5 +1,8 @@
 #include "tests/support/test_support.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <sstream>
 
 #include "frame/program.h"
@@ -22,13 +25,29 @@ std::filesystem::path MakeTemporaryDirectory() {
   return pattern;
 }
 
+WriteLimit::WriteLimit(std::uint64_t bytes) : signal_(std::signal(SIGXFSZ, SIG_IGN)) {
+  struct rlimit limit {};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  before_ = limit.rlim_cur;
+  limit.rlim_cur = bytes;
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("cannot limit file sizes");
+}
+
+WriteLimit::~WriteLimit() {
+  struct rlimit limit {};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = before_;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, signal_);
+}
+
 std::filesystem::path ShippedData() {
   return KEGEL_DATA_DIR_FOR_TESTS;
 }
 
 TestMachine::TestMachine(Adapter adapter)
     : directory(MakeTemporaryDirectory()), host(reports), machine(host, adapter, directory) {
-  host.Attach(machine.Keys(), machine.Speaker());
+  host.Attach(machine);
   host.OnStop([](VirtualTimeHost::Stop) { throw NoKey(); });
 }
 

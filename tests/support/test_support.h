@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -73,6 +74,21 @@ struct ScriptResult {
 };
 ScriptResult RunScript(const std::string& script, HeadlessOptions options = {},
                        const std::vector<std::string>& files = {"MUZIEK", "KLEUR"});
+
+// Makes every write that would take a file of this process past `bytes` fail
+// (EFBIG), as a full disk fails it, for as long as it lives: the full disk a
+// test can have without root.
+class WriteLimit {
+ public:
+  explicit WriteLimit(std::uint64_t bytes);
+  ~WriteLimit();
+  WriteLimit(const WriteLimit&) = delete;
+  WriteLimit& operator=(const WriteLimit&) = delete;
+
+ private:
+  std::uint64_t before_ = 0;
+  void (*signal_)(int) = nullptr;
+};
 
 // The shipped data directory of the source tree.
 std::filesystem::path ShippedData();

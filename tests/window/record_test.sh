@@ -31,10 +31,10 @@ start_window "$kegelrace" --windowed --computer 1 --record game.rec || fail "no 
 # the default name for the person in seat 1.  The computer names seat 2.
 xdotool windowfocus --sync "$window" key x y 2 Return
 for _ in $(seq 120); do
-  [ "$(grep -c ' code:13$' game.rec || true)" -ge 2 ] && break
+  [ "$(grep -c ' code:13 ' game.rec || true)" -ge 2 ] && break
   sleep 0.5
 done
-[ "$(grep -c ' code:13$' game.rec || true)" -ge 2 ] || fail "the names were not typed"
+[ "$(grep -c ' code:13 ' game.rec || true)" -ge 2 ] || fail "the names were not typed"
 
 # The person plays with the digits 1 to 4 in turn, which every wait of a turn
 # takes, until the game has taken some sixty keys.

@@ -4,16 +4,12 @@
 #include <array>
 #include <string>
 
+#include "hostkit/time/display_times.h"
 #include "hosts/window/picture/image_changes.h"
 
 namespace kegel {
 namespace {
 
-// The blink phases of the 70 Hz text display, 32 frames each, counted
-// exactly so that the wake-up for a flip never comes early.
-constexpr std::int64_t kDisplayHz = 70;
-constexpr std::int64_t kBlinkFrames = 32;
-constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 constexpr std::uint32_t kBlack = 0xFF000000;
 
 // An SDL call that failed while drawing; Update turns it into its Error.
@@ -80,14 +76,9 @@ double Presenter::Seconds(Clock::time_point when) const {
 int Presenter::MillisecondsToNextBlink() const {
   if (!shown_.Blinks()) return -1;
   const Clock::time_point now = Clock::now();
-  const std::int64_t nanos =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(now - start_).count();
-  const std::int64_t phase = nanos * kDisplayHz / (kBlinkFrames * kNanosPerSecond);
-  const std::int64_t flip =
-      ((phase + 1) * kBlinkFrames * kNanosPerSecond + kDisplayHz - 1) / kDisplayHz;
+  const auto shown = std::chrono::duration_cast<std::chrono::nanoseconds>(now - start_);
   // Rounded up and a millisecond late, so the flip has surely happened.
-  const auto wait =
-      std::chrono::ceil<std::chrono::milliseconds>(std::chrono::nanoseconds(flip) - (now - start_));
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(NextBlinkFlip(shown) - shown);
   return static_cast<int>(wait.count()) + 1;
 }
 

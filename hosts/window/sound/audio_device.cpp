@@ -32,11 +32,10 @@ Result<std::unique_ptr<AudioDevice>> AudioDevice::Open(int volume) {
   device->id_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &given, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   // On failure the destructor gives the audio subsystem back.
   if (device->id_ == 0) return Error{SDL_GetError()};
-  try {
-    device->synth_.emplace(given.freq, volume / 100.0);
-  } catch (const std::invalid_argument& unsupported) {
-    return Error{unsupported.what()};
+  if (!Synth::PlaysAt(given.freq)) {
+    return Error{"sample rate " + std::to_string(given.freq) + " is not supported"};
   }
+  device->synth_.emplace(given.freq, volume / 100.0);
   device->frames_ = given.samples;
   return device;
 }

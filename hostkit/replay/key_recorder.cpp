@@ -1,0 +1,66 @@
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+#include "hostkit/input/key_names.h"
+#include "hostkit/replay/recording.h"
+
+namespace kegel {
+namespace {
+
+std::string Hex(std::uint64_t value, std::size_t digits) {
+  char buffer[17];
+  const auto result = std::to_chars(buffer, buffer + 16, value, 16);
+  return std::string(digits - static_cast<std::size_t>(result.ptr - buffer), '0') +
+         std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+Result<std::unique_ptr<KeyRecorder>> KeyRecorder::Create(const std::filesystem::path& path,
+                                                         const std::vector<std::string>& options,
+                                                         double clockSeconds) {
+  auto out = OutputFile::Open(path);
+  if (!out) return Error{"cannot write the recording " + path.string() + ": " + out.Why()};
+  std::unique_ptr<KeyRecorder> recorder(new KeyRecorder(path, std::move(*out)));
+  std::string head = std::string(kRecordingHead) + std::to_string(kRecordingVersion) + "\noptions";
+  for (const std::string& word : options) head += " " + word;
+  char clock[64];
+  const auto written = std::to_chars(clock, clock + sizeof clock, clockSeconds);
+  if (!recorder->Write(head + "\nclock " + std::string(clock, written.ptr))) {
+    return Error{"cannot write the recording " + path.string() + ": " + std::strerror(errno)};
+  }
+  return recorder;
+}
+
+bool KeyRecorder::Write(const std::string& line) {
+  return out_.Write(line + "\n");
+}
+
+void KeyRecorder::Fail(const std::string& what) {
+  failed_ = true;
+  if (report_) report_("cannot write the recording " + path_.string() + ": " + what);
+}
+
+void KeyRecorder::Record(const std::string& line) {
+  if (failed_) return;
+  if (!Write(line)) return Fail(std::string(std::strerror(errno)) + "; it ends before this key");
+  // The game has run: its recording takes the place of the old one.
+  if (!out_.Committed() && !out_.Commit()) {
+    return Fail(std::string(std::strerror(errno)) + "; an older recording of that name is kept");
+  }
+}
+
+void KeyRecorder::Key(std::uint64_t cycle, const std::string& key, const VideoFrame& screen) {
+  Record("key " + std::to_string(cycle) + " " + CodeNameOfKey(key) + " " +
+         Hex(ShortScreenDigest(screen), 8));
+}
+
+void KeyRecorder::End(std::uint64_t cycle, const VideoFrame& screen) {
+  if (ended_) return;
+  ended_ = true;
+  Record("end " + std::to_string(cycle) + " tones " + std::to_string(tones_.count) + " " +
+         Hex(tones_.hash, 16) + " screen " + Hex(ScreenDigest(screen), 16));
+}
+
+}  // namespace kegel

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "hostkit/time/virtual_clock.h"
+
+namespace kegel {
+
+// Keeps the virtual time of a Timeline in step with real time, for a host
+// that people watch (the window while it records or replays, a room of the
+// game server): the host sleeps until each step of virtual time is due.  Its
+// clock may run `speedup` times as fast as real time, so that tests can play
+// through the program's timed phases in a moment.
+class RealTimePace {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // Virtual time `cycle` is due now.
+  explicit RealTimePace(int speedup = 1, std::uint64_t cycle = 0);
+
+  // The real time at which virtual time reaches `cycle`.
+  Clock::time_point Due(std::uint64_t cycle) const;
+  // The host has slept until virtual time `cycle` was due.  Falling behind
+  // real time by more than a little (a busy machine) is not made up in a
+  // rush afterwards.
+  void Reached(std::uint64_t cycle);
+  // Virtual time stood still until now, at `cycle` (a key wait, a pause).
+  void StoodStillAt(std::uint64_t cycle);
+  // The real time in which `duration` of the program's time passes.
+  std::chrono::nanoseconds RealTime(std::chrono::nanoseconds duration) const;
+  // Where a play on to `until` stops next: where `keyEnds`, in steps short
+  // enough that a person's key ends it at once (about 27 ms), else at its end.
+  static std::uint64_t NextStop(const VirtualClock& clock, std::uint64_t until, bool keyEnds);
+
+ private:
+  const int speedup_;
+  Clock::time_point anchorReal_;  // real time at virtual time anchorCycles_
+  std::uint64_t anchorCycles_;
+};
+
+}  // namespace kegel
