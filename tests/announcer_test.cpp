@@ -152,7 +152,6 @@ TEST(Announcer, KnowsWhereAThrowTakesAPawn) {
                         {4, 36, 5, 1}};
   for (const Case& c : cases) {
     PawnPlaces places;
-    places.NewGame(4);
     GameEvent move;
     move.kind = EventKind::kMove;
     move.seat = c.seat;

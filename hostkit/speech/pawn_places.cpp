@@ -11,11 +11,6 @@ bool Valid(int seat, int pawn) {
 
 }  // namespace
 
-void PawnPlaces::NewGame(int seats) {
-  seats_ = seats;
-  places_ = {};
-}
-
 int& PawnPlaces::Place(int seat, int pawn) {
   return places_[static_cast<std::size_t>(seat - 1)][static_cast<std::size_t>(pawn - 1)];
 }
@@ -33,7 +28,7 @@ bool PawnPlaces::OnTrack(int seat, int pawn) const {
 void PawnPlaces::Apply(const GameEvent& event) {
   switch (event.kind) {
     case EventKind::kNewGame:
-      NewGame(static_cast<int>(event.names.size()));
+      NewGame();
       return;
     case EventKind::kEntry:
       if (Valid(event.seat, event.pawn)) Place(event.seat, event.pawn) = EntrySquare(event.seat);

@@ -17,11 +17,10 @@ class PawnPlaces {
   static constexpr int kSeats = 4;
   static constexpr int kPawns = 4;
 
-  // A new game: every pawn of `seats` seats at home.
-  void NewGame(int seats);
+  // A new game: every pawn at home.
+  void NewGame() { places_ = {}; }
   void Apply(const GameEvent& event);
 
-  int Seats() const { return seats_; }
   int At(int seat, int pawn) const;
   bool OnTrack(int seat, int pawn) const;
   // Where a throw of `value` takes the pawn (a square, or kFinished); none
@@ -37,7 +36,6 @@ class PawnPlaces {
  private:
   int& Place(int seat, int pawn);
 
-  int seats_ = 0;
   std::array<std::array<int, kPawns>, kSeats> places_{};
 };
 

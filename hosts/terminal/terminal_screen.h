@@ -30,7 +30,6 @@ class TerminalScreen {
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
-  ColourDepth Depth() const { return depth_; }
   // Whether the terminal blinks characters itself; otherwise the host shows
   // the blink phase.
   bool Blinks() const { return blinks_; }

@@ -25,8 +25,10 @@ fail() {
 faketime_library=$(find /usr/lib -name libfaketime.so.1 -path '*faketime*' | head -n 1)
 [ -n "$faketime_library" ] || fail "libfaketime is missing"
 game=$(game_lines 43200)
+# (A program built with AddressSanitizer lets the clock's library come first.)
 start_terminal 100 30 xterm-256color "TZ=UTC LD_PRELOAD=$faketime_library \
-  FAKETIME='2024-01-01 12:00:00' FAKETIME_DONT_FAKE_MONOTONIC=1" --screen-reader
+  FAKETIME='2024-01-01 12:00:00' FAKETIME_DONT_FAKE_MONOTONIC=1 \
+  ASAN_OPTIONS=verify_asan_link_order=0" --screen-reader
 tmux -S "$socket" pipe-pane -o "cat >>said.raw"
 said() { tr -d '\r' <said.raw >said.txt 2>/dev/null || true; }
 saying() { # TEXT SECONDS
