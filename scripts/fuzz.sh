@@ -11,7 +11,8 @@ seconds=${1:-20}
 build=build/fuzz
 
 cmake --preset fuzz >/dev/null
-targets=(draw_macro note_macro number_items text_number line_item protocol recording settings_file)
+targets=(draw_macro note_macro number_items text_number line_item protocol recording settings_file
+  key_decoder)
 cmake --build --preset fuzz -j"$(nproc)" --target "${targets[@]/%/_fuzz}"
 
 failed=()
