@@ -9,6 +9,7 @@ namespace kegel {
 namespace {
 
 constexpr char kEsc = '\x1b';
+constexpr std::size_t kLongestSequence = 16;
 
 TermKey Named(std::string name) {
   return TermKey{0, std::move(name)};
@@ -114,12 +115,15 @@ bool KeyDecoder::TakeEscape(bool pauseAfter, std::vector<TermKey>& keys) {
     pending_.erase(0, 4);
     return true;
   }
+  // The sequences of keys are short: one with more parameter bytes is noise,
+  // whatever follows, and its Esc stands alone.
   std::size_t end = 2;
-  while (end < pending_.size() && pending_[end] >= 0x20 && pending_[end] < 0x40) ++end;
-  if (end == pending_.size()) {
-    // Sequences are short; a long unfinished one is noise.
-    return (pauseAfter || end > 16) && escAlone();
+  while (end < pending_.size() && end < kLongestSequence && pending_[end] >= 0x20 &&
+         pending_[end] < 0x40) {
+    ++end;
   }
+  if (end == kLongestSequence) return escAlone();
+  if (end == pending_.size()) return pauseAfter && escAlone();
   int number = 0;
   std::from_chars(pending_.data() + 2, pending_.data() + end, number);
   if (const auto name = CsiKey(pending_[end], number)) keys.push_back(Named(*name));
