@@ -18,7 +18,7 @@
 #include "hosts/headless/stop_signals.h"
 #include "hosts/terminal/terminal_host.h"
 #include "hosts/window/picture/screenshot.h"
-#include "hosts/window/window_host.h"
+#include "hosts/window/run_windowed.h"
 #include "os/game_directory.h"
 #include "os/report.h"
 #include "os/temporary_file.h"
@@ -27,13 +27,19 @@ namespace {
 
 constexpr int kUsageError = 2;
 
+// Where the shipped game files are: where they were installed with the
+// program, found from where the program is; for the program in its build
+// tree also the source tree's data/.
 std::vector<std::filesystem::path> ShippedDirectories() {
   std::vector<std::filesystem::path> directories;
   std::error_code error;
   const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) directories.push_back(executable.parent_path().parent_path() / "share/kegelrace");
-  directories.emplace_back(KEGEL_DATA_DIR);
+  if (!error) {
+    directories.push_back((executable.parent_path() / KEGEL_DATA_FROM_PROGRAM).lexically_normal());
+  }
+#ifdef KEGEL_SOURCE_DATA_DIR
   directories.emplace_back(KEGEL_SOURCE_DATA_DIR);
+#endif
   return directories;
 }
 

@@ -4,7 +4,7 @@ namespace kegel {
 
 WindowOptions WindowOptionsFrom(const Options& options, const Settings& settings) {
   WindowOptions window;
-  window.fullScreen = options.fullScreen.value_or(settings.fullScreen.value_or(false));
+  window.fullScreen = options.fullScreen.value_or(settings.fullScreen.value_or(true));
   window.adapter = options.adapter.value_or(settings.adapter.value_or(Adapter::kVga));
   window.phosphor = options.phosphor.value_or(settings.phosphor.value_or(Phosphor::kGreen));
   window.mute = options.mute.value_or(settings.mute.value_or(false));

@@ -2,7 +2,7 @@
 
 #include "app/options.h"
 #include "hostkit/settings/settings_file.h"
-#include "hosts/window/window_host.h"
+#include "hosts/window/window_options.h"
 
 namespace kegel {
 

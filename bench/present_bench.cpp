@@ -7,6 +7,7 @@
 #include <string>
 
 #include "hosts/window/picture/presenter.h"
+#include "hosts/window/picture/screenshot.h"
 #include "pc/screen/pixel_drawing.h"
 #include "tests/support/sdl_window.h"
 
@@ -93,5 +94,17 @@ BENCHMARK(BM_PresentAnimationStep)
     ->Args({1344, 1024})
     ->Args({1920, 1080})
     ->Unit(benchmark::kMillisecond);
+
+// A Ctrl+F5 picture at 4:3 (the window's thread makes it between two events):
+// render the screen and scale it sharply, 720 x 400 to 960 x 720 for the
+// text screen (mode 0), 640 x 480 as it is (mode 12).
+void BM_ScreenshotPicture(benchmark::State& state) {
+  kegel::Video video(kegel::Adapter::kVga);
+  FillScreen(video, static_cast<int>(state.range(0)));
+  kegel::VideoFrame frame;
+  video.Snapshot(frame);
+  for (auto _ : state) benchmark::DoNotOptimize(kegel::ScreenshotOf(frame));
+}
+BENCHMARK(BM_ScreenshotPicture)->ArgNames({"mode"})->Arg(0)->Arg(12)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "hostkit/sound/synth.h"
 #include "hosts/window/real_time_host.h"
 #include "hosts/window/sound/audio_device.h"
+#include "hosts/window/sound/heard_queue.h"
 #include "pc/machine.h"
 
 namespace {
@@ -92,7 +93,8 @@ void BM_AudioLatency(benchmark::State& state) {
     return;
   }
   auto& device = *opened;
-  device->Start(queue);
+  kegel::HeardQueue heard(queue);
+  device->Play(heard);
   std::mt19937 random(1);
   std::uniform_int_distribution<int> pause(0, 11000);
   double worst = 0;
@@ -135,7 +137,8 @@ void BM_ForegroundReturn(benchmark::State& state) {
     return;
   }
   auto& device = *opened;
-  device->Start(machine.Speaker());
+  kegel::HeardQueue heard(machine.Speaker());
+  device->Play(heard);
   std::mt19937 random(1);
   std::uniform_int_distribution<int> pause(0, 11000);
   double most = 0;

@@ -18,8 +18,8 @@ constexpr std::uint64_t kForegroundLeave = 10;
 // A whole-number argument; values beyond the range of int saturate, so a
 // service's range check sees them as out of range.
 int WholeInt(double value) {
-  return static_cast<int>(std::clamp<long>(RoundToWhole(value), std::numeric_limits<int>::min(),
-                                           std::numeric_limits<int>::max()));
+  return static_cast<int>(std::clamp<std::int64_t>(
+      RoundToWhole(value), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 std::optional<int> Whole(std::optional<double> value) {
@@ -156,7 +156,7 @@ void Machine::Queue(const ToneEntry& entry) {
 }
 
 void Machine::Tone(double frequency, double clockTicks) {
-  const long hertz = RoundToWhole(frequency);
+  const std::int64_t hertz = RoundToWhole(frequency);
   if (hertz < 37 || hertz > 32767) {
     throw Failure(kIllegalFunctionCall,
                   "tone of " + NumberToText(frequency).substr(1) + " Hz is out of range");
@@ -164,7 +164,7 @@ void Machine::Tone(double frequency, double clockTicks) {
   if (!(clockTicks >= 0 && clockTicks <= kLongestTone)) {
     throw Failure(kIllegalFunctionCall, "tone duration out of range");
   }
-  const long ticks = std::max(1L, RoundToWhole(clockTicks * 32));
+  const std::int64_t ticks = std::max<std::int64_t>(1, RoundToWhole(clockTicks * 32));
   Queue(ToneEntry{static_cast<std::uint16_t>(kTimerHz / static_cast<std::uint32_t>(hertz)),
                   static_cast<std::uint32_t>(ticks), 0});
 }
@@ -183,6 +183,7 @@ void Machine::WaitUntilSilent() {
 
 void Machine::EndProgram() {
   WaitUntilSilent();
+  for (Observer* observer : observers_) observer->ProgramEnding();
   video_.ShowCursor(false);
   if (video_.Mode() != screen_mode::kText) video_.SelectMode(screen_mode::kText);
   files_.CloseAll();

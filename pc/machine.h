@@ -46,6 +46,9 @@ class Machine {
     virtual void QuestionChanged(const Question&) {}
     // Something happened in the game.
     virtual void Happened(const GameEvent&) {}
+    // The program ends: its sound has played out and the screen still shows
+    // its last picture, which the end then clears.
+    virtual void ProgramEnding() {}
   };
   // An observer stays until it is removed; it must outlive its place here.
   void AddObserver(Observer& observer) { observers_.push_back(&observer); }

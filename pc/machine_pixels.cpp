@@ -13,7 +13,7 @@ namespace {
 // A whole number within the drawing range, rounded halves to even.
 int Whole(double value, int lowest, const char* what) {
   const bool inRange = value > kSmallestCoordinate - 1.0 && value < kLargestCoordinate + 1.0;
-  const long whole = inRange ? RoundToWhole(value) : 0;
+  const std::int64_t whole = inRange ? RoundToWhole(value) : 0;
   if (!inRange || whole < lowest || whole > kLargestCoordinate) {
     throw Failure(kIllegalFunctionCall, std::string(what) + " out of range for drawing");
   }

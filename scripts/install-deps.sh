@@ -15,7 +15,7 @@ case "${1:-}" in
   --web) packages+=("${web[@]}") ;;
   --tests)
     packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick openbox
-      desktop-file-utils appstream man-db dpkg-dev file clang libclang-rt-dev "${web[@]}"
+      desktop-file-utils appstream man-db dpkg-dev file lintian clang libclang-rt-dev "${web[@]}"
       chromium pulseaudio pulseaudio-utils faketime libxtst-dev libxdamage-dev libpulse-dev tmux)
     ;;
 esac

@@ -6,17 +6,20 @@
 #include <chrono>
 #include <thread>
 
+#include "hosts/window/sound/heard_queue.h"
+#include "hosts/window/sound/played_pieces.h"
+
 namespace kegel {
 namespace {
 
 // SDL's dummy output: a real audio thread that calls the callback at the pace
 // of its buffer, with nothing heard.
-std::unique_ptr<AudioDevice> StartDummy(ToneQueue& queue, int volume) {
+std::unique_ptr<AudioDevice> StartDummy(DeviceSource& source, int volume) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   auto opened = AudioDevice::Open(volume);
   EXPECT_TRUE(opened) << opened.Why();
   if (!opened) return nullptr;
-  (*opened)->Start(queue);
+  (*opened)->Play(source);
   return std::move(*opened);
 }
 
@@ -31,13 +34,14 @@ bool PlaysOutWithin(const ToneQueue& queue, std::chrono::seconds limit) {
 
 TEST(AudioDeviceThreads, TheCallbackConsumesTheQueueAsItPlays) {
   ToneQueue queue;
-  auto device = StartDummy(queue, 100);
+  HeardQueue heard(queue);
+  auto device = StartDummy(heard, 100);
   ASSERT_NE(device, nullptr);
   EXPECT_EQ(device->SampleRate(), AudioDevice::kPreferredRate);
   EXPECT_LE(device->BufferFrames(), AudioDevice::kMostFrames);
   for (int i = 0; i < 33; ++i) {
     queue.Push({static_cast<std::uint16_t>(1000 + i), 2, 1});
-    device->Queued();
+    device->Wake();
   }
   EXPECT_TRUE(queue.Full());
   EXPECT_TRUE(PlaysOutWithin(queue, std::chrono::seconds(10)));
@@ -45,18 +49,19 @@ TEST(AudioDeviceThreads, TheCallbackConsumesTheQueueAsItPlays) {
   // wakes for what comes later.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   queue.Push({1193, 4, 0});
-  device->Queued();
+  device->Wake();
   EXPECT_TRUE(PlaysOutWithin(queue, std::chrono::seconds(10)));
 }
 
 TEST(AudioDeviceThreads, ClosesWhilePlayingAndLeavesTheQueueToAnotherConsumer) {
   ToneQueue queue;
   for (int i = 0; i < 10; ++i) queue.Push({1193, 32, 0});
-  auto device = StartDummy(queue, 0);
+  HeardQueue heard(queue);
+  auto device = StartDummy(heard, 0);
   ASSERT_NE(device, nullptr);
   device->Stop();
   // Stopped, it neither wakes nor touches the queue.
-  device->Queued();
+  device->Wake();
   const std::uint64_t left = queue.TicksUntilDrained(0);
   EXPECT_GT(left, 0u);
   queue.Advance(left);

@@ -55,6 +55,10 @@ TEST_F(ColourSchemeTest, TheColourFileSetsPaletteEntries14_2_12And4) {
       {"words and empty lines", "rood\r\n\r\n30\r\n40\r\n", {0, 0, 30, 40}},
       {"outside 0-63", "100\r\n-1\r\n64\r\n127\r\n", {36, 2, 0, 63}},
       {"the fifth line has no effect", "62\n2\n60\n4\n33\n", {62, 2, 60, 4}},
+      // Beyond 32 bits a whole number still saturates as it does below them,
+      // on every platform (the page's WebAssembly has a 32-bit long).
+      {"beyond 32 bits", "2147483648\n4294967296.5\n1e10\n1e15\n", {63, 63, 63, 63}},
+      {"far beyond 32 bits", "1e16\n1e30\n-2147483649\n-1e30\n", {63, 63, 0, 0}},
   };
   for (const Case& c : cases) {
     game_.test.machine.SelectScreenMode(2);

@@ -1,7 +1,8 @@
-#include "hosts/window/key_map.h"
+#include "hosts/window/keys/key_map.h"
 
 #include <gtest/gtest.h>
 
+#include "hosts/window/keys/hotkeys.h"
 #include "pc/keyboard.h"
 
 namespace kegel {
@@ -81,6 +82,7 @@ TEST(KeyMap, TheWindowsOwnKeys) {
     std::optional<Hotkey> hotkey;
   };
   const Case cases[] = {
+      {SDL_SCANCODE_F1, KMOD_RCTRL, false, Hotkey::kHelp},
       {SDL_SCANCODE_RETURN, KMOD_LALT, false, Hotkey::kFullScreen},
       {SDL_SCANCODE_F5, KMOD_LCTRL, false, Hotkey::kScreenshot},
       {SDL_SCANCODE_F8, KMOD_RCTRL, false, Hotkey::kMute},
@@ -92,6 +94,7 @@ TEST(KeyMap, TheWindowsOwnKeys) {
       {SDL_SCANCODE_F8, KMOD_SHIFT, false, std::nullopt},
       {SDL_SCANCODE_Q, KMOD_NONE, false, std::nullopt},
       {SDL_SCANCODE_F10, KMOD_LCTRL, false, std::nullopt},
+      {SDL_SCANCODE_F1, KMOD_NONE, false, std::nullopt},
       {SDL_SCANCODE_F11, KMOD_NONE, false, std::nullopt},
       // AltGr is Ctrl+Alt on some keyboards: those are typed characters.
       {SDL_SCANCODE_Q, KMOD_LCTRL | KMOD_RALT, false, std::nullopt},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -9,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "hostkit/image/png_writer.h"
+#include "pc/screen/video.h"
 #include "tests/support/test_support.h"
 
 namespace kegel {
@@ -64,6 +67,59 @@ TEST(ScreenshotFolder, UserDirsNamesThePicturesFolderOnlyAsASmallRegularFile) {
     EXPECT_EQ(PicturesDirectory(), c.folder) << c.what;
   }
   fs::remove_all(home);
+}
+
+TEST(Screenshot, IsThePictureAt43AndAFolderThatCannotBeMadeSaysWhy) {
+  const fs::path scratch = testing::MakeTemporaryDirectory();
+  VideoFrame frame;
+  Video(Adapter::kVga).Snapshot(frame);
+  const auto saved = SaveScreenshot(frame, scratch / "pictures" / "kegelrace", 0);
+  ASSERT_TRUE(saved) << saved.Why();
+  const auto shot = ReadPng(*saved);
+  ASSERT_TRUE(shot) << shot.Why();
+  EXPECT_EQ(shot->width, 960);
+  EXPECT_EQ(shot->height, 720);
+
+  fs::create_symlink(scratch / "gone", scratch / "dangling");
+  std::ofstream(scratch / "file") << "not a folder";
+  fs::create_directory(scratch / "locked");
+  fs::permissions(scratch / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  struct Case {
+    fs::path folder;
+    std::string says;
+  };
+  const Case cases[] = {
+      {scratch / "dangling" / "kegelrace", (scratch / "dangling").string() + " is a link to " +
+                                               (scratch / "gone").string() +
+                                               ", which does not exist"},
+      {scratch / "file" / "kegelrace", "Not a directory"},
+      {scratch / "locked" / "kegelrace", geteuid() == 0 ? "" : "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    if (c.says.empty()) continue;  // root may write anywhere
+    const auto failed = SaveScreenshot(frame, c.folder, 0);
+    ASSERT_FALSE(failed) << c.folder;
+    EXPECT_NE(failed.Why().find(c.says), std::string::npos) << failed.Why();
+    EXPECT_EQ(failed.Why().find("No such file"), std::string::npos) << failed.Why();
+  }
+  fs::permissions(scratch / "locked", fs::perms::owner_all);
+  fs::remove_all(scratch);
+}
+
+TEST(Screenshot, SizesAreTheSmallest43OnesThatHoldTheScreen) {
+  struct Case {
+    int width;
+    int height;
+    PictureSize size;
+  };
+  const Case cases[] = {{720, 400, {960, 720}},
+                        {640, 480, {640, 480}},
+                        {720, 350, {960, 720}},
+                        {720, 348, {960, 720}},
+                        {640, 200, {640, 480}}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(ScreenshotSize(c.width, c.height), c.size) << c.width << "x" << c.height;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "hosts/window/window_place.h"
+#include "hosts/window/desktop/window_place.h"
 
 #include <gtest/gtest.h>
 

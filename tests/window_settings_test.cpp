@@ -20,8 +20,9 @@ TEST(WindowSettings, TheCommandLineWinsOverTheFileAndTheFileOverTheDefaults) {
       warnings);
   ASSERT_TRUE(warnings.empty());
 
+  // The game runs full screen unless the player chose the window.
   const WindowOptions defaults = WindowOptionsFrom(none, {});
-  EXPECT_FALSE(defaults.fullScreen);
+  EXPECT_TRUE(defaults.fullScreen);
   EXPECT_EQ(defaults.adapter, Adapter::kVga);
   EXPECT_EQ(defaults.phosphor, Phosphor::kGreen);
   EXPECT_FALSE(defaults.mute);
@@ -35,6 +36,9 @@ TEST(WindowSettings, TheCommandLineWinsOverTheFileAndTheFileOverTheDefaults) {
   EXPECT_TRUE(fromFile.mute);
   EXPECT_EQ(fromFile.volume, 30);
   EXPECT_EQ(fromFile.place, (Rect{10, 20, 800, 600}));
+
+  const Settings windowed = ParseSettings("fullscreen = no\n", warnings);
+  EXPECT_FALSE(WindowOptionsFrom(none, windowed).fullScreen);
 
   // "No" on the command line outweighs "yes" in the file.
   const WindowOptions overruled = WindowOptionsFrom(given, file);

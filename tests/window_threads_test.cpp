@@ -14,7 +14,7 @@
 #include "hostkit/time/real_time.h"
 #include "hosts/window/real_time_host.h"
 #include "hosts/window/sound/timed_tone_consumer.h"
-#include "hosts/window/window_app.h"
+#include "hosts/window/window_program.h"
 #include "tests/support/test_support.h"
 
 namespace kegel {
@@ -94,7 +94,7 @@ class WindowThreads : public ::testing::Test {
     }
     WindowOptions options;
     options.screenshotDirectory = directory_ / "pictures";
-    auto opened = WindowApp::Open(options, directory_, RunProgram, kSpeedup);
+    auto opened = WindowProgram::Open(options, directory_, RunProgram, kSpeedup);
     ASSERT_TRUE(opened) << opened.Why();
     app_ = std::move(*opened);
     TypeTheWayToTheExitPage();
@@ -121,7 +121,7 @@ class WindowThreads : public ::testing::Test {
   }
 
   std::filesystem::path directory_;
-  std::unique_ptr<WindowApp> app_;
+  std::unique_ptr<WindowProgram> app_;
 };
 
 TEST_F(WindowThreads, ATypedKeyAtTheExitPageEndsTheProgram) {
@@ -150,8 +150,62 @@ TEST_F(WindowThreads, AnF10PressIsAKeyToo) {
 TEST_F(WindowThreads, AFailureEndsTheProgramWithItsStatus) {
   // The title cannot read its tune: the error trap shows 53 and ends at the
   // next key, the second one typed ahead (the ones after it stay unread).
+  // The window then keeps the failure in view until a key.
   std::filesystem::remove(directory_ / "MUZIEK");
-  EXPECT_EQ(RunWith([] { return true; }), 1);
+  EXPECT_EQ(RunWith([&] {
+              if (!Eventually([&] { return app_->ShowsBox(); })) return false;
+              Press(SDL_SCANCODE_SPACE);
+              return true;
+            }),
+            1);
+}
+
+TEST_F(WindowThreads, AFailureStaysInTheWindowWithItsSentenceUntilAKey) {
+  std::filesystem::remove(directory_ / "MUZIEK");
+  std::uint64_t keysGiven = 0;
+  VideoFrame held;
+  const int status = RunWith([&] {
+    if (!Eventually([&] { return app_->ShowsBox(); })) return false;
+    // The program has ended and cleared its screen; the window shows the
+    // picture from before that, with the sentence, and waits.
+    std::this_thread::sleep_for(200ms);
+    app_->Screen().Snapshot(held);
+    keysGiven = app_->KeysGiven();
+    Type("q");
+    Press(SDL_SCANCODE_RETURN);
+    return true;
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(held.mode, 0);
+  EXPECT_EQ(app_->KeysGiven(), keysGiven);
+}
+
+TEST_F(WindowThreads, CtrlF1ShowsTheHelpAndTheKeyThatClosesItNeverReachesTheProgram) {
+  std::uint64_t keysBefore = 0;
+  VideoFrame before;
+  bool closed = false;
+  const int status = RunWith([&] {
+    if (!Eventually([&] { return ShowsTheExitPage(app_->Screen()); })) return false;
+    keysBefore = app_->KeysGiven();
+    app_->Screen().Snapshot(before);
+    Press(SDL_SCANCODE_F1, KMOD_LCTRL);
+    if (!Eventually([&] { return app_->ShowsBox(); })) return false;
+    // A typed key: its press and its character.
+    Press(SDL_SCANCODE_Z);
+    Type("z");
+    closed = Eventually([&] { return !app_->ShowsBox(); });
+    std::this_thread::sleep_for(100ms);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    Push(quit);
+    return closed;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(app_->KeysGiven(), keysBefore);
+  VideoFrame after;
+  app_->Screen().Snapshot(after);
+  EXPECT_EQ(after.mode, 12);
+  EXPECT_EQ(after.pixels, before.pixels);
 }
 
 TEST_F(WindowThreads, ClosingTheWindowWhileTheProgramWaitsForAKeyEndsItCleanly) {

@@ -1,3 +1,4 @@
+// The writing of a recording (its reading is in recording.cpp).
 #include <cerrno>
 #include <charconv>
 #include <cstring>

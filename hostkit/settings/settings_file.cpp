@@ -132,6 +132,7 @@ std::vector<std::pair<std::string, std::string>> WindowEntries(const Settings& s
   number("window-y", settings.windowY);
   number("window-width", settings.windowWidth);
   number("window-height", settings.windowHeight);
+  if (settings.phosphor) entries.emplace_back("phosphor", std::string(NameOf(*settings.phosphor)));
   return entries;
 }
 

@@ -35,7 +35,8 @@ struct Settings {
 // bad value, no `=`) is left out with one warning sentence in `warnings`.
 Settings ParseSettings(std::string_view text, std::vector<std::string>& warnings);
 
-// The window's keys of `settings` as (key, value) pairs, for SaveSettings.
+// The keys the window keeps of `settings` (its place, full screen, and a
+// phosphor chosen in it) as (key, value) pairs, for SaveSettings.
 std::vector<std::pair<std::string, std::string>> WindowEntries(const Settings& settings);
 
 // `text` with each of `entries` set: a line that sets the key gets the new

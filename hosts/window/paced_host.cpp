@@ -14,14 +14,14 @@ void PacedHost::SetSound(PlayedPieces* sound) {
 }
 
 void PacedHost::Attach(Machine& machine) {
-  WindowedHost::Attach(machine);
+  SleepingHost::Attach(machine);
   timeline_.Attach(machine);
   timeline_.SetFeeds({feeds_.recorder, feeds_.replay});
   timeline_.Start();
 }
 
 void PacedHost::SetKeySource(KeySource* source) {
-  WindowedHost::SetKeySource(source);
+  SleepingHost::SetKeySource(source);
   timeline_.SetKeySource(source);
 }
 

@@ -10,8 +10,8 @@
 #include "hostkit/replay/replay_feed.h"
 #include "hostkit/time/real_time_pace.h"
 #include "hostkit/timeline/timeline.h"
+#include "hosts/window/sleeping_host.h"
 #include "hosts/window/sound/played_pieces.h"
-#include "hosts/window/windowed_host.h"
 
 namespace kegel {
 
@@ -26,7 +26,7 @@ namespace kegel {
 // pause.  A person's key ends the sound that a key wait still plays out, as in
 // the plain window; during a replay it stops the replay instead and hands the
 // game to the players.
-class PacedHost final : public WindowedHost {
+class PacedHost final : public SleepingHost {
  public:
   struct Feeds {
     KeyRecorder* recorder = nullptr;
@@ -38,7 +38,7 @@ class PacedHost final : public WindowedHost {
   // the program starts.
   void SetSound(PlayedPieces* sound);
 
-  using WindowedHost::Attach;
+  using SleepingHost::Attach;
   void Attach(Machine& machine) override;
   void SetKeySource(KeySource* source) override;
   void PushKey(std::string key) override;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "hosts/window/windowed_host.h"
+#include "hosts/window/sleeping_host.h"
 
 namespace kegel {
 
@@ -14,7 +14,7 @@ namespace kegel {
 // A key source answers a key wait after a pause in which the people's keys
 // still come first.  Its clock can run `speedup` times as fast as real time,
 // so that tests can play through the program's timed phases in a moment.
-class RealTimeHost final : public WindowedHost {
+class RealTimeHost final : public SleepingHost {
  public:
   explicit RealTimeHost(int speedup = 1);
 

@@ -1,5 +1,6 @@
 #include "pc/sound/note_macro.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -21,7 +22,7 @@ class NoteReader {
  private:
   [[noreturn]] void Malformed(const std::string& why) const { text_.Malformed(why); }
 
-  long RequiredNumber(char command, long lowest, long highest) {
+  std::int64_t RequiredNumber(char command, std::int64_t lowest, std::int64_t highest) {
     const auto value = text_.Number();
     if (!value) Malformed(std::string("missing number after ") + command);
     if (*value < lowest || *value > highest) {
@@ -31,7 +32,7 @@ class NoteReader {
   }
 
   // The time of a note or pause of the given length, with its dots.
-  std::uint32_t TimeWithDots(long length) {
+  std::uint32_t TimeWithDots(std::int64_t length) {
     std::uint32_t time = state_.wholeTicks / static_cast<std::uint32_t>(length);
     std::uint32_t added = time;
     while (text_.Peek() == '.') {
@@ -42,7 +43,7 @@ class NoteReader {
     return time;
   }
 
-  long NoteLength() {
+  std::int64_t NoteLength() {
     const auto length = text_.Number();
     if (!length) return state_.length;
     if (*length < 1 || *length > 64) Malformed("note length " + std::to_string(*length));

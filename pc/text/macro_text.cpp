@@ -5,7 +5,7 @@
 namespace kegel {
 namespace {
 
-constexpr long kLargestNumber = 1000000;
+constexpr std::int64_t kLargestNumber = 1000000;
 
 char Upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
@@ -29,11 +29,11 @@ char MacroText::Peek() const {
   return at_ < text_.size() ? Upper(text_[at_]) : '\0';
 }
 
-std::optional<long> MacroText::Number() {
+std::optional<std::int64_t> MacroText::Number() {
   std::size_t at = at_;
   while (at < text_.size() && text_[at] == ' ') ++at;
   if (at >= text_.size() || !IsDigit(text_[at])) return std::nullopt;
-  long value = 0;
+  std::int64_t value = 0;
   for (; at < text_.size() && IsDigit(text_[at]); ++at) {
     value = std::min(kLargestNumber, value * 10 + (text_[at] - '0'));
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,7 +24,7 @@ class MacroText {
   void Take() { ++at_; }
   // A run of digits, or nothing (and nothing consumed) when no digit follows;
   // runs beyond a million read as a million, so range checks still fail.
-  std::optional<long> Number();
+  std::optional<std::int64_t> Number();
 
   // Raises failure 5 naming the string and what is wrong with it.
   [[noreturn]] void Malformed(const std::string& why) const;

@@ -184,16 +184,16 @@ double WholePart(double value) {
   return std::floor(value);
 }
 
-long RoundToWhole(double value) {
+std::int64_t RoundToWhole(double value) {
   // Beyond this the value is no meaningful whole number for any service; it
   // saturates instead of overflowing the conversion.
   constexpr double kLimit = 1e15;
   if (std::isnan(value)) return 0;
-  if (value > kLimit) return static_cast<long>(kLimit);
-  if (value < -kLimit) return -static_cast<long>(kLimit);
+  if (value > kLimit) return static_cast<std::int64_t>(kLimit);
+  if (value < -kLimit) return -static_cast<std::int64_t>(kLimit);
   const double down = std::floor(value);
   const double fraction = value - down;
-  long whole = static_cast<long>(down);
+  std::int64_t whole = static_cast<std::int64_t>(down);
   if (fraction > 0.5 || (fraction == 0.5 && whole % 2 != 0)) ++whole;
   return whole;
 }

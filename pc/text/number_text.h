@@ -56,6 +56,6 @@ double WholePart(double value);
 
 // The nearest whole number, halves to the even neighbour (how services take
 // whole-number arguments); values beyond 10^15 saturate there, NaN gives 0.
-long RoundToWhole(double value);
+std::int64_t RoundToWhole(double value);
 
 }  // namespace kegel

@@ -154,6 +154,26 @@ test('saved colours survive a reload and the link puts the shipped ones back', a
   await page.close();
 });
 
+test('colour values beyond 32 bits give the page the colours of the native program', async () => {
+  // Each value is the number of one colour role of the board in turn; the
+  // page's whole numbers must not wrap where the native program's saturate.
+  const tables = [['2147483648', '4294967296.5', '1e10', '1e15'],
+                  ['1e16', '1e30', '-2147483649', '-1e30']];
+  for (const values of tables) {
+    const colours = [...values, '0'].map((value) => `${value}\r\n`).join('');
+    const page = await loadPage(chromium.browser, chromium.url, (key, text) => {
+      localStorage.setItem(key, text);
+    }, kSavedColours, colours);
+    await playToTheBoard(page);
+    const {directory} = runHeadless([...kToTheBoard, 'png board.png'], {colours});
+    await assertShows(page, path.join(directory, 'board.png'));
+    assert.deepEqual(page.problems, [], values.join(' '));
+    // The browser keeps the page's storage for the tests that follow.
+    await page.evaluate((key) => localStorage.removeItem(key), kSavedColours);
+    await page.close();
+  }
+});
+
 test('a save the page cannot store goes to the error trap and keeps the old colours', async () => {
   const page = await loadPage(chromium.browser, chromium.url);
   await playToTheBoard(page);

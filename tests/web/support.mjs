@@ -41,12 +41,13 @@ export async function openBrowser() {
   };
 }
 
-// Opens the page and waits until it asks for the first key or click.
-export async function loadPage(browser, url, beforeLoad) {
+// Opens the page and waits until it asks for the first key or click;
+// `beforeLoad` runs in the page first, with `values` as its arguments.
+export async function loadPage(browser, url, beforeLoad, ...values) {
   const page = await browser.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
-  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad, ...values);
   await page.goto(url);
   await page.waitForFunction(() => window.kegelrace && kegelrace.state !== 'loading');
   page.problems = problems;

@@ -5,7 +5,8 @@
 // otherwise (the last bit of the scaling is smooth) every pixel whose
 // neighbours share its colour must match the middle of its place, and those
 // must be most of the screen.  With --equal the two images must be the same
-// size and pixel for pixel the same.
+// size and pixel for pixel the same; with --screenshot the first must be the
+// second as a screenshot shows it: at 4:3, its pixels scaled sharply.
 // Exit status 0 when all match, 1 when they differ, 2 when an image cannot be
 // read.
 #include <cstdio>
@@ -14,6 +15,8 @@
 
 #include "hostkit/display/display_layout.h"
 #include "hostkit/image/png_writer.h"
+#include "hosts/window/picture/screenshot.h"
+#include "hosts/window/picture/sharp_scaler.h"
 
 namespace {
 
@@ -70,18 +73,32 @@ int Equal(const RgbImage& first, const RgbImage& second) {
   return tally.differing == 0 ? 0 : 1;
 }
 
+RgbImage AsScreenshot(const RgbImage& screen) {
+  const kegel::PictureSize size = kegel::ScreenshotSize(screen.width, screen.height);
+  kegel::SharpScaler scaler;
+  scaler.Prepare(screen.width, screen.height, size.width, size.height);
+  RgbImage shot;
+  shot.width = size.width;
+  shot.height = size.height;
+  shot.pixels.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+  scaler.Scale(screen.pixels.data(), shot.pixels.data(), size.width);
+  return shot;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool equal = argc == 4 && std::strcmp(argv[1], "--equal") == 0;
-  if (argc != 3 && !equal) {
-    std::fprintf(stderr, "usage: compare_screens [--equal] WINDOW.png SCREEN.png\n");
+  const bool screenshot = argc == 4 && std::strcmp(argv[1], "--screenshot") == 0;
+  if (argc != 3 && !equal && !screenshot) {
+    std::fprintf(stderr, "usage: compare_screens [--equal | --screenshot] WINDOW.png SCREEN.png\n");
     return 2;
   }
   const auto window = Read(argv[argc - 2]);
   const auto screen = Read(argv[argc - 1]);
   if (!window || !screen) return 2;
   if (equal) return Equal(*window, *screen);
+  if (screenshot) return Equal(*window, AsScreenshot(*screen));
   const kegel::DisplayLayout layout =
       kegel::LayOutDisplay(window->width, window->height, screen->width, screen->height);
   const kegel::Rect& picture = layout.picture;

@@ -90,8 +90,9 @@ ends() { # STATUS
   [ "$status" -eq "$1" ] || fail "exit status $status, not $1"
 }
 
-# First run: nothing remembered.  A window of 9/10 of the screen's height.
-start
+# First run: nothing remembered, and the window chosen.  A window of 9/10
+# of the screen's height.
+start --windowed
 sized 1440x1080 "the first window"
 press x y
 shows setup.png "the setup's question in the window"
@@ -109,7 +110,8 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 [ -n "${shot:-}" ] || fail "Ctrl+F5 saved no screenshot"
-"$compare" --equal "$shot" throw.png >compare.out || fail "the screenshot: $(cat compare.out)"
+[ "$(identify -format %wx%h "$shot")" = 960x720 ] || fail "the screenshot is not 960 x 720"
+"$compare" --screenshot "$shot" throw.png >compare.out || fail "the screenshot: $(cat compare.out)"
 press ctrl+F8 ctrl+F8
 sleep 1
 shows throw.png "the throw prompt after the window's keys"
@@ -139,6 +141,7 @@ shows setup-white.png "the white setup question after F11"
 press ctrl+F9
 ends 0
 grep -qx 'fullscreen = yes' "$settings" || fail "the settings: $(cat "$settings")"
+grep -qx 'phosphor = white' "$settings" || fail "F11's phosphor not kept: $(cat "$settings")"
 step "second run: --fullscreen, phosphors and Ctrl+F9 all right"
 
 # Third run: full screen as left, and the window as the player made it.
@@ -150,3 +153,23 @@ press ctrl+q
 ends 0
 [ ! -s window.err ] || fail "the program complained"
 step "third run: the remembered state all right"
+
+# Fourth run: nothing remembered and no option: full screen.  Ctrl+F1 shows
+# the help over the picture, and the key that closes it is no key for the
+# game, which still asks for the number of players.
+rm -f "$settings"
+start
+sized 1600x1200 "full screen with nothing remembered"
+press x y
+shows setup.png "the setup's question full screen"
+press ctrl+F1
+sleep 1
+import -window "$window" help.png
+"$compare" help.png setup.png >compare.out && fail "no help over the picture"
+press 3
+shows setup.png "the setup's question after the help"
+press 2 a Return b Return
+shows throw.png "the throw prompt after the help"
+press ctrl+q
+ends 0
+step "fourth run: full screen by default and the help all right"

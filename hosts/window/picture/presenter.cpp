@@ -6,6 +6,7 @@
 
 #include "hostkit/time/display_times.h"
 #include "hosts/window/picture/image_changes.h"
+#include "hosts/window/picture/text_box.h"
 
 namespace kegel {
 namespace {
@@ -73,8 +74,20 @@ double Presenter::Seconds(Clock::time_point when) const {
   return std::chrono::duration<double>(when - start_).count();
 }
 
+void Presenter::Hold(const VideoFrame& frame) {
+  shown_.Frame() = frame;
+  held_ = true;
+  heldChanged_ = true;
+}
+
+void Presenter::SetOverlay(std::vector<std::string> lines) {
+  if (lines == overlay_) return;
+  overlay_ = std::move(lines);
+  overlayChanged_ = true;
+}
+
 int Presenter::MillisecondsToNextBlink() const {
-  if (!shown_.Blinks()) return -1;
+  if (held_ || !shown_.Blinks()) return -1;
   const Clock::time_point now = Clock::now();
   const auto shown = std::chrono::duration_cast<std::chrono::nanoseconds>(now - start_);
   // Rounded up and a millisecond late, so the flip has surely happened.
@@ -92,9 +105,21 @@ Result<void> Presenter::Update(const Video& video, bool redraw) {
 }
 
 void Presenter::Present(const Video& video, bool redraw) {
-  const bool render = shown_.Update(video, Seconds(Clock::now()));
+  bool render = heldChanged_;
+  heldChanged_ = false;
+  if (!held_) render = shown_.Update(video, Seconds(Clock::now()));
   if (render) changed_ = RenderChanges();
-  if (render || redraw) Draw(redraw);
+  if (!overlay_.empty() && (render || overlayChanged_)) {
+    // The box changes rarely: the whole picture is drawn with it.
+    composed_ = image_;
+    DrawTextBox(composed_, overlay_);
+    changed_.assign(1, Rect{0, 0, image_.width, image_.height});
+  } else if (overlayChanged_) {
+    changed_.assign(1, Rect{0, 0, image_.width, image_.height});
+  }
+  const bool draw = render || redraw || overlayChanged_;
+  overlayChanged_ = false;
+  if (draw) Draw(redraw);
   changed_.clear();
 }
 
@@ -144,11 +169,11 @@ void Presenter::DrawPicture(SDL_Surface& surface, const Rect& area) {
     const int pitch = surface.pitch / static_cast<int>(sizeof(std::uint32_t));
     auto* out = static_cast<std::uint32_t*>(surface.pixels) +
                 static_cast<std::ptrdiff_t>(target.y) * pitch + target.x;
-    scaler_.Scale(image_.pixels.data(), out, pitch, rows, columns);
+    scaler_.Scale(Picture().pixels.data(), out, pitch, rows, columns);
   } else {
     const std::ptrdiff_t at =
         static_cast<std::ptrdiff_t>(rows.first) * picture.width + columns.first;
-    scaler_.Scale(image_.pixels.data(), staging_.data() + at, picture.width, rows, columns);
+    scaler_.Scale(Picture().pixels.data(), staging_.data() + at, picture.width, rows, columns);
     auto* out = static_cast<std::uint8_t*>(surface.pixels) +
                 static_cast<std::ptrdiff_t>(target.y) * surface.pitch +
                 static_cast<std::ptrdiff_t>(target.x) * surface.format->BytesPerPixel;

@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "hostkit/display/display_layout.h"
@@ -35,6 +36,12 @@ class Presenter {
   // `redraw` draws the whole window afresh (it was resized or uncovered).  An
   // Error when SDL cannot draw.
   Result<void> Update(const Video& video, bool redraw);
+  // From now on shows `frame` instead of the machine's screen, as it is (its
+  // blinking characters in their visible phase).
+  void Hold(const VideoFrame& frame);
+  // Lines in a box over the picture until the next call; none: no box.
+  void SetOverlay(std::vector<std::string> lines);
+  bool HasOverlay() const { return !overlay_.empty(); }
   // Milliseconds until the blink phase flips while something on the screen
   // blinks; -1 (wait for ever) otherwise.
   int MillisecondsToNextBlink() const;
@@ -55,6 +62,8 @@ class Presenter {
   void DrawMargins(SDL_Surface& surface, bool borderOnly);
   // Scales the picture's `area` (in pixels of the screen) into the surface.
   void DrawPicture(SDL_Surface& surface, const Rect& area);
+  // The picture as the window shows it: with the overlay's box, if any.
+  const RgbImage& Picture() const { return overlay_.empty() ? image_ : composed_; }
 
   WindowSurface& surface_;
   const Clock::time_point start_;
@@ -67,6 +76,11 @@ class Presenter {
   std::array<std::uint32_t, 16> renderedColours_{};
   std::vector<std::uint8_t> renderedPixels_;
   std::vector<Rect> changed_;  // the areas of the picture to draw next
+  bool held_ = false;
+  bool heldChanged_ = false;
+  std::vector<std::string> overlay_;
+  bool overlayChanged_ = false;
+  RgbImage composed_;  // the picture with the overlay's box
   SharpScaler scaler_;
   // What the window shows around the picture, and on which surface.
   const SDL_Surface* drawnOn_ = nullptr;

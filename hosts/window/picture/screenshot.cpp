@@ -2,9 +2,10 @@
 
 #include <cstdlib>
 #include <string_view>
+#include <system_error>
 
-#include "hostkit/display/renderer.h"
 #include "hostkit/image/png_writer.h"
+#include "hosts/window/picture/sharp_scaler.h"
 #include "os/regular_file.h"
 
 namespace kegel {
@@ -43,7 +44,43 @@ std::optional<std::filesystem::path> PicturesFromUserDirs(const std::filesystem:
   return std::nullopt;
 }
 
+// Why `directory` could not be made: a link on its way that leads nowhere is
+// named as such, since the system says only that a file is missing or exists.
+std::string WhyNoFolder(const std::filesystem::path& directory, const std::error_code& error) {
+  std::error_code ignored;
+  for (std::filesystem::path part = directory; !part.empty() && part != part.parent_path();
+       part = part.parent_path()) {
+    const auto status = std::filesystem::symlink_status(part, ignored);
+    if (!std::filesystem::is_symlink(status)) continue;
+    if (!std::filesystem::exists(part, ignored)) {
+      return part.string() + " is a link to " +
+             std::filesystem::read_symlink(part, ignored).string() + ", which does not exist";
+    }
+  }
+  return "cannot make the folder " + directory.string() + " (" + error.message() + ")";
+}
+
 }  // namespace
+
+PictureSize ScreenshotSize(int width, int height) {
+  int units = 1;
+  while (320 * units < width || 240 * units < height) ++units;
+  return {320 * units, 240 * units};
+}
+
+RgbImage ScreenshotOf(const VideoFrame& frame) {
+  RgbImage screen;
+  RenderFrame(frame, true, screen);
+  const PictureSize size = ScreenshotSize(screen.width, screen.height);
+  SharpScaler scaler;
+  scaler.Prepare(screen.width, screen.height, size.width, size.height);
+  RgbImage shot;
+  shot.width = size.width;
+  shot.height = size.height;
+  shot.pixels.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
+  scaler.Scale(screen.pixels.data(), shot.pixels.data(), size.width);
+  return shot;
+}
 
 std::optional<std::filesystem::path> PicturesDirectory() {
   if (auto pictures = AbsoluteVariable("XDG_PICTURES_DIR")) return pictures;
@@ -58,6 +95,7 @@ Result<std::filesystem::path> SaveScreenshot(const VideoFrame& frame,
                                              std::time_t now) {
   std::error_code made;
   std::filesystem::create_directories(directory, made);
+  if (made) return Error{WhyNoFolder(directory, made)};
   std::tm local{};
   localtime_r(&now, &local);
   char stamp[32];
@@ -69,9 +107,7 @@ Result<std::filesystem::path> SaveScreenshot(const VideoFrame& frame,
     std::error_code ignored;
     if (!std::filesystem::exists(path, ignored)) break;
   }
-  RgbImage image;
-  RenderFrame(frame, true, image);
-  const auto written = WritePng(path, image, ScreenPixelAspect(image.width, image.height));
+  const auto written = WritePng(path, ScreenshotOf(frame));
   if (!written) return Error{written.Why()};
   return path;
 }

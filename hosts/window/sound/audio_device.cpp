@@ -45,21 +45,15 @@ AudioDevice::~AudioDevice() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void AudioDevice::Start(ToneQueue& queue) {
+void AudioDevice::Play(DeviceSource& source) {
   // The device is paused until now, so the callback sees the source only once
   // it is there.
-  queue_ = &queue;
-  source_.emplace(queue);
+  source_ = &source;
   SDL_PauseAudioDevice(id_, 0);
 }
 
-void AudioDevice::Play(SoundSource& source) {
-  played_ = &source;
-  SDL_PauseAudioDevice(id_, 0);
-}
-
-void AudioDevice::Queued() {
-  // The entry is in the queue before the lock is taken: a callback about to
+void AudioDevice::Wake() {
+  // The sound is in the source before the lock is taken: a callback about to
   // sleep either sees it or is already waiting when the notice comes.
   { const std::lock_guard lock(sleep_); }
   wake_.notify_one();
@@ -67,7 +61,7 @@ void AudioDevice::Queued() {
 
 void AudioDevice::SleepWhileIdle() {
   std::unique_lock lock(sleep_);
-  wake_.wait_for(lock, kLongestSleep, [this] { return stopping_ || queue_->Current().ticks != 0; });
+  wake_.wait_for(lock, kLongestSleep, [this] { return stopping_ || source_->HasSound(); });
 }
 
 void AudioDevice::Stop() {
@@ -80,18 +74,14 @@ void AudioDevice::Stop() {
   // Closing waits for a callback that is running.
   SDL_CloseAudioDevice(id_);
   id_ = 0;
-  if (queue_ != nullptr) queue_->SetUnheard(0);
+  if (source_ != nullptr) source_->Stopped();
 }
 
 void AudioDevice::Fill(void* device, std::uint8_t* stream, int bytes) {
-  // SDL calls it only while the device is not paused, that is after Start.
+  // SDL calls it only while the device is not paused, that is after Play.
   auto& self = *static_cast<AudioDevice*>(device);
   const std::span<float> out(reinterpret_cast<float*>(stream),
                              static_cast<std::size_t>(bytes) / sizeof(float));
-  if (self.played_ != nullptr) {
-    self.synth_->Render(*self.played_, out);
-    return;
-  }
   self.source_->BeginBlock();
   if (self.idle_) self.SleepWhileIdle();
   self.idle_ = self.synth_->Render(*self.source_, out) == 0;

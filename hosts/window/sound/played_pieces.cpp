@@ -6,6 +6,7 @@
 namespace kegel {
 
 void PlayedPieces::Played(std::uint16_t divisor, std::uint64_t ticks) {
+  const bool some = ticks > 0;
   while (ticks > 0) {
     const auto piece = static_cast<std::uint32_t>(
         std::min<std::uint64_t>(ticks, std::numeric_limits<std::uint32_t>::max()));
@@ -17,6 +18,16 @@ void PlayedPieces::Played(std::uint16_t divisor, std::uint64_t ticks) {
     tail_.store(tail + 1, std::memory_order_release);
     ticks -= piece;
   }
+  if (some && news_) news_();
+}
+
+void PlayedPieces::Flush() {
+  flushedUpTo_.store(pushed_.load(std::memory_order_relaxed), std::memory_order_release);
+  if (news_) news_();
+}
+
+bool PlayedPieces::HasSound() {
+  return head_.load(std::memory_order_relaxed) != tail_.load(std::memory_order_acquire);
 }
 
 ToneQueue::Segment PlayedPieces::Current() {

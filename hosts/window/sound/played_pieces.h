@@ -3,8 +3,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
-#include "hostkit/sound/synth.h"
+#include "hosts/window/sound/device_source.h"
 #include "pc/sound/tone_queue.h"
 
 namespace kegel {
@@ -15,17 +16,20 @@ namespace kegel {
 // (kLead), so it does not run dry between two waits; once nothing more comes
 // for a while (Flush) it plays what is left at once.  One producer (the
 // program's thread), one consumer (the audio callback), no locks.
-class PlayedPieces final : public PlayedSink, public SoundSource {
+class PlayedPieces final : public PlayedSink, public DeviceSource {
  public:
   static constexpr std::uint64_t kLead = 24;  // music ticks, about 41 ms
 
+  // Called on the producer's thread whenever something new may be played
+  // (the device's Wake); set before the producer starts.
+  void OnNews(std::function<void()> news) { news_ = std::move(news); }
+
   // --- producer ---
   void Played(std::uint16_t divisor, std::uint64_t ticks) override;
-  void Flush() {
-    flushedUpTo_.store(pushed_.load(std::memory_order_relaxed), std::memory_order_release);
-  }
+  void Flush();
 
   // --- consumer ---
+  bool HasSound() override;
   ToneQueue::Segment Current() override;
   std::uint16_t Following() override;
   void Advance(std::uint64_t ticks) override;
@@ -37,6 +41,7 @@ class PlayedPieces final : public PlayedSink, public SoundSource {
   };
   static constexpr std::uint32_t kRing = 4096;
 
+  std::function<void()> news_;
   std::array<Piece, kRing> ring_{};
   std::atomic<std::uint32_t> head_{0};
   std::atomic<std::uint32_t> tail_{0};

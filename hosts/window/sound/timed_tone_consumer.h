@@ -4,7 +4,7 @@
 #include <mutex>
 #include <thread>
 
-#include "hosts/window/sound/tone_consumer.h"
+#include "pc/sound/tone_queue.h"
 
 namespace kegel {
 
@@ -13,16 +13,19 @@ namespace kegel {
 // sleeps while nothing is queued.  Ticks are counted from the start of each
 // busy stretch, never summed from rounded sleeps, so nothing drifts.  With a
 // `speedup` the tones pass that many times as fast (for tests).
-class TimedToneConsumer final : public ToneConsumer {
+class TimedToneConsumer final {
  public:
   explicit TimedToneConsumer(int speedup = 1) : speedup_(speedup) {}
-  ~TimedToneConsumer() override;
+  ~TimedToneConsumer();
   TimedToneConsumer(const TimedToneConsumer&) = delete;
   TimedToneConsumer& operator=(const TimedToneConsumer&) = delete;
 
-  void Start(ToneQueue& queue) override;
-  void Queued() override;
-  void Stop() override;
+  // Begins consuming `queue`, which must stay until Stop returns.
+  void Start(ToneQueue& queue);
+  // Called after every entry queued, so an idle consumer wakes up.
+  void Queued();
+  // Stops; the queue is not touched afterwards.
+  void Stop();
 
  private:
   void Run();

@@ -24,7 +24,7 @@ struct WindowClosed : ControlFlow {};
 
 // What the hosts of the windowed program share: the program's thread sleeps in
 // their waits and is woken by keys from the window's thread or by Close().
-class WindowedHost : public Host {
+class SleepingHost : public Host {
  public:
   // The machine's keyboard and screen, which this host serves; set once,
   // before the program starts.
@@ -50,7 +50,10 @@ class WindowedHost : public Host {
   // On the program's thread: the program has ended.
   virtual void ProgramEnded() {}
 
+  // Says `sentence` on standard error.
   void Report(const std::string& sentence) override;
+  // From any thread: the last sentence said, empty before the first.
+  std::string LastReport();
 
  protected:
   using Clock = std::chrono::steady_clock;
@@ -65,7 +68,8 @@ class WindowedHost : public Host {
   KeySource* keySource_ = nullptr;
   std::mutex mutex_;
   std::condition_variable wake_;
-  bool closed_ = false;  // under mutex_
+  bool closed_ = false;     // under mutex_
+  std::string lastReport_;  // under mutex_
 
  private:
   std::function<void()> screenChanged_;

@@ -1,4 +1,4 @@
-#include "hosts/window/signal_watcher.h"
+#include "hosts/window/desktop/signal_watcher.h"
 
 #include <pthread.h>
 

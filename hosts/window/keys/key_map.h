@@ -15,21 +15,6 @@ namespace kegel {
 // instead (KeysFromText); they give nothing here.
 std::optional<std::string> KeyFromPress(const SDL_Keysym& key);
 
-// Alt+Enter switches between full screen and a window; it is no key for the
-// program.
-bool IsFullScreenToggle(const SDL_Keysym& key);
-
-// The window's own keys.  The game uses only plain keys and F10, so these
-// never reach it.
-enum class Hotkey {
-  kFullScreen,  // Alt+Enter
-  kScreenshot,  // Ctrl+F5
-  kMute,        // Ctrl+F8: sound off and on
-  kQuit,        // Ctrl+F9 or Ctrl+Q
-  kPhosphor,    // F11, only with a monochrome screen: the next phosphor colour
-};
-std::optional<Hotkey> HotkeyOf(const SDL_Keysym& key, bool monochrome);
-
 // The character keys of typed text (UTF-8) in code page 437; characters the
 // code page does not have, and control characters, are left out.
 std::vector<std::string> KeysFromText(const char* utf8);

@@ -7,13 +7,15 @@
 #include "hostkit/input/key_source.h"
 #include "hostkit/replay/recording.h"
 #include "hostkit/replay/replay_feed.h"
-#include "pc/program.h"
 #include "pc/screen/video_frame.h"
 
 namespace kegel {
 
+// How the windowed program starts.
 struct WindowOptions {
-  bool fullScreen = false;
+  // Full screen unless the player chose the window (--windowed, or the
+  // window as it was left last time).
+  bool fullScreen = true;
   Adapter adapter = Adapter::kVga;
   Phosphor phosphor = Phosphor::kGreen;
   bool mute = false;
@@ -28,18 +30,12 @@ struct WindowOptions {
   double clockSeconds = 0;
   // Where the window was left last time, if that is known.
   std::optional<Rect> place;
-  // The settings file that keeps the window's place and full-screen state
-  // when the program ends; none: they are not kept.
+  // The settings file that keeps the window's place and full-screen state,
+  // and a phosphor chosen with F11, when the program ends; none: they are not
+  // kept.
   std::optional<std::filesystem::path> settingsPath;
   // Where Ctrl+F5 saves screenshots; none: in the game directory.
   std::optional<std::filesystem::path> screenshotDirectory;
 };
-
-// Runs `program` in a window with real time and sound, from its start until
-// it ends or the window is closed, and returns the exit status: the program's
-// own, 0 when the window was closed, 2 when no window could be opened (said in
-// one sentence on standard error).
-int RunWindowed(const WindowOptions& options, const std::filesystem::path& gameDirectory,
-                Program program);
 
 }  // namespace kegel

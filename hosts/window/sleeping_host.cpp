@@ -1,11 +1,11 @@
-#include "hosts/window/windowed_host.h"
+#include "hosts/window/sleeping_host.h"
 
 #include "hostkit/time/real_time.h"
 #include "os/report.h"
 
 namespace kegel {
 
-void WindowedHost::Close() {
+void SleepingHost::Close() {
   {
     std::lock_guard lock(mutex_);
     closed_ = true;
@@ -13,22 +13,29 @@ void WindowedHost::Close() {
   wake_.notify_all();
 }
 
-void WindowedHost::Report(const std::string& sentence) {
+void SleepingHost::Report(const std::string& sentence) {
   ReportLine(sentence);
+  std::lock_guard lock(mutex_);
+  lastReport_ = sentence;
 }
 
-void WindowedHost::AnnounceScreen() {
+std::string SleepingHost::LastReport() {
+  std::lock_guard lock(mutex_);
+  return lastReport_;
+}
+
+void SleepingHost::AnnounceScreen() {
   const std::uint64_t generation = screen_->Generation();
   if (generation == shownGeneration_) return;
   shownGeneration_ = generation;
   if (screenChanged_) screenChanged_();
 }
 
-void WindowedHost::ThrowIfClosed() const {
+void SleepingHost::ThrowIfClosed() const {
   if (closed_) throw WindowClosed{};
 }
 
-std::chrono::nanoseconds WindowedHost::PauseFor(const KeySource::Press& press, int speedup) const {
+std::chrono::nanoseconds SleepingHost::PauseFor(const KeySource::Press& press, int speedup) const {
   return RealTimeOf(PauseBefore(press), speedup);
 }
 

@@ -1,4 +1,4 @@
-#include "hosts/window/full_screen.h"
+#include "hosts/window/desktop/full_screen.h"
 
 #include <SDL_syswm.h>
 

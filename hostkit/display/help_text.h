@@ -1,0 +1,24 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace kegel {
+
+// One line of a help page: the keys, and what they do.
+struct HelpLine {
+  std::string_view keys;
+  std::string_view does;
+};
+
+// The keys of the game itself, the same in every front end.
+std::span<const HelpLine> GameKeysHelp();
+
+// The keys of the window, which the game never sees.
+std::span<const HelpLine> WindowKeysHelp();
+
+// The headings of the two lists.
+std::string_view GameKeysHeading();
+std::string_view WindowKeysHeading();
+
+}  // namespace kegel
