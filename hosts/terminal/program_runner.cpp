@@ -6,8 +6,7 @@
 
 #include <exception>
 
-#include "hosts/window/quiet_libraries.h"
-#include "hosts/window/sound/timed_tone_consumer.h"
+#include "hosts/window/desktop/quiet_libraries.h"
 
 namespace kegel {
 namespace {
@@ -18,7 +17,7 @@ bool OnVirtualTime(const TerminalOptions& options) {
   return options.recorder != nullptr || options.replay != nullptr;
 }
 
-std::unique_ptr<WindowedHost> HostFor(const TerminalOptions& options) {
+std::unique_ptr<SleepingHost> HostFor(const TerminalOptions& options) {
   if (OnVirtualTime(options)) {
     return std::make_unique<PacedHost>(options.clockSeconds,
                                        PacedHost::Feeds{options.recorder, options.replay});
@@ -43,27 +42,12 @@ ProgramRunner::ProgramRunner(const TerminalOptions& options,
   host_->Attach(machine_);
   host_->SetKeySource(options.computer);
   host_->OnScreenChange([this] { Wake(); });
-  std::unique_ptr<AudioDevice> device;
-  if (!options.mute) {
-    QuietenLibraries();
-    // The signals that end the program are the watcher's.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (auto opened = AudioDevice::Open(options.volume)) device = std::move(*opened);
-  }
-  if (realTime_ == nullptr) {
-    // The paced host plays the queue itself and hands on what played.
-    if (device) {
-      playedDevice_ = std::move(device);
-      static_cast<PacedHost*>(host_.get())->SetSound(&playedPieces_);
-    }
-  } else {
-    if (device) {
-      tones_ = std::move(device);
-    } else {
-      tones_ = std::make_unique<TimedToneConsumer>();
-    }
-    machine_.AddObserver(*this);
-  }
+  // The libraries beneath the sound device stay quiet, and the signals that
+  // end the program are the watcher's.
+  QuietenLibraries();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sound_.emplace(machine_, WindowSound::Choice{realTime_ == nullptr, options.volume, options.mute});
+  if (realTime_ == nullptr) static_cast<PacedHost*>(host_.get())->SetSound(sound_->Pieces());
   // SIGINT, SIGTERM and SIGHUP end the program as a closed window does.
   signals_.SetHandler([this] {
     host_->Close();
@@ -78,13 +62,8 @@ void ProgramRunner::SetHeld(bool held) {
 
 ProgramRunner::~ProgramRunner() {
   Finish();
-  machine_.RemoveObserver(*this);
   if (wakeRead_ >= 0) close(wakeRead_);
   if (wakeWrite_ >= 0) close(wakeWrite_);
-}
-
-void ProgramRunner::ToneQueued(const ToneEntry&) {
-  tones_->Queued();
 }
 
 void ProgramRunner::Wake() {
@@ -94,8 +73,7 @@ void ProgramRunner::Wake() {
 }
 
 void ProgramRunner::Start() {
-  if (tones_) tones_->Start(machine_.Speaker());
-  if (playedDevice_) playedDevice_->Play(playedPieces_);
+  sound_->Start();
   thread_ = std::thread([this] { RunProgramThread(); });
 }
 
@@ -126,8 +104,7 @@ int ProgramRunner::Finish() {
     host_->Close();
     thread_.join();
   }
-  if (tones_) tones_->Stop();
-  if (playedDevice_) playedDevice_->Stop();
+  if (sound_) sound_->Stop();
   return exitStatus_;
 }
 

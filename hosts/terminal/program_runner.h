@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -10,10 +11,8 @@
 #include "hosts/terminal/terminal_signals.h"
 #include "hosts/window/paced_host.h"
 #include "hosts/window/real_time_host.h"
-#include "hosts/window/signal_watcher.h"
-#include "hosts/window/sound/audio_device.h"
-#include "hosts/window/sound/played_pieces.h"
-#include "hosts/window/sound/tone_consumer.h"
+#include "hosts/window/desktop/signal_watcher.h"
+#include "hosts/window/sound/window_sound.h"
 #include "pc/machine.h"
 #include "pc/program.h"
 
@@ -26,11 +25,11 @@ namespace kegel {
 // instead, as the window's does, and the host plays the queue itself.  The
 // terminal's loop waits on Wakeups(), which becomes readable whenever the
 // screen has changed and when the program has ended.
-class ProgramRunner final : private Machine::Observer {
+class ProgramRunner final {
  public:
   ProgramRunner(const TerminalOptions& options, const std::filesystem::path& gameDirectory,
                 Program program);
-  ~ProgramRunner() override;
+  ~ProgramRunner();
   ProgramRunner(const ProgramRunner&) = delete;
   ProgramRunner& operator=(const ProgramRunner&) = delete;
 
@@ -56,19 +55,15 @@ class ProgramRunner final : private Machine::Observer {
  private:
   void RunProgramThread();
   void Wake();
-  void ToneQueued(const ToneEntry&) override;
 
   // First, so that every thread starts with these signals blocked.
   TerminalSignals terminalSignals_;
   SignalWatcher signals_;
-  std::unique_ptr<WindowedHost> host_;
+  std::unique_ptr<SleepingHost> host_;
   RealTimeHost* realTime_ = nullptr;  // the host, when it runs on real time
   Machine machine_;
   Program program_;
-  std::unique_ptr<ToneConsumer> tones_;
-  // While paced: what played, on its way to the sound device.
-  PlayedPieces playedPieces_;
-  std::unique_ptr<AudioDevice> playedDevice_;
+  std::optional<WindowSound> sound_;
   int wakeRead_ = -1;
   int wakeWrite_ = -1;
   std::atomic<bool> ended_{false};
