@@ -32,18 +32,6 @@ std::string Quoted(std::string_view text) {
   return "'" + Printable(text) + "'";
 }
 
-std::optional<std::vector<Level>> Levels(std::string_view text) {
-  std::vector<Level> levels;
-  for (;;) {
-    const std::size_t comma = text.find(',');
-    const auto level = LevelNamed(text.substr(0, comma));
-    if (!level) return std::nullopt;
-    levels.push_back(*level);
-    if (comma == std::string_view::npos) return levels;
-    text.remove_prefix(comma + 1);
-  }
-}
-
 constexpr OptionSpec kOptions[] = {
     {"help", 'h', false, Scope::kBoth,
      [](Options& o, std::string_view) -> std::optional<std::string> {
@@ -139,7 +127,7 @@ constexpr OptionSpec kOptions[] = {
      }},
     {"computer-level", 0, true, Scope::kBoth,
      [](Options& o, std::string_view text) -> std::optional<std::string> {
-       const auto levels = Levels(text);
+       const auto levels = LevelsNamed(text);
        if (!levels) {
          return "--computer-level takes easy or good, or a comma list of them, not " + Quoted(text);
        }

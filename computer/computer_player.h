@@ -34,6 +34,10 @@ class ComputerPlayer final : public KeySource {
 
   std::optional<Press> Answer() override;
 
+  // Whether it plays seat `seat` of the game being played (none between two
+  // starts, nor before the player count is known).
+  bool Plays(int seat) const { return context_ != nullptr && IsComputer(seat); }
+
   // The name it gives seat `seat` when no one else has taken it.
   static std::string NameOf(int seat);
 

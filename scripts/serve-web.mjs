@@ -14,6 +14,9 @@ const kTypes = {
   '.css': 'text/css; charset=utf-8',
   '.png': 'image/png',
   '.ico': 'image/x-icon',
+  '.json': 'application/json',
+  // The page's web app manifest; its service worker is a .js file.
+  '.webmanifest': 'application/manifest+json',
 };
 
 // The file a request names inside `root`, or nothing: a path that leaves the

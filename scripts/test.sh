@@ -51,4 +51,4 @@ stage "ASan + UBSan build and tests" preset asan-ubsan
 stage "TSan build and the tests of the window host's threads" preset tsan
 stage "Fuzz targets (clang): a short run of each from its kept corpus" scripts/fuzz.sh 20
 stage "Web build and the page in a headless Chromium" \
-  bash -c 'scripts/web.sh --build-only && ctest --preset web --no-tests=error'
+  bash -c 'scripts/web.sh --build-only && ctest --preset web -j4 --no-tests=error'

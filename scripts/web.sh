@@ -29,9 +29,9 @@ scripts/install-deps.sh --web
 jobs=$(nproc)
 
 # The web preset (build/web): emscripten's toolchain, with a native build of
-# the glyph generator inside; the page's files go to build-web/.  A folder
-# that an older version of this script configured from hosts/page alone is
-# made afresh.
+# the glyph generator and the icon maker inside; the page's files go to
+# build-web/.  A folder that an older version of this script configured from
+# hosts/page alone is made afresh.
 if grep -qs '^CMAKE_HOME_DIRECTORY:INTERNAL=.*/hosts/page$' build/web/CMakeCache.txt; then
   rm -rf build/web
 fi

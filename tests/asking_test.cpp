@@ -45,22 +45,11 @@ class Listener final : public Machine::Observer {
   Machine& machine_;
 };
 
-using Board = std::array<std::array<int, 4>, 4>;  // pawn positions of players 1-4
-
 // Four players named "Speler 1" to "Speler 4" with the pawns placed.
 struct Table {
   explicit Table(const Board& board) {
     game.SetUpPlayers(4);
-    GameState& state = game.context.game;
-    for (int player = 1; player <= 4; ++player) {
-      state.HomeCount[player] = state.FinishedCount[player] = 0;
-      for (int pawn = 1; pawn <= 4; ++pawn) {
-        const int position = board[player - 1][pawn - 1];
-        state.PawnPosition[player][pawn] = position;
-        state.HomeCount[player] += position == HomePosition ? 1 : 0;
-        state.FinishedCount[player] += position == FinishedPosition ? 1 : 0;
-      }
-    }
+    PlacePawns(game.context.game, board);
   }
 
   GameFixture game;

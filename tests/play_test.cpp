@@ -10,7 +10,7 @@
 namespace kegel {
 namespace {
 
-using Board = std::array<std::array<int, 4>, 4>;  // pawn positions of players 1-4
+using testing::Board;
 
 const std::string kF10 = Keyboard::Extended(scan::kF10);
 
@@ -23,18 +23,7 @@ struct PlayScene {
                        [this](const ToneEntry& entry) { tones_.push_back(entry); });
   }
 
-  void Place(const Board& board) {
-    GameState& state = game_.context.game;
-    for (int player = 1; player <= 4; ++player) {
-      state.HomeCount[player] = state.FinishedCount[player] = 0;
-      for (int pawn = 1; pawn <= 4; ++pawn) {
-        const int position = board[player - 1][pawn - 1];
-        state.PawnPosition[player][pawn] = position;
-        state.HomeCount[player] += position == HomePosition ? 1 : 0;
-        state.FinishedCount[player] += position == FinishedPosition ? 1 : 0;
-      }
-    }
-  }
+  void Place(const Board& board) { testing::PlacePawns(game_.context.game, board); }
 
   // Counts that agree with the positions, for every player.
   void ExpectConsistent(const Board& board, const std::string& what) {

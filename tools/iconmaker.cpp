@@ -2,15 +2,19 @@
 // the program headless to the moment the title shows its green diamond on
 // red, takes that picture, cuts out the diamond and scales it (by averaging,
 // at the screen's 4:3 shape, framed square in the title's red) to each icon
-// size.  Writes DIRECTORY/hicolor/NxN/apps/kegelrace.png for every size, and
-// a C++ source with the window's icon.
+// size.  Writes DIRECTORY/hicolor/NxN/apps/kegelrace.png for every size (192
+// and 512 are also the page's), DIRECTORY/favicon.ico (the 32 x 32 icon) and a
+// C++ source with the window's icon.
 //
 // usage: iconmaker GAME_DIRECTORY ICON_DIRECTORY WINDOW_ICON_SOURCE
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "frame/program.h"
@@ -21,8 +25,9 @@ namespace {
 
 using kegel::RgbImage;
 
-constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 256};
+constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 192, 256, 512};
 constexpr int kWindowIconSize = 64;
+constexpr int kFaviconSize = 32;
 
 // The diamond on the title screen (720 x 400): columns 17 to 64, rows 1 to
 // 24 of the text grid, shown when the title is 21 seconds on its way.
@@ -115,6 +120,32 @@ bool WriteWindowIcon(const RgbImage& icon, const std::filesystem::path& path) {
   return static_cast<bool>(out);
 }
 
+void PutLittleEndian(std::string& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// An icon file holding one PNG image of `size` x `size` pixels, as browsers
+// and desktops read it.
+bool WriteIconFile(const std::filesystem::path& png, int size, const std::filesystem::path& path) {
+  std::ifstream in(png, std::ios::binary);
+  const std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in || image.empty()) return false;
+  std::string file;
+  PutLittleEndian(file, 0, 2);  // reserved
+  PutLittleEndian(file, 1, 2);  // an icon
+  PutLittleEndian(file, 1, 2);  // of one image:
+  PutLittleEndian(file, static_cast<std::uint32_t>(size), 1);
+  PutLittleEndian(file, static_cast<std::uint32_t>(size), 1);
+  PutLittleEndian(file, 0, 2);   // no palette
+  PutLittleEndian(file, 1, 2);   // planes
+  PutLittleEndian(file, 32, 2);  // bits per pixel
+  PutLittleEndian(file, static_cast<std::uint32_t>(image.size()), 4);
+  PutLittleEndian(file, 6 + 16, 4);  // where the image starts
+  std::ofstream out(path, std::ios::binary);
+  out << file << image;
+  return static_cast<bool>(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,6 +179,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "iconmaker: %s\n", written.Why().c_str());
       return 1;
     }
+  }
+  const auto favicon = iconDirectory / "hicolor" /
+                       (std::to_string(kFaviconSize) + "x" + std::to_string(kFaviconSize)) /
+                       "apps/kegelrace.png";
+  if (!WriteIconFile(favicon, kFaviconSize, iconDirectory / "favicon.ico")) {
+    std::fprintf(stderr, "iconmaker: cannot write %s\n", (iconDirectory / "favicon.ico").c_str());
+    return 1;
   }
   if (!WriteWindowIcon(Icon(*title, kWindowIconSize), argv[3])) {
     std::fprintf(stderr, "iconmaker: cannot write %s\n", argv[3]);

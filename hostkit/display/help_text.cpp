@@ -3,25 +3,36 @@
 namespace kegel {
 namespace {
 
+// In Dutch, as everything else the players read.
 constexpr HelpLine kGameKeys[] = {
-    {"any key", "ends the opening, title or exit page; throws the die"},
-    {"2, 3, 4", "the number of players"},
-    {"letters, Enter", "a name; Backspace or Left: a letter less, Esc: all"},
-    {"1 - 4", "the pawn to move"},
-    {"1, 2", "after a six: 1 brings a pawn into play, 2 moves one"},
-    {"k", "before a throw: the colour settings"},
-    {"1 - 5, 4 6, s, Esc", "colour settings: choose, change, save, back"},
-    {"F10", "stop the game (then j or n)"},
-    {"j, n", "play again or not"},
+    {"een toets", "stopt opening, titel of slotpagina; gooit de steen"},
+    {"2, 3, 4", "het aantal spelers"},
+    {"letters, Enter", "een naam; Backspace of links wist een letter, Esc alles"},
+    {"1 - 4", "de pion die je verplaatst"},
+    {"1, 2", "na een zes: 1 zet een pion in het spel, 2 verzet er een"},
+    {"k", "voor een worp: de kleuren instellen"},
+    {"1 - 5, 4 6, s, Esc", "kleuren: kiezen, veranderen, opslaan, terug"},
+    {"F10", "stoppen (daarna j of n)"},
+    {"j, n", "nog een keer spelen of niet"},
 };
 
 constexpr HelpLine kWindowKeys[] = {
-    {"Ctrl+F1", "this help (any key or click closes it)"},
-    {"Alt+Enter", "full screen or window"},
-    {"Ctrl+F5", "a picture of the screen into the pictures folder"},
-    {"Ctrl+F8", "sound off and on"},
-    {"F11", "the next phosphor colour (monochrome screen)"},
-    {"Ctrl+F9, Ctrl+Q", "quit at once"},
+    {"Ctrl+F1", "deze hulp (een toets of klik sluit hem)"},
+    {"Alt+Enter", "volledig scherm of venster"},
+    {"Ctrl+F5", "een plaatje van het scherm in de map Afbeeldingen"},
+    {"Ctrl+F8", "geluid uit en aan"},
+    {"F11", "de volgende kleur van het monochrome scherm"},
+    {"Ctrl+F9, Ctrl+Q", "meteen stoppen"},
+};
+
+constexpr HelpLine kPageKeys[] = {
+    {"Ctrl+F1, ?", "deze hulp (een toets of tik sluit hem)"},
+    {"Alt+Enter", "volledig scherm"},
+    {"Ctrl+F5", "een plaatje van het scherm, als download"},
+    {"Ctrl+F8", "geluid uit en aan"},
+    {"Ctrl+F9, Ctrl+Q", "meteen stoppen"},
+    {"tik op het beeld", "een toets, waar elke toets goed is"},
+    {"de knoppen", "de toetsen die het spel nu neemt (een toets verbergt ze)"},
 };
 
 }  // namespace
@@ -34,12 +45,20 @@ std::span<const HelpLine> WindowKeysHelp() {
   return kWindowKeys;
 }
 
+std::span<const HelpLine> PageKeysHelp() {
+  return kPageKeys;
+}
+
 std::string_view GameKeysHeading() {
-  return "Keys of the game";
+  return "Toetsen van het spel";
 }
 
 std::string_view WindowKeysHeading() {
-  return "Keys of the window";
+  return "Toetsen van het venster";
+}
+
+std::string_view PageKeysHeading() {
+  return "Toetsen van de pagina";
 }
 
 }  // namespace kegel

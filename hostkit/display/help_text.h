@@ -17,8 +17,12 @@ std::span<const HelpLine> GameKeysHelp();
 // The keys of the window, which the game never sees.
 std::span<const HelpLine> WindowKeysHelp();
 
-// The headings of the two lists.
+// The keys and the touches of the page, which the game never sees either.
+std::span<const HelpLine> PageKeysHelp();
+
+// The headings of the lists.
 std::string_view GameKeysHeading();
 std::string_view WindowKeysHeading();
+std::string_view PageKeysHeading();
 
 }  // namespace kegel

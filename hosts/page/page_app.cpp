@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "hostkit/input/asking_text.h"
 #include "hosts/page/page_bridge.h"
 
 namespace kegel {
@@ -29,8 +30,13 @@ PageApp::~PageApp() {
   if (current == this) current = nullptr;
 }
 
-void PageApp::ToneQueued(const ToneEntry&) {
+void PageApp::ToneQueued(const ToneEntry& entry) {
   speaker_.Queued(kegel_page_seconds());
+  kegel_page_tone(entry.divisor, static_cast<int>(entry.sounding), entry.silent);
+}
+
+void PageApp::QuestionChanged(const Question& question) {
+  kegel_page_question(AskingText(question).c_str());
 }
 
 PageApp* PageApp::Current() {
@@ -48,9 +54,10 @@ int PageApp::Run(const Program& program) {
   }
 }
 
-int RunInPage(const Program& program, bool soundOutput) {
+int RunInPage(const Program& program, bool soundOutput, KeySource* computer) {
   PageApp app(Adapter::kVga, kPageGameDirectory);
   app.Speaker().SetOutput(soundOutput);
+  app.SetKeySource(computer);
   return app.Run(program);
 }
 

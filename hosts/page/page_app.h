@@ -30,6 +30,8 @@ class PageApp final : private Machine::Observer {
   // expect, said in one sentence).
   int Run(const Program& program);
 
+  // A player besides the people, asked at the key waits.
+  void SetKeySource(KeySource* source) { host_.SetKeySource(source); }
   // Queues a key; the page then ends its key wait.
   void PushKey(std::string key) { machine_.Keys().Push(std::move(key)); }
   Machine& GetMachine() { return machine_; }
@@ -41,6 +43,7 @@ class PageApp final : private Machine::Observer {
 
  private:
   void ToneQueued(const ToneEntry&) override;
+  void QuestionChanged(const Question& question) override;
   WebHost host_;
   Machine machine_;
   PageSpeaker speaker_;
@@ -53,8 +56,9 @@ class PageApp final : private Machine::Observer {
 inline constexpr const char* kPageGameDirectory = "/kegelrace";
 
 // Runs `program` in the page on the colour display, from its start until it
-// ends, with its sound on the page's audio output when `soundOutput`; returns
-// its exit status.
-int RunInPage(const Program& program, bool soundOutput);
+// ends, with its sound on the page's audio output when `soundOutput` and
+// `computer` (when there is one) answering its own key waits; returns its
+// exit status.
+int RunInPage(const Program& program, bool soundOutput, KeySource* computer = nullptr);
 
 }  // namespace kegel

@@ -7,6 +7,8 @@ extern "C" {
 
 // Returns when a key has been pushed (at once when one came meanwhile).
 void kegel_page_wait_key();
+// The same, but returns after `milliseconds` at the latest.
+void kegel_page_wait_key_for(double milliseconds);
 // Returns after `milliseconds`, or later.
 void kegel_page_sleep(double milliseconds);
 
@@ -26,6 +28,11 @@ void kegel_page_sound_busy(int busy);
 int kegel_page_quitting();
 // One plain sentence about a failure that ends the program.
 void kegel_page_report(const char* sentence);
+// An entry as it enters the tone queue (divisor, sounding and silent music
+// ticks), for the page's tone log.
+void kegel_page_tone(int divisor, int sounding, int silent);
+// The program now asks `line` ("KIND SEAT KEYS", the protocol's `asking`).
+void kegel_page_question(const char* line);
 // One sentence of the announcements, for the page's live region.
 void kegel_page_announce(const char* sentence);
 }

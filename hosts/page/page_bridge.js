@@ -7,6 +7,11 @@ mergeInto(LibraryManager.library, {
       Module.page.waitForKey(wakeUp);
     });
   },
+  kegel_page_wait_key_for: function (milliseconds) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module.page.waitForKey(wakeUp, milliseconds);
+    });
+  },
   kegel_page_sleep: function (milliseconds) {
     return Asyncify.handleSleep(function (wakeUp) {
       setTimeout(wakeUp, milliseconds);
@@ -34,6 +39,12 @@ mergeInto(LibraryManager.library, {
   },
   kegel_page_report: function (sentence) {
     Module.page.report(UTF8ToString(sentence));
+  },
+  kegel_page_tone: function (divisor, sounding, silent) {
+    Module.page.tone(divisor, sounding, silent);
+  },
+  kegel_page_question: function (line) {
+    Module.page.question(UTF8ToString(line));
   },
   kegel_page_announce: function (sentence) {
     Module.page.announce(UTF8ToString(sentence));

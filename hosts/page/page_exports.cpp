@@ -1,10 +1,14 @@
 // The calls the page makes into the program while it waits: keys, the
-// picture, the sound pump and what the screen shows.
+// picture, the sound pump, what the screen shows and what the program asks.
 #include <emscripten/emscripten.h>
 
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "hostkit/display/display_layout.h"
+#include "hostkit/display/help_text.h"
+#include "hostkit/input/asking_text.h"
 #include "hosts/page/page_app.h"
 #include "hosts/page/page_bridge.h"
 #include "pc/keyboard.h"
@@ -101,6 +105,41 @@ EMSCRIPTEN_KEEPALIVE const char* kegel_screen_text() {
           frame.cells[static_cast<std::size_t>(row * kegel::kTextColumns + column)].ch);
     }
     text += kegel::Cp437ToUtf8(line) + "\n";
+  }
+  return text.c_str();
+}
+
+// What the program asks now, as the protocol's `asking` says it: "KIND SEAT
+// KEYS" ("none 0 -" while no program runs).
+EMSCRIPTEN_KEEPALIVE const char* kegel_question() {
+  static std::string line;
+  PageApp* app = PageApp::Current();
+  line = kegel::AskingText(app != nullptr ? app->GetMachine().Asking() : kegel::Question{});
+  return line.c_str();
+}
+
+// The name typed so far while a name is asked, as UTF-8.
+EMSCRIPTEN_KEEPALIVE const char* kegel_typed_line() {
+  static std::string line;
+  PageApp* app = PageApp::Current();
+  line = app != nullptr ? kegel::Cp437ToUtf8(app->GetMachine().TypedLine()) : std::string();
+  return line.c_str();
+}
+
+// The keys of the game and of the page, as the help shows them: a section's
+// title on a line, then "KEYS<tab>MEANING" lines, a blank line between two.
+EMSCRIPTEN_KEEPALIVE const char* kegel_help_text() {
+  static std::string text;
+  if (text.empty()) {
+    const auto section = [](std::string_view heading, std::span<const kegel::HelpLine> lines) {
+      std::string part = std::string(heading) + '\n';
+      for (const kegel::HelpLine& line : lines) {
+        part += std::string(line.keys) + '\t' + std::string(line.does) + '\n';
+      }
+      return part;
+    };
+    text = section(kegel::GameKeysHeading(), kegel::GameKeysHelp()) + '\n' +
+           section(kegel::PageKeysHeading(), kegel::PageKeysHelp());
   }
   return text.c_str();
 }

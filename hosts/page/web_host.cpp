@@ -3,12 +3,21 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 #include "hostkit/time/display_times.h"
 #include "hostkit/time/real_time.h"
 #include "hosts/page/page_bridge.h"
 
 namespace kegel {
+namespace {
+
+// How long the computer takes over a key, as in the window: a move, and a
+// character of a name.
+constexpr double kThinkingMilliseconds = 600;
+constexpr double kTypingMilliseconds = 125;
+
+}  // namespace
 
 void WebHost::BeforeWait() {
   if (kegel_page_quitting() != 0) throw QuitAtOnce{};
@@ -42,7 +51,15 @@ void WebHost::WaitTicks(std::uint64_t ticks) {
 void WebHost::WaitForKey() {
   BeforeWait();
   if (!machine_->Keys().Empty()) return;
-  kegel_page_wait_key();
+  const auto press = keySource_ != nullptr ? keySource_->Answer() : std::nullopt;
+  if (!press) {
+    kegel_page_wait_key();
+    AfterWait();
+    return;
+  }
+  // A person's key in the pause comes instead.
+  kegel_page_wait_key_for(press->typing ? kTypingMilliseconds : kThinkingMilliseconds);
+  if (machine_->Keys().Empty()) machine_->Keys().Push(press->key);
   AfterWait();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "hostkit/input/key_source.h"
 #include "hosts/page/page_speaker.h"
 #include "pc/control_flow.h"
 #include "pc/host.h"
@@ -18,7 +19,9 @@ struct QuitAtOnce : ControlFlow {};
 // The host of the program in a page: real time from the page's steady clock,
 // and waits that hand the page's thread back to the browser until a timer or
 // a key ends them.  Before every wait it tells the page when the screen has
-// changed, and it pumps the speaker before and after.
+// changed, and it pumps the speaker before and after.  A key source answers a
+// key wait after a pause that lets the people follow, unless a person's key
+// comes first.
 class WebHost final : public Host {
  public:
   // The machine and speaker this host serves; set once, before the program
@@ -27,6 +30,9 @@ class WebHost final : public Host {
     machine_ = &machine;
     speaker_ = &speaker;
   }
+  // A player besides the people (the computer), asked at the key waits that
+  // find the keyboard empty; set before the program starts.
+  void SetKeySource(KeySource* source) { keySource_ = source; }
 
   void WaitTicks(std::uint64_t ticks) override;
   void WaitForKey() override;
@@ -42,6 +48,7 @@ class WebHost final : public Host {
 
   Machine* machine_ = nullptr;
   PageSpeaker* speaker_ = nullptr;
+  KeySource* keySource_ = nullptr;
   std::uint64_t shownGeneration_ = 0;
   bool shownOnce_ = false;
 };

@@ -41,7 +41,7 @@ for element in '<url type="homepage">' '<screenshot type="default">'; do
   grep -qF "$element" "$share/metainfo/nl.dwarrelkotter.Kegelrace.metainfo.xml" ||
     fail "the AppStream file has no $element"
 done
-for size in 16 32 48 64 128 256; do
+for size in 16 32 48 64 128 192 256 512; do
   icon=$share/icons/hicolor/${size}x${size}/apps/kegelrace.png
   [ "$(identify -format %wx%h "$icon")" = "${size}x${size}" ] || fail "no ${size}px icon"
 done

@@ -30,4 +30,16 @@ char GameFixture::At(int row, int column) const {
   return static_cast<char>(test.machine.ReadCharacter(row, column));
 }
 
+void PlacePawns(GameState& state, const Board& board) {
+  for (int player = 1; player <= 4; ++player) {
+    state.HomeCount[player] = state.FinishedCount[player] = 0;
+    for (int pawn = 1; pawn <= 4; ++pawn) {
+      const int position = board[player - 1][pawn - 1];
+      state.PawnPosition[player][pawn] = position;
+      state.HomeCount[player] += position == HomePosition ? 1 : 0;
+      state.FinishedCount[player] += position == FinishedPosition ? 1 : 0;
+    }
+  }
+}
+
 }  // namespace kegel::testing

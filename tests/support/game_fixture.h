@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,12 @@
 #include "tests/support/test_support.h"
 
 namespace kegel::testing {
+
+// The pawn positions of players 1 to 4, pawns 1 to 4.
+using Board = std::array<std::array<int, 4>, 4>;
+
+// Puts every pawn where `board` says, with home and finished counts to match.
+void PlacePawns(GameState& state, const Board& board);
 
 // A program context on a test machine with the text screen selected and the
 // shipped colour file in its game directory, for driving the game's routines

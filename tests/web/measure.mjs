@@ -1,6 +1,8 @@
 // Measures the page (not a test): the size of its files gzip-compressed, the
-// time from loading to its first frame, from a key to the changed canvas, the
-// cost of one wait of the program, and the CPU the page uses at a key wait.
+// time from loading to its first frame (from the network and from the service
+// worker's cache with no server), from a key and from a tap to the changed
+// canvas, the cost of one wait of the program, and the CPU the page uses at a
+// key wait.
 //   node tests/web/measure.mjs        (after scripts/web.sh --build-only)
 import fs from 'node:fs';
 import path from 'node:path';
@@ -125,4 +127,57 @@ const frame = await page.evaluate(() => new Promise((resolve) => {
 }));
 console.log(`Key to the changed canvas: median ${round(median(delays))} ms, longest ` +
             `${round(Math.max(...delays))} ms (an animation frame here: ${round(frame)} ms)`);
+await page.close();
+
+// Taps on a touch screen: the keys of the player count, then the any-key
+// button and the picture at the throws.
+const touch = await loadPage(chromium.browser, chromium.url);
+await touch.setViewport({width: 390, height: 844, hasTouch: true, isMobile: true});
+await touch.waitForFunction(() => window.kegelrace && kegelrace.state === 'ready');
+await touch.tap('#play');
+const askedNow = (kind) => touch.waitForFunction(
+    (want) => kegelrace.question.startsWith(want + ' '), {}, kind);
+await askedNow('opening');
+await touch.keyboard.press('x');
+await touch.keyboard.press('y');
+await askedNow('count');
+await settle(touch);
+// The keys come back at a touch (the count takes no tap on the picture).
+await touch.tap('#picture');
+const taps = [];
+const tapAndTime = async (selector) => {
+  const drawsBefore = await touch.evaluate(() => kegelrace.draws);
+  await touch.tap(selector);
+  await touch.waitForFunction((before) => kegelrace.draws > before, {}, drawsBefore);
+  taps.push(await touch.evaluate(() => kegelrace.lastDrawAt - kegelrace.lastKeyAt));
+};
+await tapAndTime('#keys button[data-key="2"]');
+await settle(touch);
+for (const name of ['Anna', 'Bob']) {
+  await touch.focus('#name-field');
+  for (const letter of name) await touch.keyboard.sendCharacter(letter);
+  await touch.tap('#name-enter');
+  await settle(touch);
+}
+for (let i = 0; i < 8; ++i) {
+  await askedNow('throw');
+  await settle(touch);
+  await tapAndTime(i % 2 ? '#picture' : '#keys button.any');
+}
+console.log(`Tap to the changed canvas: median ${round(median(taps))} ms, longest ` +
+            `${round(Math.max(...taps))} ms (${taps.length} taps)`);
+await touch.close();
+
+// From the service worker's cache with the server stopped.
+const offline = await loadPage(chromium.browser, chromium.url);
+await offline.evaluate(() => navigator.serviceWorker.ready);
+chromium.stopServer();
+const cached = [];
+for (let i = 0; i < 5; ++i) {
+  await offline.reload();
+  await offline.waitForFunction(() => window.kegelrace && kegelrace.state === 'ready');
+  cached.push(await offline.evaluate(() =>
+      kegelrace.readyAt - performance.getEntriesByType('navigation')[0].startTime));
+}
+console.log(`Load to the first frame from the cache, no server: median ${round(median(cached))} ms`);
 await chromium.close();

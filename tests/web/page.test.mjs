@@ -18,7 +18,7 @@ before(async () => { chromium = await openBrowser(); });
 after(async () => { await chromium.close(); });
 
 async function start(page) {
-  await page.click('#message');
+  await page.click('#play');
   await page.waitForFunction(() => kegelrace.state === 'running');
 }
 

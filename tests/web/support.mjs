@@ -19,9 +19,10 @@ export const kProgram = process.env.KEGEL_PROGRAM || path.join(kRoot, 'build/rel
 const kChromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const kData = path.join(kRoot, 'data');
 
-// A browser of its own with a page of the served site; close() ends both.
-export async function openBrowser() {
-  const server = await serve(kSite, 0);
+// A browser of its own with a page of the served site (`site`, the page's
+// build by default); close() ends both.
+export async function openBrowser(site = kSite) {
+  const server = await serve(site, 0);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kegel-chromium-'));
   // This machine's network is closed: nothing that would reach out is started.
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
@@ -32,7 +33,12 @@ export async function openBrowser() {
                                           defaultViewport: {width: 1600, height: 1200}});
   const url = `http://127.0.0.1:${server.address().port}/`;
   return {
-    browser, url,
+    browser, url, server,
+    // The page's server stops: nothing more can be loaded from it.
+    stopServer() {
+      server.close();
+      server.closeAllConnections();
+    },
     async close() {
       await browser.close();
       server.close();

@@ -16,7 +16,6 @@
 #include "hostkit/display/display_layout.h"
 #include "hostkit/image/png_writer.h"
 #include "hosts/window/picture/screenshot.h"
-#include "hosts/window/picture/sharp_scaler.h"
 
 namespace {
 
@@ -71,18 +70,6 @@ int Equal(const RgbImage& first, const RgbImage& second) {
   }
   std::printf("%ld of %ld pixels differ\n", tally.differing, tally.checked);
   return tally.differing == 0 ? 0 : 1;
-}
-
-RgbImage AsScreenshot(const RgbImage& screen) {
-  const kegel::PictureSize size = kegel::ScreenshotSize(screen.width, screen.height);
-  kegel::SharpScaler scaler;
-  scaler.Prepare(screen.width, screen.height, size.width, size.height);
-  RgbImage shot;
-  shot.width = size.width;
-  shot.height = size.height;
-  shot.pixels.resize(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height));
-  scaler.Scale(screen.pixels.data(), shot.pixels.data(), size.width);
-  return shot;
 }
 
 }  // namespace

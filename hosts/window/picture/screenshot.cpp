@@ -71,6 +71,10 @@ PictureSize ScreenshotSize(int width, int height) {
 RgbImage ScreenshotOf(const VideoFrame& frame) {
   RgbImage screen;
   RenderFrame(frame, true, screen);
+  return AsScreenshot(screen);
+}
+
+RgbImage AsScreenshot(const RgbImage& screen) {
   const PictureSize size = ScreenshotSize(screen.width, screen.height);
   SharpScaler scaler;
   scaler.Prepare(screen.width, screen.height, size.width, size.height);

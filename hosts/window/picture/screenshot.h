@@ -28,6 +28,8 @@ PictureSize ScreenshotSize(int width, int height);
 // The picture of `frame` as a player sees it (blinking characters in their
 // visible phase) at 4:3, its pixels scaled sharply to ScreenshotSize.
 RgbImage ScreenshotOf(const VideoFrame& frame);
+// A picture at the screen's own size scaled sharply to ScreenshotSize.
+RgbImage AsScreenshot(const RgbImage& screen);
 
 // Saves ScreenshotOf(frame) as a PNG in `directory` (made if needed) under a
 // name from the time `now` that is not taken yet.  The file's path, or why
