@@ -17,6 +17,7 @@
 #include "hostkit/time/real_time.h"
 #include "hosts/headless/session.h"
 #include "hosts/headless/stop_signals.h"
+#include "hosts/terminal/terminal_host.h"
 #include "hosts/window/picture/screenshot.h"
 #include "hosts/window/run_windowed.h"
 #include "os/game_directory.h"
@@ -170,6 +171,19 @@ int main(int argc, char** argv) {
       kegel::EndBySignal(signal);
     }
     return status;
+  }
+  if (options.terminal) {
+    kegel::TerminalOptions terminal;
+    terminal.adapter = window->adapter;
+    terminal.phosphor = window->phosphor;
+    terminal.mute = window->mute;
+    terminal.volume = window->volume;
+    terminal.computer = player;
+    terminal.recorder = recorder.get();
+    terminal.replay = feed;
+    terminal.clockSeconds = *clockSeconds;
+    terminal.screenReader = options.screenReader;
+    return kegel::RunTerminal(terminal, gameDirectory, program);
   }
   window->computer = player;
   window->recorder = recorder.get();

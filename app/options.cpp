@@ -11,8 +11,10 @@
 namespace kegel {
 namespace {
 
-// Which host an option is for.
-enum class Scope { kBoth, kWindow, kHeadless, kServer };
+// Which host an option is for: kWindow's are for the window, and those of
+// them that are about sound for the terminal too; kScreen's for the window
+// only; kServer's for the game server.
+enum class Scope { kBoth, kWindow, kScreen, kHeadless, kTerminal, kServer };
 
 // An option's effect on the options; an error sentence when its value is
 // wrong.
@@ -46,12 +48,22 @@ constexpr OptionSpec kOptions[] = {
        o.headless = true;
        return std::nullopt;
      }},
-    {"fullscreen", 0, false, Scope::kWindow,
+    {"terminal", 0, false, Scope::kBoth,
+     [](Options& o, std::string_view) -> std::optional<std::string> {
+       o.terminal = true;
+       return std::nullopt;
+     }},
+    {"screen-reader", 0, false, Scope::kTerminal,
+     [](Options& o, std::string_view) -> std::optional<std::string> {
+       o.screenReader = true;
+       return std::nullopt;
+     }},
+    {"fullscreen", 0, false, Scope::kScreen,
      [](Options& o, std::string_view) -> std::optional<std::string> {
        o.fullScreen = true;
        return std::nullopt;
      }},
-    {"windowed", 0, false, Scope::kWindow,
+    {"windowed", 0, false, Scope::kScreen,
      [](Options& o, std::string_view) -> std::optional<std::string> {
        o.fullScreen = false;
        return std::nullopt;
@@ -143,9 +155,8 @@ constexpr OptionSpec kOptions[] = {
     {"listen", 0, true, Scope::kServer,
      [](Options& o, std::string_view text) -> std::optional<std::string> {
        const std::size_t colon = text.rfind(':');
-       const auto port = colon == std::string_view::npos
-                             ? std::nullopt
-                             : ParsePlainNumber(text.substr(colon + 1));
+       const auto port = colon == std::string_view::npos ? std::nullopt
+                                                         : ParsePlainNumber(text.substr(colon + 1));
        if (colon == 0 || !port || *port < 0 || *port > 65535 || *port != std::floor(*port)) {
          return "--listen takes ADDRESS:PORT, as 127.0.0.1:8080, not " + Quoted(text);
        }
@@ -180,14 +191,16 @@ std::optional<std::string> Conflict(const Options& options) {
       options.computerLevels.size() != static_cast<std::size_t>(options.computers)) {
     return "--computer-level takes one level, or one for each computer seat";
   }
-  if (options.serve && (options.headless || options.computers > 0 ||
+  if (options.serve && (options.headless || options.terminal || options.computers > 0 ||
                         !options.recordPath.empty() || !options.replayPath.empty())) {
-    return "--serve runs rooms of its own: no --headless, --computer, --record or --replay";
+    return "--serve runs rooms of its own: no --headless, --terminal, --computer, --record or "
+           "--replay";
   }
   if (options.bare &&
       (options.computers > 0 || !options.recordPath.empty() || !options.replayPath.empty())) {
     return "--bare runs no program to play, record or replay";
   }
+  if (options.terminal && options.headless) return "--terminal and --headless do not go together";
   if (!options.recordPath.empty() && !options.replayPath.empty()) {
     return "--record and --replay do not go together";
   }
@@ -213,9 +226,11 @@ const OptionSpec* Find(std::string_view word) {
 std::string UsageText() {
   return "usage: kegelrace [--fullscreen | --windowed] [--adapter vga|hercules|cga]\n"
          "                 [--phosphor white|paperwhite|green|amber] [--mute] [--volume 0-100]\n"
+         "       kegelrace --terminal [--screen-reader] [--adapter vga|hercules|cga]\n"
+         "                 [--phosphor COLOUR] [--mute] [--volume 0-100]\n"
          "       kegelrace --headless [--bare] [--adapter vga|hercules|cga] [--phosphor COLOUR]\n"
          "                 [--clock SECONDS] [--wav FILE]\n"
-         "       either of them also with [--computer N [--computer-level LEVEL[,LEVEL...]]]\n"
+         "       any of them also with [--computer N [--computer-level LEVEL[,LEVEL...]]]\n"
          "                 [--record FILE | --replay FILE]\n"
          "       kegelrace --serve [--listen ADDRESS:PORT] [--rooms FOLDER] [--page FOLDER]\n"
          "                 [--set NAME=VALUE]...\n"
@@ -234,6 +249,11 @@ std::string UsageText() {
          "  --phosphor    the colour of the monochrome screen (default green)\n"
          "  --mute        no sound (the game keeps its pace)\n"
          "  --volume      sound volume in percent (default 100)\n"
+         "  --terminal    play in the terminal (also over SSH) instead of a window\n"
+         "  --screen-reader  with --terminal: only appended lines that say what the game asks\n"
+         "                and what happens, for a screen reader or a braille display; F1\n"
+         "                to F5 ask where your pawns are, where all pawns are, the last\n"
+         "                throw, which keys the game takes, and the last line again\n"
          "  --headless    no window and no sound device: the program runs in virtual time,\n"
          "                driven by the control protocol on standard input (docs/control.md)\n"
          "  --bare        with --headless: only the virtual PC, for its service commands\n"
@@ -269,8 +289,10 @@ std::string UsageText() {
 Result<Options> ParseOptions(int argc, const char* const* argv) {
   Options options;
   std::string_view windowOnly;
+  std::string_view screenOnly;
   std::string_view headlessOnly;
   std::string_view serverOnly;
+  std::string_view terminalOnly;
   for (int i = 1; i < argc; ++i) {
     const std::string_view word = argv[i];
     const std::size_t equals = word.substr(0, 2) == "--" ? word.find('=') : std::string_view::npos;
@@ -286,17 +308,27 @@ Result<Options> ParseOptions(int argc, const char* const* argv) {
       value = argv[++i];
     }
     if (auto error = spec->apply(options, value)) return Error{*error};
-    if (spec->scope == Scope::kWindow && windowOnly.empty()) windowOnly = name;
+    if ((spec->scope == Scope::kWindow || spec->scope == Scope::kScreen) && windowOnly.empty()) {
+      windowOnly = name;
+    }
+    if (spec->scope == Scope::kScreen && screenOnly.empty()) screenOnly = name;
     if (spec->scope == Scope::kHeadless && headlessOnly.empty()) headlessOnly = name;
     if (spec->scope == Scope::kServer && spec->name != "serve" && serverOnly.empty()) {
       serverOnly = name;
     }
+    if (spec->scope == Scope::kTerminal && terminalOnly.empty()) terminalOnly = name;
   }
   if (!serverOnly.empty() && !options.serve) {
     return Error{std::string(serverOnly) + " is for --serve only"};
   }
   if (options.serve && !windowOnly.empty()) {
     return Error{std::string(windowOnly) + " is for the window, not for --serve"};
+  }
+  if (!terminalOnly.empty() && !options.terminal) {
+    return Error{std::string(terminalOnly) + " is for --terminal only"};
+  }
+  if (!screenOnly.empty() && options.terminal) {
+    return Error{std::string(screenOnly) + " is for the window, not for --terminal"};
   }
   if (!headlessOnly.empty() && !options.headless) {
     return Error{std::string(headlessOnly) + " is for --headless only"};

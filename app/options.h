@@ -12,6 +12,8 @@ namespace kegel {
 
 struct Options {
   bool headless = false;
+  bool terminal = false;
+  bool screenReader = false;
   bool bare = false;
   bool help = false;
   bool version = false;

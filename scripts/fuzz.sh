@@ -12,7 +12,7 @@ build=build/fuzz
 
 cmake --preset fuzz >/dev/null
 targets=(draw_macro note_macro number_items text_number line_item protocol recording settings_file
-  room_message)
+  room_message key_decoder)
 cmake --build --preset fuzz -j"$(nproc)" --target "${targets[@]/%/_fuzz}"
 
 failed=()

@@ -7,7 +7,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libfreetype-dev libpng-dev libboost-dev
-  fonts-pc)
+  fonts-pc libncurses-dev)
 web=(emscripten node-acorn nodejs)
 # A node from elsewhere may bring its own npm, which Debian's would clash with.
 command -v npm >/dev/null || web+=(npm)
@@ -16,7 +16,8 @@ case "${1:-}" in
   --tests)
     packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick openbox
       desktop-file-utils appstream man-db dpkg-dev file lintian clang libclang-rt-dev "${web[@]}"
-      chromium pulseaudio pulseaudio-utils faketime libxtst-dev libxdamage-dev libpulse-dev nginx)
+      chromium pulseaudio pulseaudio-utils faketime libxtst-dev libxdamage-dev libpulse-dev nginx
+      tmux)
     ;;
 esac
 

@@ -26,7 +26,7 @@ TEST(Fence, TheSourceTreeKeepsItsFences) {
   // A folder that moved away would escape its fence without a word.
   for (const char* folder :
        {"frame/", "game/", "play/", "presentation/", "settings/", "computer/", "pc/", "os/",
-        "hostkit/", "hosts/headless/", "hosts/window/", "hosts/page/"}) {
+        "hostkit/", "hosts/headless/", "hosts/window/", "hosts/page/", "hosts/terminal/"}) {
     const auto checked = report.filesChecked.find(folder);
     ASSERT_NE(checked, report.filesChecked.end()) << folder;
     EXPECT_GT(checked->second, 0) << folder;

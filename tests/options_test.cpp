@@ -50,6 +50,13 @@ TEST(Options, ReadsEveryOptionWithItsValue) {
   EXPECT_TRUE(h.bare);
   EXPECT_EQ(h.clockSeconds, 3600.5);
   EXPECT_EQ(h.wavPath, "out.wav");
+
+  const auto terminal = Parse({"--terminal", "--screen-reader", "--mute", "--computer", "1"});
+  ASSERT_TRUE(terminal) << terminal.Why();
+  EXPECT_TRUE(terminal->terminal);
+  EXPECT_TRUE(terminal->screenReader);
+  EXPECT_EQ(terminal->mute, true);
+  EXPECT_EQ(terminal->computers, 1);
 }
 
 TEST(Options, RefusesBadValuesMissingValuesAndOptionsOfTheOtherHost) {
@@ -67,6 +74,9 @@ TEST(Options, RefusesBadValuesMissingValuesAndOptionsOfTheOtherHost) {
                                                        {"--clock", "0"},
                                                        {"--headless", "--mute"},
                                                        {"--headless", "--windowed"},
+                                                       {"--screen-reader"},
+                                                       {"--terminal", "--headless"},
+                                                       {"--terminal", "--fullscreen"},
                                                        {"--fast"}};
   for (const auto& words : cases) {
     std::string line;

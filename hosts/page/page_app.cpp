@@ -16,13 +16,17 @@ PageApp* current = nullptr;
 }  // namespace
 
 PageApp::PageApp(Adapter adapter, const std::filesystem::path& gameDirectory)
-    : machine_(host_, adapter, gameDirectory), speaker_(machine_.Speaker()) {
+    : machine_(host_, adapter, gameDirectory),
+      speaker_(machine_.Speaker()),
+      announcer_([](const std::string& sentence) { kegel_page_announce(sentence.c_str()); }) {
   host_.Attach(machine_, speaker_);
   machine_.AddObserver(*this);
+  machine_.AddObserver(announcer_);
   current = this;
 }
 
 PageApp::~PageApp() {
+  machine_.RemoveObserver(announcer_);
   if (current == this) current = nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "hostkit/speech/announcer.h"
 #include "hosts/page/page_display.h"
 #include "hosts/page/page_speaker.h"
 #include "hosts/page/web_host.h"
@@ -36,6 +37,9 @@ class PageApp final : private Machine::Observer {
   Machine& GetMachine() { return machine_; }
   PageSpeaker& Speaker() { return speaker_; }
   PageDisplay& Display() { return display_; }
+  // Says what the game asks and what happens in the page's live region, and
+  // answers the player's questions there.
+  const Announcer& Announcements() const { return announcer_; }
 
  private:
   void ToneQueued(const ToneEntry&) override;
@@ -44,6 +48,7 @@ class PageApp final : private Machine::Observer {
   Machine machine_;
   PageSpeaker speaker_;
   PageDisplay display_;
+  Announcer announcer_;
 };
 
 // The game directory in the page's file system, which the page fills with the

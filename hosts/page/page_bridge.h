@@ -33,4 +33,6 @@ void kegel_page_report(const char* sentence);
 void kegel_page_tone(int divisor, int sounding, int silent);
 // The program now asks `line` ("KIND SEAT KEYS", the protocol's `asking`).
 void kegel_page_question(const char* line);
+// One sentence of the announcements, for the page's live region.
+void kegel_page_announce(const char* sentence);
 }

@@ -46,4 +46,7 @@ mergeInto(LibraryManager.library, {
   kegel_page_question: function (line) {
     Module.page.question(UTF8ToString(line));
   },
+  kegel_page_announce: function (sentence) {
+    Module.page.announce(UTF8ToString(sentence));
+  },
 });

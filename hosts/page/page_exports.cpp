@@ -10,6 +10,7 @@
 #include "hostkit/display/help_text.h"
 #include "hostkit/input/asking_text.h"
 #include "hosts/page/page_app.h"
+#include "hosts/page/page_bridge.h"
 #include "hosts/page/remote_room.h"
 #include "pc/keyboard.h"
 #include "pc/screen/cp437.h"
@@ -189,6 +190,36 @@ EMSCRIPTEN_KEEPALIVE const char* kegel_help_text() {
            section(kegel::PageKeysHeading(), kegel::PageKeysHelp());
   }
   return text.c_str();
+}
+
+// The player's question to the page (1 where are my pawns, 2 where are all
+// pawns, 3 the last throw, 4 which keys the game takes, 5 the last sentence
+// again), answered in the live region; the game never sees it.
+EMSCRIPTEN_KEEPALIVE void kegel_ask(int question) {
+  PageApp* app = PageApp::Current();
+  if (app == nullptr) return;
+  const kegel::Announcer& announcer = app->Announcements();
+  std::string answer;
+  switch (question) {
+    case 1:
+      answer = announcer.MyPawns();
+      break;
+    case 2:
+      answer = announcer.AllPawns();
+      break;
+    case 3:
+      answer = announcer.LastThrow();
+      break;
+    case 4:
+      answer = announcer.KeysAsked();
+      break;
+    case 5:
+      answer = announcer.LastSentence();
+      break;
+    default:
+      return;
+  }
+  kegel_page_announce(answer.c_str());
 }
 
 }  // extern "C"

@@ -17,9 +17,22 @@ void RealTimeHost::PushKey(std::string key) {
   wake_.notify_all();
 }
 
+void RealTimeHost::SetHeld(bool held) {
+  {
+    std::lock_guard lock(mutex_);
+    held_ = held;
+  }
+  wake_.notify_all();
+}
+
+void RealTimeHost::WaitWhileHeld(std::unique_lock<std::mutex>& lock) {
+  wake_.wait(lock, [this] { return closed_ || !held_; });
+}
+
 void RealTimeHost::SleepUntil(Clock::time_point deadline) {
   std::unique_lock lock(mutex_);
   wake_.wait_until(lock, deadline, [this] { return closed_; });
+  WaitWhileHeld(lock);
   ThrowIfClosed();
 }
 
@@ -42,6 +55,7 @@ void RealTimeHost::WaitForKey() {
   } else {
     wake_.wait(lock, keyOrClose);
   }
+  WaitWhileHeld(lock);
   ThrowIfClosed();
 }
 

@@ -19,6 +19,9 @@ class RealTimeHost final : public SleepingHost {
   explicit RealTimeHost(int speedup = 1);
 
   void PushKey(std::string key) override;
+  // From any thread: while held, every wait of the program lasts until the
+  // hold ends (a terminal too small to show the game holds it).
+  void SetHeld(bool held);
 
   void WaitTicks(std::uint64_t ticks) override;
   void WaitForKey() override;
@@ -28,9 +31,12 @@ class RealTimeHost final : public SleepingHost {
  private:
   // Sleeps until `deadline` or until the window closes; throws WindowClosed.
   void SleepUntil(Clock::time_point deadline);
+  // Waits while the host is held.  Needs the lock.
+  void WaitWhileHeld(std::unique_lock<std::mutex>& lock);
 
   const int speedup_;
   const Clock::time_point start_;
+  bool held_ = false;  // under mutex_
 };
 
 }  // namespace kegel

@@ -61,14 +61,25 @@ const Rule kAboveComputer{
     "a layer above computer/",
     {"\"frame/", "\"play/", "\"presentation/", "\"settings/", "\"app/", "\"hosts/"},
     {}};
-const Rule kOtherHostsThanWindow{"another host", {"\"hosts/headless/", "\"hosts/page/"}, {}};
-const Rule kOtherHostsThanHeadless{"another host or the window library",
-                                   {"\"hosts/window/", "\"hosts/page/", "<SDL", "\"SDL"},
-                                   {R"(\bSDL_\w+)"}};
-const Rule kOtherHostsThanPage{"another host", {"\"hosts/window/", "\"hosts/headless/"}, {}};
+const Rule kOtherHostsThanWindow{
+    "another host",
+    {"\"hosts/headless/", "\"hosts/page/", "\"hosts/terminal/", "\"hosts/server/"},
+    {}};
+const Rule kOtherHostsThanHeadless{
+    "another host or the window library",
+    {"\"hosts/window/", "\"hosts/page/", "\"hosts/terminal/", "\"hosts/server/", "<SDL", "\"SDL"},
+    {R"(\bSDL_\w+)"}};
+const Rule kOtherHostsThanPage{
+    "another host",
+    {"\"hosts/window/", "\"hosts/headless/", "\"hosts/terminal/", "\"hosts/server/"},
+    {}};
+// The terminal runs the program on the window's real time and plays its sound
+// through the window's sound device; the other hosts are not its to use.
+const Rule kOtherHostsThanTerminal{
+    "another host", {"\"hosts/headless/", "\"hosts/page/", "\"hosts/server/"}, {}};
 const Rule kOtherHostsThanServer{
     "another host or the window library",
-    {"\"hosts/window/", "\"hosts/headless/", "\"hosts/page/", "<SDL", "\"SDL"},
+    {"\"hosts/window/", "\"hosts/headless/", "\"hosts/page/", "\"hosts/terminal/", "<SDL", "\"SDL"},
     {R"(\bSDL_\w+)"}};
 
 struct FolderFence {
@@ -108,6 +119,7 @@ const std::vector<FolderFence>& FenceTable() {
       {"hosts/window/", {&kGameCode, &kOtherHostsThanWindow, &kComputerPlayers}},
       {"hosts/page/", {&kGameCode, &kOtherHostsThanPage, &kComputerPlayers}},
       {"hosts/server/", {&kGameCode, &kOtherHostsThanServer, &kComputerPlayers}},
+      {"hosts/terminal/", {&kGameCode, &kOtherHostsThanTerminal, &kComputerPlayers}},
   };
   return table;
 }

@@ -5,8 +5,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {canvasPixels, loadPage, openBrowser, readPng, readWavSamples, runHeadless,
-        sameAsEnlarged, screenText, settle, toPcm} from './support.mjs';
+import {accessibilityViolations, canvasPixels, gameKeys, loadPage, openBrowser, readPng,
+        readWavSamples, runHeadless, sameAsEnlarged, screenText, settle, toPcm}
+    from './support.mjs';
 
 const kToTheBoard = ['key x y', 'run', 'key 2', 'run', 'type Anna', 'key enter', 'run',
                      'type Bob', 'key enter', 'run'];
@@ -219,6 +220,73 @@ test('after a throw the page plays exactly the samples the native synthesizer ma
   const first = heard.findIndex((sample, i) => toPcm(sample) !== expected[i]);
   assert.equal(first, -1, `sample ${first} differs`);
   assert.ok(expected.subarray(heard.length).every((sample) => sample === 0));
+  await page.close();
+});
+
+test('the live region says a seeded game as its transcript, the page passes axe-core, and ' +
+     'Shift+F1 to Shift+F5 are answered there without reaching the game', async () => {
+  // The seeded game of the transcript: the native program started at noon
+  // seeds its dice at 12:00:25.52 (in steps of 1/18.2 s); the page's clock
+  // stands still within that step.
+  const page = await loadPage(chromium.browser, chromium.url, () => {
+    const fixed = new Date(2024, 0, 1, 12, 0, 25, 540).getTime();
+    const RealDate = Date;
+    window.Date = class extends RealDate {
+      constructor(...args) { super(...(args.length ? args : [fixed])); }
+      static now() { return fixed; }
+    };
+  });
+  // Every sentence as it comes (the region keeps only the last ones).
+  await page.evaluate(() => {
+    window.said = [];
+    new MutationObserver((changes) => {
+      for (const change of changes) {
+        for (const node of change.addedNodes) window.said.push(node.textContent);
+      }
+    }).observe(document.getElementById('announcements'), {childList: true});
+  });
+  assert.equal(await page.$eval('#picture', (canvas) => canvas.getAttribute('aria-hidden')),
+               'true');
+  assert.equal(await page.$eval('#announcements', (region) => region.getAttribute('aria-live')),
+               'polite');
+  assert.deepEqual(await accessibilityViolations(page), []);
+  const setup = ['key x y 2', 'type Anna', 'key enter', 'type Bert', 'key enter'];
+  const keys = await gameKeys(43200, setup);
+  await start(page);
+  await page.keyboard.type('xy2Anna\nBert\n');
+  await page.waitForFunction(() => window.said.includes(
+      'Anna is aan de beurt: druk op een toets om te gooien.'), {timeout: 60000});
+  assert.deepEqual(await accessibilityViolations(page), []);
+  for (const key of ['F1', 'F2', 'F3', 'F4', 'F5']) {
+    await page.keyboard.down('Shift');
+    await page.keyboard.press(key);
+    await page.keyboard.up('Shift');
+  }
+  await page.waitForFunction(() => window.said.length >= 12);
+  const answers = await page.evaluate(() => window.said.slice(7, 12));
+  assert.deepEqual(answers.slice(2), [
+    'Er is nog niet gegooid.', 'Toetsen: k, K of F10, of een andere toets.',
+    'Anna is aan de beurt: druk op een toets om te gooien.']);
+  assert.match(answers[0], /^Anna: pion 1 thuis, pion 2 thuis/);
+
+  const names = {space: 'Space', enter: 'Enter'};
+  for (const key of keys) await page.keyboard.press(names[key] || key);
+  // The game plays at its own pace, some minutes; each wait is shorter than
+  // the browser connection's limit for one call.
+  for (let minute = 0; minute < 10; ++minute) {
+    if (await page.evaluate(() => kegelrace.state === 'ended')) break;
+    await page.waitForFunction(() => kegelrace.state === 'ended', {timeout: 60000, polling: 500})
+        .catch(() => {});
+  }
+  const last = await page.evaluate(() => window.said.slice(-3).join(' | '));
+  assert.equal(await page.evaluate(() => kegelrace.state), 'ended', `it said last: ${last}`);
+  const transcript = fs.readFileSync(
+      new URL('../golden/seeded_game.transcript', import.meta.url), 'utf8').trimEnd().split('\n');
+  // The answers stand between the transcript's first throw and its throw.
+  const said = await page.evaluate(() => window.said);
+  assert.deepEqual([...said.slice(0, 7), ...said.slice(12)], transcript);
+  assert.ok((await page.$$('#announcements p')).length <= 200);
+  assert.deepEqual(page.problems, []);
   await page.close();
 });
 

@@ -5,6 +5,7 @@ import {spawn, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import readline from 'node:readline';
 import {fileURLToPath} from 'node:url';
 
 import {PNG} from 'pngjs';
@@ -171,4 +172,56 @@ export function readWavSamples(file) {
 export function toPcm(sample) {
   const scaled = Math.fround(Math.min(Math.max(sample, -1), 1) * 32767);
   return Math.sign(scaled) * Math.floor(Math.abs(scaled) + 0.5);
+}
+
+// The keys of a whole game of the native program started at `clock` (seconds
+// since midnight), after `setup` (protocol lines): at each question the first
+// key it takes (a space where any key answers), "n" to playing again, a
+// space at the exit page.  Protocol key names, one a key.
+export async function gameKeys(clock, setup) {
+  const directory = fs.mkdtempSync(path.join(os.tmpdir(), 'kegel-headless-'));
+  for (const name of ['MUZIEK', 'KLEUR']) {
+    fs.copyFileSync(path.join(kData, name), path.join(directory, name));
+  }
+  const program = spawn(kProgram, ['--headless', '--clock', String(clock)],
+                        {cwd: directory, stdio: ['pipe', 'pipe', 'inherit']});
+  const lines = readline.createInterface({input: program.stdout})[Symbol.asyncIterator]();
+  async function ask(command) {
+    program.stdin.write(command + '\n');
+    const data = [];
+    for (;;) {
+      const {value} = await lines.next();
+      if (/^(ok|waiting|running|ended|failure|error)/.test(value)) return {data, status: value};
+      data.push(value);
+    }
+  }
+  for (const line of setup) await ask(line);
+  await ask('run');
+  const keys = [];
+  for (let i = 0; i < 3000; ++i) {
+    const [kind, , list] = (await ask('asking')).data[0].split(' ');
+    if (kind === 'none') break;
+    const taken = list.split(',');
+    const key = kind === 'again' ? 'n' : taken.includes('any') ? 'space' : taken[0];
+    keys.push(key);
+    await ask(`key ${key}`);
+    if ((await ask('run')).status.startsWith('ended')) break;
+  }
+  program.stdin.end('quit\n');
+  fs.rmSync(directory, {recursive: true, force: true});
+  return keys;
+}
+
+// The accessibility rules of WCAG 2.2 at levels A and AA that axe-core finds
+// broken on the page as it is now.
+export async function accessibilityViolations(page) {
+  const axe = path.join(kRoot, 'tests/web/node_modules/axe-core/axe.min.js');
+  if (!(await page.evaluate(() => typeof window.axe === 'object'))) {
+    await page.addScriptTag({content: fs.readFileSync(axe, 'utf8')});
+  }
+  const tags = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'];
+  const results = await page.evaluate(
+      (values) => axe.run(document, {runOnly: {type: 'tag', values}}), tags);
+  return results.violations.map((violation) =>
+      `${violation.id}: ${violation.help} (${violation.nodes.map((node) => node.target).join(', ')})`);
 }

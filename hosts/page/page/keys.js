@@ -28,6 +28,15 @@ export function hotkeyOf(event, actions) {
   return null;
 }
 
+// The player's questions to the page, Shift+F1 to Shift+F5 (1 to 5), or 0:
+// the game takes F10 and no other function key, and Shift with one changes
+// nothing for it, so these are never keys for the program.
+const kQuestions = {F1: 1, F2: 2, F3: 3, F4: 4, F5: 5};
+export function questionOf(event) {
+  if (!event.shiftKey || event.ctrlKey || event.altKey || event.metaKey) return 0;
+  return kQuestions[event.code] || 0;
+}
+
 // Pushes the key a key press gives the program, as the window does; false
 // for a press that gives no key.
 export function pushKeyOf(module, event) {

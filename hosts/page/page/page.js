@@ -6,7 +6,8 @@
 import {prepareGameDirectory, resetColours} from './files.js';
 import {Help} from './help.js';
 import {KeyBar} from './keybar.js';
-import {hotkeyOf, kBrowserKeys, kModifiers, pushKeyNamed, pushKeyOf} from './keys.js';
+import {hotkeyOf, kBrowserKeys, kModifiers, pushKeyNamed, pushKeyOf, questionOf}
+    from './keys.js';
 import {keepOffline, ScreenOn} from './offline.js';
 import {Picture} from './picture.js';
 import {Sound} from './sound.js';
@@ -181,6 +182,18 @@ const actions = {
   quit,
 };
 
+// The announcements, newest last; the oldest go once there are many.
+const kMostAnnouncements = 200;
+function announce(sentence) {
+  const announcements = element('announcements');
+  const line = document.createElement('p');
+  line.textContent = sentence;
+  announcements.append(line);
+  while (announcements.childElementCount > kMostAnnouncements) {
+    announcements.firstElementChild.remove();
+  }
+}
+
 function onKeyDown(event) {
   if (kModifiers.includes(event.key)) return;
   const inField = event.target === element('name-field');
@@ -199,6 +212,12 @@ function onKeyDown(event) {
     return;
   }
   if (state !== 'running' || inField) return;
+  const question = questionOf(event);
+  if (question) {
+    event.preventDefault();
+    if (!event.repeat) Module._kegel_ask(question);
+    return;
+  }
   showKeys(false);
   sound.unlock();
   probe.lastKeyAt = performance.now();
@@ -345,6 +364,7 @@ const page = {
   tone(divisor, sounding, silent) {
     if (probe.toneTap) probe.toneTap.push(`${divisor} ${sounding} ${silent}`);
   },
+  announce,
 };
 
 probe.screenText = () =>

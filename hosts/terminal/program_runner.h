@@ -1,0 +1,74 @@
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "hosts/terminal/terminal_host.h"
+#include "hosts/terminal/terminal_signals.h"
+#include "hosts/window/paced_host.h"
+#include "hosts/window/real_time_host.h"
+#include "hosts/window/desktop/signal_watcher.h"
+#include "hosts/window/sound/window_sound.h"
+#include "pc/machine.h"
+#include "pc/program.h"
+
+namespace kegel {
+
+// The program on a thread of its own, on real time as in the plain window,
+// with its sound: the sound device plays the tone queue when there is one,
+// else the queue is played silently so the game keeps its pace.  While it
+// records or replays, the program runs on virtual time paced to real time
+// instead, as the window's does, and the host plays the queue itself.  The
+// terminal's loop waits on Wakeups(), which becomes readable whenever the
+// screen has changed and when the program has ended.
+class ProgramRunner final {
+ public:
+  ProgramRunner(const TerminalOptions& options, const std::filesystem::path& gameDirectory,
+                Program program);
+  ~ProgramRunner();
+  ProgramRunner(const ProgramRunner&) = delete;
+  ProgramRunner& operator=(const ProgramRunner&) = delete;
+
+  Machine& GetMachine() { return machine_; }
+  // From any thread: while held, the program waits at its next wait (on
+  // real time; on virtual time it waits for its next key).
+  void SetHeld(bool held);
+  TerminalSignals& Signals() { return terminalSignals_; }
+
+  // Starts the sound and the program; add observers before.
+  void Start();
+  int Wakeups() const { return wakeRead_; }
+  // Empties the wake-ups; true once the program has ended (or a signal asks
+  // to end it).
+  bool TakeWakeups();
+  // A person's key for the program.
+  void Give(std::string key) { host_->PushKey(std::move(key)); }
+  // Ends the program at its next wait.
+  void Close() { host_->Close(); }
+  // Waits for the program's end, stops the sound, and returns its status.
+  int Finish();
+
+ private:
+  void RunProgramThread();
+  void Wake();
+
+  // First, so that every thread starts with these signals blocked.
+  TerminalSignals terminalSignals_;
+  SignalWatcher signals_;
+  std::unique_ptr<SleepingHost> host_;
+  RealTimeHost* realTime_ = nullptr;  // the host, when it runs on real time
+  Machine machine_;
+  Program program_;
+  std::optional<WindowSound> sound_;
+  int wakeRead_ = -1;
+  int wakeWrite_ = -1;
+  std::atomic<bool> ended_{false};
+  std::thread thread_;
+  int exitStatus_ = 0;
+};
+
+}  // namespace kegel

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Plays the terminal host in tmux as a player would and compares what the
+# pane shows (characters and colours) with the headless program's screen and
+# attributes after the same keys.  The terminal records its game, so it runs
+# on virtual time and its dice are those of the headless program started at
+# the recorded time of day; the recording must replay headless to its end.
+#
+#   board COLUMNS ROWS  the opening, the title, the count and the names to the
+#                       board; 80 x 25 then plays the whole game to the win and
+#                       ends it with "n" and a key, any other size ends with
+#                       F10 J and a key at the exit page; a terminal smaller
+#                       than 80 x 25 first asks to be made larger, and the
+#                       game waits until it is
+#   type TERM           the board under TERM (xterm-256color, xterm, screen,
+#                       linux, vt100), in its colours (or none), and F10 J
+#
+# usage: terminal_test.sh KEGELRACE PANE_CELLS DATA_DIRECTORY board COLUMNS ROWS
+#        terminal_test.sh KEGELRACE PANE_CELLS DATA_DIRECTORY type TERM
+source "$(dirname "$0")/common.sh"
+kegelrace=$(realpath "$1")
+pane_cells=$(realpath "$2")
+data=$(realpath "$3")
+what=$4
+enter_game_directory "$data"
+
+fail() {
+  echo "terminal test ($what ${5:-} ${6:-}): $*" >&2
+  [ -s terminal.err ] && sed 's/^/  stderr: /' terminal.err >&2
+  exit 1
+}
+step() { echo "terminal test: $*"; }
+
+board() { # COLUMNS ROWS
+  local columns=$1 rows=$2
+  start_terminal "$columns" "$rows" xterm-256color ""
+  if [ "$columns" -lt 80 ] || [ "$rows" -lt 25 ]; then
+    shows "at least 80 x 25" 10 || fail "a terminal of $columns x $rows is not asked to be larger"
+    sleep 1
+    pane_text | grep -qF "at least 80 x 25" || fail "the sentence went away by itself"
+    tmux -S "$socket" resize-window -x 80 -y 25
+    step "$columns x $rows asks for 80 x 25 and waits; resized"
+  fi
+  send_lines "key x y"
+  send_lines "key 2"
+  shows "Hoeveel spelers?" 0 || true
+  send_lines "$(printf '%s\n' "$setup_lines" | tail -n 4)"
+  shows "is aan de beurt" 60 || fail "the board does not come: $(pane_text | head -n 3)"
+  clock=$(recorded_clock)
+  headless_screen "$clock" "$setup_lines"
+  same_as_headless 256 board
+  step "$columns x $rows: the board as the headless program shows it"
+}
+
+case $what in
+  board)
+    columns=$5
+    rows=$6
+    board "$columns" "$rows"
+    if [ "$columns" -eq 80 ] && [ "$rows" -eq 25 ]; then
+      game=$(game_lines "$clock")
+      play=$(printf '%s\n' "$game" | sed -n '6,$p' | head -n -2)
+      send_lines "$play"
+      shows "Nog een keer J/N" 400 || fail "the game does not come to its win"
+      headless_screen "$clock" "$(printf '%s\n' "$game" | head -n -2)"
+      same_as_headless 256 win
+      step "a whole game to the win as the headless program plays it"
+      send_lines "key n"
+      sleep 1
+      send_lines "key space"
+    else
+      send_lines "key f10"
+      shows "Stoppen Ja / Nee ?" 10 || fail "F10 does not ask to stop"
+      send_lines "key j"
+      sleep 3
+      send_lines "key space"
+    fi
+    ended 30 || fail "the program does not end: $(pane_text | head -n 3)"
+    [ "$status" -eq 0 ] || fail "the program ended with status $status"
+    replays_headless
+    step "the exit page and a key end the program with status 0; the recording replays"
+    ;;
+  type)
+    type=$5
+    start_terminal 80 25 "$type" ""
+    send_lines "key x y 2"
+    send_lines "$(printf '%s\n' "$setup_lines" | tail -n 4)"
+    shows "is aan de beurt" 60 || fail "TERM=$type: the board does not come"
+    headless_screen "$(recorded_clock)" "$setup_lines"
+    case $type in *256color) depth=256 ;; vt100) depth=none ;; *) depth=8 ;; esac
+    same_as_headless "$depth" "board-$type"
+    send_lines "key f10 j"
+    sleep 3
+    send_lines "key space"
+    ended 30 || fail "TERM=$type: the program does not end"
+    [ "$status" -eq 0 ] || fail "TERM=$type: the program ended with status $status"
+    step "TERM=$type: the board in $depth colours, ended with status 0"
+    ;;
+  *)
+    echo "usage: terminal_test.sh KEGELRACE PANE_CELLS DATA board COLUMNS ROWS | type TERM" >&2
+    exit 2
+    ;;
+esac
