@@ -120,6 +120,10 @@ TEST(ScreenWire, SoundPiecesComeBackAsTheyWent) {
   const std::string message = EncodeSound(sound);
   EXPECT_FALSE(DecodeSound(message.substr(0, message.size() - 1), back));
   EXPECT_FALSE(DecodeSound(message + "?", back));
+  // Too short for its start tick, though its last two bytes could be a count
+  // of no pieces.
+  EXPECT_FALSE(DecodeSound(std::string("\x01T\0\0", 4), back));
+  EXPECT_FALSE(DecodeSound(std::string("\x01T\0\0\0\0\0\0\0\0", 10), back));
 }
 
 TEST(ClientMessages, OnlyExactMessagesAreTaken) {

@@ -79,6 +79,10 @@ TEST(Timeline, EachSituationOfAWaitGivesItsStep) {
     TimelineStep step = {};
     Then then = Then::kNothing;
     std::vector<std::string> keysAfter = {};
+    // The replay is caught up with (`replayKeys` may then be none), and
+    // whether the program is caught up with it after the wait.
+    bool catchUp = false;
+    bool caughtUp = false;
   } cases[] = {
       {"a key is queued",
        Pacing::kAtOnce,
@@ -259,6 +263,56 @@ TEST(Timeline, EachSituationOfAWaitGivesItsStep) {
        {Kind::kPlay, 3 * kTick, false},
        Then::kPlayed,
        {"r"}},
+      {"caught up with: a due replayed key at once, one at a time",
+       Pacing::kWatched,
+       Wait::kKey,
+       false,
+       0,
+       {0, 0},
+       {},
+       false,
+       {},
+       Then::kNothing,
+       {"r"},
+       true},
+      {"caught up with: the sound plays out first, the key stays due",
+       Pacing::kWatched,
+       Wait::kKey,
+       false,
+       100,
+       {5000},
+       {},
+       false,
+       {Kind::kPlay, 5000, true},
+       Then::kPlayed,
+       {},
+       true},
+      {"caught up with: the first rest after its last key goes on live",
+       Pacing::kWatched,
+       Wait::kKey,
+       false,
+       0,
+       {},
+       {},
+       false,
+       {Kind::kRest},
+       Then::kNothing,
+       {},
+       true,
+       true},
+      {"caught up with: a rest with its keys left stops it, and the computer plays",
+       Pacing::kWatched,
+       Wait::kKey,
+       false,
+       0,
+       {5000},
+       KeySource::Press{"3", false},
+       false,
+       {Kind::kPause, 0, false, 600ms},
+       Then::kPersonStayedAway,
+       {"3"},
+       true,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.situation);
@@ -266,7 +320,9 @@ TEST(Timeline, EachSituationOfAWaitGivesItsStep) {
     OneAnswer computer(c.computer);
     bench.timeline.SetKeySource(&computer);
     std::optional<ReplayFeed> replay;
-    if (!c.replayKeys.empty()) {
+    int caughtUp = 0;
+    if (c.catchUp) bench.timeline.SetCatchUp([&caughtUp] { ++caughtUp; });
+    if (!c.replayKeys.empty() || c.catchUp) {
       Recording recording;
       for (const std::uint64_t cycle : c.replayKeys)
         recording.keys.push_back({cycle, "r", 4, std::nullopt});
@@ -309,6 +365,10 @@ TEST(Timeline, EachSituationOfAWaitGivesItsStep) {
     EXPECT_EQ(bench.Keys(), keysAfter);
     if (c.then == Then::kPlayed) {
       EXPECT_EQ(bench.timeline.Now(), step.until);
+    }
+    EXPECT_EQ(caughtUp, c.caughtUp ? 1 : 0);
+    if (c.caughtUp) {
+      EXPECT_FALSE(bench.timeline.Replaying());
     }
   }
 }

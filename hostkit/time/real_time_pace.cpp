@@ -7,14 +7,15 @@
 namespace kegel {
 namespace {
 
-// A key wait plays out its sound in steps this long.
-constexpr std::uint64_t kKeyEndsStep = 16;  // music ticks
 constexpr std::chrono::milliseconds kMostBehind{100};
 
 }  // namespace
 
-RealTimePace::RealTimePace(int speedup, std::uint64_t cycle)
-    : speedup_(speedup), anchorReal_(Clock::now()), anchorCycles_(cycle) {}
+RealTimePace::RealTimePace(int speedup, std::uint64_t cycle, std::uint64_t keyEndsTicks)
+    : speedup_(speedup),
+      keyEndsTicks_(keyEndsTicks),
+      anchorReal_(Clock::now()),
+      anchorCycles_(cycle) {}
 
 RealTimePace::Clock::time_point RealTimePace::Due(std::uint64_t cycle) const {
   return anchorReal_ + RealTime(DurationOfCycles(cycle - anchorCycles_));
@@ -33,8 +34,9 @@ std::chrono::nanoseconds RealTimePace::RealTime(std::chrono::nanoseconds duratio
   return RealTimeOf(duration, speedup_);
 }
 
-std::uint64_t RealTimePace::NextStop(const VirtualClock& clock, std::uint64_t until, bool keyEnds) {
-  return keyEnds ? std::min(until, clock.AfterTicks(kKeyEndsStep)) : until;
+std::uint64_t RealTimePace::NextStop(const VirtualClock& clock, std::uint64_t until,
+                                     bool keyEnds) const {
+  return keyEnds ? std::min(until, clock.AfterTicks(keyEndsTicks_)) : until;
 }
 
 }  // namespace kegel

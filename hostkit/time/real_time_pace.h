@@ -16,8 +16,14 @@ class RealTimePace {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Virtual time `cycle` is due now.
-  explicit RealTimePace(int speedup = 1, std::uint64_t cycle = 0);
+  // A key wait plays out its sound in steps this long by default (about
+  // 27 ms).
+  static constexpr std::uint64_t kKeyEndsTicks = 16;
+
+  // Virtual time `cycle` is due now.  A key wait's sound plays out in steps
+  // of `keyEndsTicks` music ticks, the longest a person's key waits there.
+  explicit RealTimePace(int speedup = 1, std::uint64_t cycle = 0,
+                        std::uint64_t keyEndsTicks = kKeyEndsTicks);
 
   // The real time at which virtual time reaches `cycle`.
   Clock::time_point Due(std::uint64_t cycle) const;
@@ -30,11 +36,12 @@ class RealTimePace {
   // The real time in which `duration` of the program's time passes.
   std::chrono::nanoseconds RealTime(std::chrono::nanoseconds duration) const;
   // Where a play on to `until` stops next: where `keyEnds`, in steps short
-  // enough that a person's key ends it at once (about 27 ms), else at its end.
-  static std::uint64_t NextStop(const VirtualClock& clock, std::uint64_t until, bool keyEnds);
+  // enough that a person's key ends it at once, else at its end.
+  std::uint64_t NextStop(const VirtualClock& clock, std::uint64_t until, bool keyEnds) const;
 
  private:
   const int speedup_;
+  const std::uint64_t keyEndsTicks_;
   Clock::time_point anchorReal_;  // real time at virtual time anchorCycles_
   std::uint64_t anchorCycles_;
 };

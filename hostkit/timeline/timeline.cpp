@@ -62,7 +62,12 @@ TimelineStep Timeline::WaitForKey() {
   constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
   const std::uint64_t next = Replaying() ? feeds_.replay->NextKeyTime().value_or(kNever) : kNever;
   // Where people watch, a replayed key that the program waits for comes after
-  // the pause a person or the computer would take.
+  // the pause a person or the computer would take; one that is caught up
+  // with comes at once.
+  if (caughtUp_ && next <= clock_.Now()) {
+    feeds_.replay->Deliver(clock_.Now(), keys, true);
+    return {};
+  }
   if (pacing_ == Pacing::kWatched && next <= clock_.Now()) {
     VideoFrame frame;
     machine_->Screen().Snapshot(frame);
@@ -74,6 +79,7 @@ TimelineStep Timeline::WaitForKey() {
     return Play(Waiting::kKey, std::min(drained, next), true);
   }
   CheckRest();
+  CaughtUpAtRest();
   if (interrupted_ && interrupted_()) return {TimelineStep::Kind::kStop, 0, false, {}};
   if (computer_ != nullptr && !Replaying() && MayAnswerNow()) {
     if (auto press = computer_->Answer()) {
@@ -152,9 +158,16 @@ void Timeline::CheckRest() {
   Check(feeds_.replay->Rests(clock_.Now(), frame));
 }
 
+void Timeline::CaughtUpAtRest() {
+  if (!caughtUp_) return;
+  if (Replaying()) feeds_.replay->Stop();
+  std::exchange(caughtUp_, nullptr)();
+}
+
 void Timeline::ProgramEnded() {
   CheckRest();
   ended_ = true;
+  CaughtUpAtRest();
 }
 
 void Timeline::Close() {

@@ -100,6 +100,16 @@ class Timeline final : private Machine::Observer {
   void SetReporter(Reporter report, std::string afterApart = {});
   // Everything the speaker plays also goes to `sink` (nothing when null).
   void SetPlayedSink(PlayedSink* sink) { sink_ = sink; }
+  // The replay is to be caught up with before the program goes on live, and
+  // nobody watches it (a room restored from its recording): a replayed key
+  // that a key wait waits for comes at once, with no pause; where the program
+  // rests with keys of the replay left, it went apart and the replay stops,
+  // for nobody is there to take over from it; and at the first rest without
+  // keys of it (a key wait with nothing to take and nothing to play, before
+  // the key source is asked, or the end of the program) `caughtUp` is told,
+  // once: from there on the program runs on the people's keys.  Set before
+  // the program starts.
+  void SetCatchUp(std::function<void()> caughtUp) { caughtUp_ = std::move(caughtUp); }
 
   // The program starts: the replayed keys of time 0 are queued.
   void Start();
@@ -144,6 +154,8 @@ class Timeline final : private Machine::Observer {
   TimelineStep Pause(AfterPause then, std::chrono::nanoseconds pause);
   TimelineStep Rest();
   void CheckRest();
+  // At a rest: a replay being caught up with is over from here.
+  void CaughtUpAtRest();
   // Counts an answer of the key source at this instant; false once it has
   // given as many as it may.
   bool MayAnswerNow();
@@ -157,6 +169,7 @@ class Timeline final : private Machine::Observer {
   Feeds feeds_;
   KeySource* computer_ = nullptr;
   std::function<bool()> interrupted_;
+  std::function<void()> caughtUp_;  // empty once told
   // The instant of the key source's last answers and how many it gave there.
   std::uint64_t answeredAt_ = 0;
   int answersThere_ = 0;

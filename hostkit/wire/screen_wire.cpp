@@ -262,7 +262,9 @@ bool DecodeSound(std::string_view message, SoundMessage& sound) {
   const auto kind = in.Bytes(1);
   const auto start = in.Bytes(8);
   const auto count = in.Bytes(2);
-  if (!count || *version != kWireVersion || *kind != static_cast<std::uint8_t>(kSoundPieces)) {
+  // Each read is checked: a short read leaves the bytes to the next one.
+  if (!version || !kind || !start || !count || *version != kWireVersion ||
+      *kind != static_cast<std::uint8_t>(kSoundPieces)) {
     return false;
   }
   SoundMessage decoded;
@@ -270,7 +272,7 @@ bool DecodeSound(std::string_view message, SoundMessage& sound) {
   for (std::uint64_t i = 0; i < *count; ++i) {
     const auto divisor = in.Bytes(2);
     const auto ticks = in.Bytes(4);
-    if (!ticks) return false;
+    if (!divisor || !ticks) return false;
     decoded.pieces.push_back(
         {static_cast<std::uint16_t>(*divisor), static_cast<std::uint32_t>(*ticks)});
   }

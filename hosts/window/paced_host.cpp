@@ -45,7 +45,7 @@ void PacedHost::TakePeoplesKeys() {
 
 void PacedHost::AdvanceTo(std::uint64_t cycle, bool keyEnds) {
   while (timeline_.Now() < cycle) {
-    const std::uint64_t step = RealTimePace::NextStop(timeline_.Clock(), cycle, keyEnds);
+    const std::uint64_t step = pace_.NextStop(timeline_.Clock(), cycle, keyEnds);
     timeline_.PlayTo(step);
     std::unique_lock lock(mutex_);
     const bool interrupted = wake_.wait_until(

@@ -3,58 +3,43 @@
 #include <algorithm>
 #include <iostream>
 
-#include "hostkit/time/real_time.h"
-
 namespace kegel {
 namespace {
 
 // A key wait plays out its sound in steps this long, so a person's key ends
 // it within about 10 ms.
-constexpr std::uint64_t kDrainStep = 6;  // music ticks
-// Falling behind real time by more than this (a busy machine) is not made up
-// in a rush afterwards.
-constexpr std::chrono::milliseconds kMostBehind{100};
+constexpr std::uint64_t kKeyEndsTicks = 6;
 
 }  // namespace
 
 RoomHost::RoomHost(double clockSeconds, RoomOutput& output, KeyRecorder* recorder,
                    ReplayFeed* replay, int speedup)
     : output_(output),
-      recorder_(recorder),
-      replay_(replay),
-      speedup_(speedup),
-      clock_(clockSeconds),
-      anchorReal_(Clock::now()),
-      live_(replay == nullptr || !replay->HasKeys()) {}
+      feeds_{recorder, replay},
+      timeline_(clockSeconds, Pacing::kWatched),
+      pace_(speedup, 0, kKeyEndsTicks),
+      live_(replay == nullptr || !replay->HasKeys()) {
+  timeline_.SetReporter([this](const std::string& sentence) { Report(sentence); },
+                        "; the room plays on from here");
+  timeline_.SetPlayedSink(this);
+  if (!live_) timeline_.SetCatchUp([this] { GoLive(); });
+}
 
 void RoomHost::Attach(Machine& machine) {
   machine_ = &machine;
+  // The room hears of each key before the recording does.
   machine.AddObserver(*this);
-  if (recorder_) {
-    recorder_->SetReporter([this](const std::string& sentence) { Report(sentence); });
-  }
-  if (replay_) replay_->Deliver(clock_.Now(), machine.Keys());
+  timeline_.Attach(machine);
+  timeline_.SetFeeds(feeds_);
+  timeline_.Start();
 }
 
 void RoomHost::Report(const std::string& sentence) {
   std::cerr << "kegelrace: " << sentence << "\n";
 }
 
-void RoomHost::KeyTaken(const std::string& key) {
+void RoomHost::KeyTaken(const std::string&) {
   output_.KeyTaken();
-  // The screen the key was taken at goes into the recording's digest of it.
-  VideoFrame screen;
-  if (recorder_ || replay_) machine_->Screen().Snapshot(screen);
-  if (recorder_) recorder_->Key(clock_.Now(), key, screen);
-  if (replay_) {
-    const std::string problem = replay_->Taken(clock_.Now(), key, screen);
-    if (!problem.empty()) Report(problem + "; the room plays on from here");
-  }
-}
-
-void RoomHost::ToneQueued(const ToneEntry& entry) {
-  if (recorder_) recorder_->Tone(entry);
-  if (replay_) replay_->Tone(entry);
 }
 
 void RoomHost::QuestionChanged(const Question& question) {
@@ -126,27 +111,27 @@ void RoomHost::AnnounceScreen() {
   output_.Screen(std::move(frame));
 }
 
-RoomHost::Clock::time_point RoomHost::Due(std::uint64_t cycle) const {
-  return anchorReal_ + RealTimeOf(DurationOfCycles(cycle - anchorCycles_), speedup_);
+void RoomHost::GoLive() {
+  {
+    std::lock_guard lock(mutex_);
+    live_ = true;
+    pace_.StoodStillAt(timeline_.Now());
+  }
+  output_.CaughtUp();
+  AnnounceScreen();
 }
 
-bool RoomHost::TakePeoplesKeys() {
-  if (peoplesKeys_.empty()) return false;
+void RoomHost::TakePeoplesKeys() {
   // Keys that come while the recording is still being caught up with wait
   // until the room is live.
-  if (!live_) return false;
-  for (std::string& key : peoplesKeys_) machine_->Keys().Push(std::move(key));
-  peoplesKeys_.clear();
-  return true;
+  std::lock_guard lock(mutex_);
+  if (live_) timeline_.TakePeoplesKeys(peoplesKeys_);
 }
 
-void RoomHost::AdvanceTo(std::uint64_t cycle, bool interruptible) {
-  while (clock_.Now() < cycle) {
-    const std::uint64_t step =
-        interruptible ? std::min(cycle, clock_.AfterTicks(kDrainStep)) : cycle;
-    const std::uint64_t ticks = clock_.TicksTo(step);
-    if (ticks > 0) machine_->Speaker().Advance(ticks, this);
-    clock_.Set(step);
+void RoomHost::AdvanceTo(std::uint64_t cycle, bool keyEnds) {
+  while (timeline_.Now() < cycle) {
+    const std::uint64_t step = pace_.NextStop(timeline_.Clock(), cycle, keyEnds);
+    timeline_.PlayTo(step);
     SendSound();
     std::unique_lock lock(mutex_);
     if (!live_) {
@@ -154,116 +139,73 @@ void RoomHost::AdvanceTo(std::uint64_t cycle, bool interruptible) {
       continue;
     }
     const bool interrupted = wake_.wait_until(
-        lock, Due(step), [&] { return closed_ || (interruptible && !peoplesKeys_.empty()); });
+        lock, pace_.Due(step), [&] { return closed_ || (keyEnds && !peoplesKeys_.empty()); });
     ThrowIfClosed();
-    if (Clock::now() > Due(step) + kMostBehind) {
-      anchorReal_ = Clock::now();
-      anchorCycles_ = step;
-    }
+    pace_.Reached(step);
     if (interrupted) return;
   }
 }
 
-void RoomHost::EndOfWait() {
-  {
-    std::lock_guard lock(mutex_);
-    TakePeoplesKeys();
-  }
-  if (Replaying()) replay_->Deliver(clock_.Now(), machine_->Keys(), true);
-}
-
-bool RoomHost::WaitForPerson(const std::chrono::nanoseconds* pause) {
+bool RoomHost::WaitForPerson(std::optional<std::chrono::nanoseconds> pause) {
   std::unique_lock lock(mutex_);
   const auto woken = [this] { return closed_ || poked_ || !peoplesKeys_.empty(); };
   bool came = true;
-  if (pause != nullptr) {
-    came = wake_.wait_until(lock, Clock::now() + *pause, woken);
+  if (pause) {
+    came = wake_.wait_until(lock, RealTimePace::Clock::now() + *pause, woken);
   } else {
     wake_.wait(lock, woken);
   }
   ThrowIfClosed();
   poked_ = false;
-  // Virtual time stood still; it goes on from here.
-  anchorReal_ = Clock::now();
-  anchorCycles_ = clock_.Now();
-  if (came) TakePeoplesKeys();
+  pace_.StoodStillAt(timeline_.Now());
+  if (came) timeline_.TakePeoplesKeys(peoplesKeys_);
   return came;
+}
+
+void RoomHost::Carry(TimelineStep step) {
+  for (;;) {
+    switch (step.kind) {
+      case TimelineStep::Kind::kReturn:
+        return;
+      case TimelineStep::Kind::kPlay:
+        AdvanceTo(step.until, step.keyEnds);
+        TakePeoplesKeys();
+        step = timeline_.Played();
+        break;
+      case TimelineStep::Kind::kPause:
+        // A poke ends the pause as a person's key does: the key wait asks
+        // the key source again, without the key the pause was for.
+        step = timeline_.Paused(WaitForPerson(pace_.RealTime(step.pause)));
+        break;
+      case TimelineStep::Kind::kRest:
+        WaitForPerson(std::nullopt);
+        return;
+      case TimelineStep::Kind::kStop:
+        // The room sets no interruption; its closing ends every wait by
+        // itself.
+        throw RoomClosed{};
+    }
+  }
 }
 
 void RoomHost::WaitTicks(std::uint64_t ticks) {
   AnnounceScreen();
-  AdvanceTo(clock_.AfterTicks(ticks), false);
-  EndOfWait();
+  Carry(timeline_.WaitTicks(ticks));
 }
 
 void RoomHost::WaitFrame() {
   AnnounceScreen();
-  AdvanceTo(clock_.NextFrame(), false);
-  EndOfWait();
-}
-
-void RoomHost::Rest() {
-  if (replay_) {
-    VideoFrame frame;
-    machine_->Screen().Snapshot(frame);
-    const std::string problem = replay_->Rests(clock_.Now(), frame);
-    if (!problem.empty()) Report(problem + "; the room plays on from here");
-  }
-  if (live_ || Replaying()) return;
-  // The recording has been caught up with: the room goes on live from here.
-  {
-    std::lock_guard lock(mutex_);
-    live_ = true;
-    anchorReal_ = Clock::now();
-    anchorCycles_ = clock_.Now();
-  }
-  output_.CaughtUp();
-  AnnounceScreen();
+  Carry(timeline_.WaitFrame());
 }
 
 void RoomHost::WaitForKey() {
   AnnounceScreen();
-  Keyboard& keys = machine_->Keys();
-  if (!keys.Empty()) return;
-  const auto next = Replaying() ? replay_->NextKeyTime() : std::nullopt;
-  if (next && *next <= clock_.Now()) {
-    replay_->Deliver(clock_.Now(), keys, true);
-    return;
-  }
-  // The sound plays out first, unless a person's key or the replay's next key
-  // comes before its end.
-  if (const std::uint64_t ticks = machine_->Speaker().TicksUntilDrained(0)) {
-    const std::uint64_t drained = clock_.AfterTicks(ticks);
-    AdvanceTo(next ? std::min(drained, *next) : drained, true);
-    std::lock_guard lock(mutex_);
-    TakePeoplesKeys();
-    return;
-  }
-  Rest();
-  if (Replaying()) {
-    // The recording expected a key here that the program did not take: it
-    // went apart, and the room plays on from here.
-    replay_->Stop();
-    Rest();
-  }
-  if (keySource_ != nullptr) {
-    if (const auto press = keySource_->Answer()) {
-      const std::chrono::nanoseconds pause =
-          RealTimeOf(press->typing ? kTypingPause : kThinkingPause, speedup_);
-      if (!WaitForPerson(&pause)) keys.Push(press->key);
-      return;
-    }
-  }
-  WaitForPerson(nullptr);
+  Carry(timeline_.WaitForKey());
 }
 
 void RoomHost::ProgramEnded() {
-  Rest();
-  if (recorder_) {
-    VideoFrame frame;
-    machine_->Screen().Snapshot(frame);
-    recorder_->End(clock_.Now(), frame);
-  }
+  timeline_.ProgramEnded();
+  timeline_.Close();
   AnnounceScreen();
 }
 

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "hostkit/input/key_source.h"
 #include "hostkit/replay/recording.h"
 #include "hostkit/replay/replay_feed.h"
-#include "hostkit/time/virtual_clock.h"
+#include "hostkit/time/real_time_pace.h"
+#include "hostkit/timeline/timeline.h"
 #include "hostkit/wire/screen_wire.h"
 #include "pc/host.h"
 #include "pc/machine.h"
@@ -40,16 +42,18 @@ class RoomOutput {
   virtual void CaughtUp() = 0;
 };
 
-// The host of a room's program, on a thread of its own.  The program runs on
-// virtual time as on the headless host, and the host sleeps so that virtual
-// time keeps pace with real time; while the program waits for a key with
-// nothing to play, virtual time stands still.  Keys reach the keyboard only
-// at the end of waits, so each is taken at a virtual time that a headless
-// replay of the room's recording reproduces.  The thread sleeps on a
-// condition variable in every wait: a room at rest costs no processor time.
+// The host of a room's program, on a thread of its own: the program runs on
+// the virtual timeline, whose steps the host carries out with sleeps that keep
+// pace with real time, as the window's paced host does.  While the program
+// waits for a key with nothing to play, virtual time stands still; keys reach
+// the keyboard only at the end of waits, so each is taken at a virtual time
+// that a headless replay of the room's recording reproduces.  The thread
+// sleeps on a condition variable in every wait: a room at rest costs no
+// processor time.
 //
-// A room restored from its recording first runs the recording's keys with no
-// pause and nothing shown, then goes on live.
+// A room restored from its recording first catches up with the recording's
+// keys with no pause and nothing shown (the keys of its people wait
+// meanwhile), then goes on live.
 class RoomHost final : public Host, private Machine::Observer, private PlayedSink {
  public:
   // `speedup`: how many times as fast as real time virtual time runs.
@@ -58,7 +62,7 @@ class RoomHost final : public Host, private Machine::Observer, private PlayedSin
 
   void Attach(Machine& machine);
   // The players besides the people (the computer seats), asked at key waits.
-  void SetKeySource(KeySource* source) { keySource_ = source; }
+  void SetKeySource(KeySource* source) { timeline_.SetKeySource(source); }
 
   // From any thread: a person's key, which ends a key wait.
   void PushKey(std::string key);
@@ -73,40 +77,35 @@ class RoomHost final : public Host, private Machine::Observer, private PlayedSin
   void WaitTicks(std::uint64_t ticks) override;
   void WaitForKey() override;
   void WaitFrame() override;
-  double TimeOfDay() override { return clock_.TimeOfDay(); }
+  double TimeOfDay() override { return timeline_.TimeOfDay(); }
   void Report(const std::string& sentence) override;
 
  private:
-  using Clock = std::chrono::steady_clock;
-
-  bool Replaying() const { return replay_ != nullptr && replay_->HasKeys(); }
+  // Carries out the timeline's steps of a wait until it is over.
+  void Carry(TimelineStep step);
+  // Plays on to `cycle`, sleeping until real time has caught up (not while
+  // catching up); with `keyEnds`, a person's key stops it at the next step.
+  void AdvanceTo(std::uint64_t cycle, bool keyEnds);
+  // Waits for a person's key or a poke, at most `pause` of real time (for
+  // ever without); true when one came.  Virtual time stands still meanwhile.
+  bool WaitForPerson(std::optional<std::chrono::nanoseconds> pause);
+  // The people's keys go to the timeline, once the room is live.
+  void TakePeoplesKeys();
+  void GoLive();
   void AnnounceScreen();
-  void AdvanceTo(std::uint64_t cycle, bool interruptible);
   void SendSound();
-  void EndOfWait();
-  bool TakePeoplesKeys();
-  // Waits for a person's key or a poke, at most `pause` (for ever without);
-  // true when one came.  Virtual time stands still meanwhile.
-  bool WaitForPerson(const std::chrono::nanoseconds* pause);
-  Clock::time_point Due(std::uint64_t cycle) const;
   void ThrowIfClosed() const;
-  void Rest();
 
   void KeyTaken(const std::string& key) override;
-  void ToneQueued(const ToneEntry& entry) override;
   void QuestionChanged(const Question& question) override;
   void Happened(const GameEvent& event) override;
   void Played(std::uint16_t divisor, std::uint64_t ticks) override;
 
   RoomOutput& output_;
-  KeyRecorder* recorder_;
-  ReplayFeed* replay_;
-  KeySource* keySource_ = nullptr;
-  const int speedup_;
-  VirtualClock clock_;
+  const Timeline::Feeds feeds_;
+  Timeline timeline_;
+  RealTimePace pace_;
   Machine* machine_ = nullptr;
-  Clock::time_point anchorReal_;
-  std::uint64_t anchorCycles_ = 0;
   bool live_ = false;
   bool announced_ = false;
   std::uint64_t shownGeneration_ = 0;
