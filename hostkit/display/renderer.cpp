@@ -41,33 +41,17 @@ void ColourLooks(const ColourTable& colours, bool blinkVisible, LookTable& looks
   }
 }
 
-// Monochrome text.  The display knows no colours, only these looks:
-// - background 7 with foreground 0 or 8: reverse video, dark ink on a normal
-//   lit cell;
-// - any other background is dark, as background 0;
-// - foreground 0 or 8 on a dark background: invisible (the whole cell dark);
-// - foreground 1 or 9 on a dark background: underlined;
-// - every other foreground, and every foreground other than 0 or 8 on
-//   background 7 (1 and 9 included): normal ink on a dark cell, bright when
-//   bit 3 is set;
-// - bit 7 blinks: in the hidden phase the ink and the underline vanish and the
-//   cell shows its background alone.
+// Monochrome text in the looks of MonochromeLookOf; bit 7 blinks: in the
+// hidden phase the ink and the underline vanish and the cell shows its
+// background alone.
 void MonochromeLooks(const PhosphorShades& shades, bool blinkVisible, LookTable& looks) {
   for (int attr = 0; attr < 256; ++attr) {
     CellLook& look = looks[static_cast<std::size_t>(attr)];
-    const int foreground = attr & 7;
-    const bool bright = (attr & 8) != 0;
-    const bool lit = ((attr >> 4) & 7) == 7;
-    const bool reverse = foreground == 0 && lit;
+    const MonochromeLook shown = MonochromeLookOf(static_cast<std::uint8_t>(attr), shades);
     look.glyph = (attr & 0x80) == 0 || blinkVisible;
-    look.underline = foreground == 1 && !lit && look.glyph;
-    if (reverse) {
-      look.ink = shades.dark;
-      look.paper = shades.normal;
-    } else {
-      look.ink = foreground == 0 ? shades.dark : bright ? shades.bright : shades.normal;
-      look.paper = shades.dark;
-    }
+    look.underline = shown.underline && look.glyph;
+    look.ink = shown.ink;
+    look.paper = shown.paper;
   }
 }
 
@@ -255,6 +239,22 @@ PhosphorShades ShadesOf(Phosphor phosphor) {
       break;
   }
   return {};
+}
+
+MonochromeLook MonochromeLookOf(std::uint8_t attr, const PhosphorShades& shades) {
+  const int foreground = attr & 7;
+  const bool bright = (attr & 8) != 0;
+  const bool lit = ((attr >> 4) & 7) == 7;
+  MonochromeLook look;
+  look.underline = foreground == 1 && !lit;
+  if (foreground == 0 && lit) {
+    look.ink = shades.dark;
+    look.paper = shades.normal;
+  } else {
+    look.ink = foreground == 0 ? shades.dark : bright ? shades.bright : shades.normal;
+    look.paper = shades.dark;
+  }
+  return look;
 }
 
 std::uint32_t PaletteColour(std::uint8_t value) {

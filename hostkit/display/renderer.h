@@ -35,6 +35,18 @@ struct PhosphorShades {
 };
 PhosphorShades ShadesOf(Phosphor phosphor);
 
+// How the monochrome display shows a text cell's attribute, its blink aside:
+// background 7 with foreground 0 or 8 is reverse video (dark ink on a normal
+// lit cell); every other background is dark; foreground 0 or 8 on a dark
+// background is dark ink (invisible); foreground 1 or 9 on a dark background
+// is underlined; every other foreground is normal ink, bright with bit 3.
+struct MonochromeLook {
+  std::uint32_t ink = kPhosphorDark;
+  std::uint32_t paper = kPhosphorDark;
+  bool underline = false;
+};
+MonochromeLook MonochromeLookOf(std::uint8_t attr, const PhosphorShades& shades);
+
 // Turns a frame into pixels at the screen's own size: text mode 720 x 400 (or
 // 720 x 350 monochrome, 640 x 200 on cga), the graphics modes at their pixel
 // size.  Blinking characters, and the text cursor of the text mode, show only

@@ -7,29 +7,21 @@
 #include <exception>
 
 #include "hosts/window/desktop/quiet_libraries.h"
+#include "hosts/window/program_thread.h"
 
 namespace kegel {
 namespace {
 
-constexpr int kExitAfterUnexpectedError = 1;
-
 bool OnVirtualTime(const TerminalOptions& options) {
   return options.recorder != nullptr || options.replay != nullptr;
-}
-
-std::unique_ptr<SleepingHost> HostFor(const TerminalOptions& options) {
-  if (OnVirtualTime(options)) {
-    return std::make_unique<PacedHost>(options.clockSeconds,
-                                       PacedHost::Feeds{options.recorder, options.replay});
-  }
-  return std::make_unique<RealTimeHost>();
 }
 
 }  // namespace
 
 ProgramRunner::ProgramRunner(const TerminalOptions& options,
                              const std::filesystem::path& gameDirectory, Program program)
-    : host_(HostFor(options)),
+    : host_(SleepingHostFor(options.clockSeconds,
+                            PacedHost::Feeds{options.recorder, options.replay})),
       realTime_(OnVirtualTime(options) ? nullptr : static_cast<RealTimeHost*>(host_.get())),
       machine_(*host_, options.adapter, gameDirectory),
       program_(std::move(program)) {
@@ -85,15 +77,7 @@ bool ProgramRunner::TakeWakeups() {
 }
 
 void ProgramRunner::RunProgramThread() {
-  try {
-    exitStatus_ = program_(machine_);
-    host_->ProgramEnded();
-  } catch (const WindowClosed&) {
-    exitStatus_ = 0;
-  } catch (const std::exception& error) {
-    host_->Report(std::string("unexpected error: ") + error.what());
-    exitStatus_ = kExitAfterUnexpectedError;
-  }
+  exitStatus_ = RunProgramToItsEnd(program_, machine_, *host_);
   ended_ = true;
   Wake();
 }

@@ -36,22 +36,13 @@ TermCell ColourCell(const VideoFrame& frame, const Cell& cell) {
 // shades (reverse on background 7, dark ink invisible, foreground 1
 // underlined, bit 3 bright).
 TermCell MonochromeCell(const VideoFrame& frame, const Cell& cell) {
-  const PhosphorShades shades = ShadesOf(frame.phosphor);
+  const MonochromeLook shown = MonochromeLookOf(cell.attr, ShadesOf(frame.phosphor));
   TermCell look;
   look.ch = Cp437ToUnicode(cell.ch);
-  const int foreground = cell.attr & 7;
-  const bool lit = ((cell.attr >> 4) & 7) == 7;
   look.blink = (cell.attr & 0x80) != 0;
-  const bool reverse = foreground == 0 && lit;
-  const bool bright = (cell.attr & 8) != 0;
-  look.underline = foreground == 1 && !lit;
-  if (reverse) {
-    look.ink = shades.dark;
-    look.paper = shades.normal;
-  } else {
-    look.ink = foreground == 0 ? shades.dark : bright ? shades.bright : shades.normal;
-    look.paper = shades.dark;
-  }
+  look.underline = shown.underline;
+  look.ink = shown.ink;
+  look.paper = shown.paper;
   if (look.ink == look.paper) look.ch = U' ';
   look.inkIndex = NearestStandard(look.ink);
   look.paperIndex = NearestStandard(look.paper);

@@ -4,23 +4,14 @@
 #include <string>
 
 #include "hosts/window/desktop/window_memory.h"
+#include "hosts/window/program_thread.h"
 #include "hosts/window/real_time_host.h"
 
 namespace kegel {
 namespace {
 
-constexpr int kExitAfterUnexpectedError = 1;
-
 bool OnVirtualTime(const WindowOptions& options) {
   return options.recorder != nullptr || options.replay != nullptr;
-}
-
-std::unique_ptr<SleepingHost> HostFor(const WindowOptions& options, int speedup) {
-  if (OnVirtualTime(options)) {
-    return std::make_unique<PacedHost>(options.clockSeconds,
-                                       PacedHost::Feeds{options.recorder, options.replay}, speedup);
-  }
-  return std::make_unique<RealTimeHost>(speedup);
 }
 
 }  // namespace
@@ -40,7 +31,8 @@ WindowProgram::WindowProgram(const WindowOptions& options,
     : options_(options),
       gameDirectory_(gameDirectory),
       speedup_(speedup),
-      host_(HostFor(options, speedup)),
+      host_(SleepingHostFor(options.clockSeconds,
+                            PacedHost::Feeds{options.recorder, options.replay}, speedup)),
       paced_(OnVirtualTime(options) ? static_cast<PacedHost*>(host_.get()) : nullptr),
       machine_(*host_, options.adapter, gameDirectory),
       program_(std::move(program)),
@@ -105,15 +97,7 @@ void WindowProgram::Finish() {
 }
 
 void WindowProgram::RunProgramThread() {
-  try {
-    exitStatus_ = program_(machine_);
-    host_->ProgramEnded();
-  } catch (const WindowClosed&) {
-    exitStatus_ = 0;
-  } catch (const std::exception& error) {
-    host_->Report(std::string("unexpected error: ") + error.what());
-    exitStatus_ = kExitAfterUnexpectedError;
-  }
+  exitStatus_ = RunProgramToItsEnd(program_, machine_, *host_);
   SDL_Event event{};
   event.type = programEndedEvent_;
   SDL_PushEvent(&event);

@@ -85,11 +85,70 @@ test('two pages of a room show its board as the headless replay of its recording
        for (const page of [anna, bob, watcher]) await page.close();
      });
 
+// Whether two rectangles share any area.
+const overlap = (a, b) =>
+  a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
+test('on touch screens each person gets the keys of their own questions, and the room\'s ' +
+     'line keeps clear of the picture and the keys', async (t) => {
+  for (const viewport of [{width: 390, height: 844}, {width: 844, height: 390}]) {
+    await t.test(`${viewport.width} x ${viewport.height}`, async () => {
+      const code = await newRoom();
+      const people = [];
+      for (let i = 0; i < 2; ++i) {
+        const person = await chromium.browser.createBrowserContext();
+        const page = await person.newPage();
+        page.problems = [];
+        page.on('pageerror', (error) => page.problems.push(error.message));
+        await page.setViewport({...viewport, hasTouch: true, isMobile: true});
+        await page.goto(`${chromium.url}?room=${code}`);
+        await page.waitForFunction(() => window.kegelrace && kegelrace.state === 'ready');
+        await page.tap('#play');
+        await page.waitForFunction(() => KegelRoom.probe.connected && KegelRoom.probe.screens > 0);
+        people.push(page);
+      }
+      const [anna, bob] = people;
+      await asked(anna, 'opening 0');
+      await bob.waitForFunction(() => document.getElementById('keys').textContent ===
+                                      'Speler 1 is aan de beurt');
+      assert.equal(await bob.$$eval('#keys button', (buttons) => buttons.length), 0);
+      await anna.tap('#keys button.any');
+      await asked(anna, 'title 0');
+      await anna.tap('#picture');
+      await asked(anna, 'count 0');
+      assert.deepEqual(await anna.$$eval('#keys button', (b) => b.map((e) => e.dataset.key)),
+                       ['2', '3', '4', 'f10']);
+      for (const page of people) {
+        const look = await page.evaluate(() => {
+          const rect = (element) => element.getBoundingClientRect().toJSON();
+          return {line: rect(document.querySelector('#room span')),
+                  border: rect(document.getElementById('border')),
+                  shown: [...document.querySelectorAll('#bar button:not(#room button)')]
+                      .filter((element) => element.offsetParent !== null).map(rect),
+                  width: document.documentElement.clientWidth,
+                  height: document.documentElement.clientHeight};
+        });
+        assert.ok(!overlap(look.line, look.border), `the line at ${JSON.stringify(look.line)}`);
+        assert.ok(look.line.right <= look.width && look.line.bottom <= look.height);
+        for (const button of look.shown) {
+          assert.ok(!overlap(look.line, button), `the line over ${JSON.stringify(button)}`);
+        }
+      }
+      await anna.tap('#keys button[data-key="2"]');
+      await asked(anna, 'name 1');
+      for (const page of people) {
+        assert.deepEqual(page.problems, []);
+        await page.close();
+      }
+    });
+  }
+});
+
 test('a code of no room says so and the page stops trying', async () => {
   const page = await loadPage(chromium.browser, `${chromium.url}?room=zzzzzzzzzzzz`);
   await page.click('#message');
   await page.waitForFunction(() => KegelRoom.probe.said.includes('1 error room'));
-  await page.waitForFunction(() => document.getElementById('room-bar').textContent
+  await page.waitForFunction(() => document.getElementById('room').textContent
                                         .includes('bestaat niet'));
   await page.close();
 });

@@ -54,12 +54,14 @@ export class KeyBar {
   // `push(name)` gives the program a key by its protocol name and wakes it;
   // `type(character)` types a character of the name (false when it has no
   // key); `typedLine()` is the name the program has so far, while it waits
-  // (else null); `computerPlays(seat)` tells whose seat is the computer's.
-  constructor({push, type, typedLine, computerPlays}) {
+  // (else null); `answerer(seat)` says who answers a question of `seat`
+  // when it is not the person at this screen ({who: sentence, keep: the
+  // key names this screen still offers}), else null.
+  constructor({push, type, typedLine, answerer}) {
     this.push = push;
     this.type = type;
     this.typedLine = typedLine;
-    this.computerPlays = computerPlays;
+    this.answerer = answerer;
     this.shown = true;
     this.keys = document.getElementById('keys');
     this.form = document.getElementById('name');
@@ -96,13 +98,13 @@ export class KeyBar {
   }
 
   naming() {
-    return this.question.text && !this.computerPlays(this.question.seat);
+    return this.question.text && !this.answerer(this.question.seat);
   }
 
   // Whether a tap on the picture is a key now: where any key will do, and
-  // not for a seat the computer plays.
+  // this screen answers.
   tapAnswers() {
-    return this.question.any && !this.computerPlays(this.question.seat);
+    return this.question.any && !this.answerer(this.question.seat);
   }
 
   // The program asks `line` now ("none 0 -" between key waits).
@@ -118,13 +120,14 @@ export class KeyBar {
     const wasName = this.question.text && this.question.seat === question.seat;
     this.question = question;
     this.keys.classList.remove('busy');
-    const computer = this.computerPlays(question.seat);
-    const buttons = buttonsFor(question).filter((button) => !computer || button.key === 'f10');
+    const elsewhere = this.answerer(question.seat);
+    const buttons = buttonsFor(question).filter((button) => !elsewhere ||
+                                                            elsewhere.keep.includes(button.key));
     const nodes = [];
-    if (computer) {
+    if (elsewhere) {
       const who = document.createElement('div');
       who.className = 'who';
-      who.textContent = `De computer speelt voor speler ${question.seat}`;
+      who.textContent = elsewhere.who;
       nodes.push(who);
     }
     for (const button of buttons) nodes.push(this.buttonOf(button));

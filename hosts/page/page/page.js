@@ -143,7 +143,7 @@ function pushNamed(name) {
 function typeCharacter(character) {
   if (state !== 'running') return false;
   probe.lastKeyAt = performance.now();
-  const pushed = Module._kegel_push_character(character.codePointAt(0)) !== 0;
+  const pushed = keyTarget()._kegel_push_character(character.codePointAt(0)) !== 0;
   if (pushed) wakeKeyWait();
   return pushed;
 }
@@ -161,7 +161,12 @@ const keyBar = new KeyBar({
   type: typeCharacter,
   typedLine: () => (state === 'running' && keyWaker ?
                     Module.UTF8ToString(Module._kegel_typed_line()) : null),
-  computerPlays: (seat) => state === 'running' && Module._kegel_computer_plays(seat) !== 0,
+  answerer(seat) {
+    if (state !== 'running') return null;
+    if (inRoom()) return window.KegelRoom.answerer(seat);
+    if (Module._kegel_computer_plays(seat) === 0) return null;
+    return {who: `De computer speelt voor speler ${seat}`, keep: ['f10']};
+  },
 });
 
 const help = new Help({
@@ -294,7 +299,8 @@ async function start() {
   const soundOn = sound.node !== null && choice.sound;
   if (!choice.sound) setMuted(true);
   if (inRoom()) {
-    window.KegelRoom.start(Module, {soundOn, screenChanged: requestDraw});
+    window.KegelRoom.start(Module, {soundOn, screenChanged: requestDraw, layOut,
+                                    question: (line) => page.question(line)});
     return;
   }
   quitting = false;

@@ -51,7 +51,9 @@ export class Picture {
     this.bar.style.height = 'auto';
     const tools = document.getElementById('tools').offsetHeight;
     const keys = this.keysShown ? kKeyRows * kKeySize + kGap + kGap : 0;
-    return tools + keys + 2 * kGap;
+    const room = document.getElementById('room');
+    const roomLine = room.hidden ? 0 : room.offsetHeight + kGap;
+    return tools + keys + roomLine + 2 * kGap;
   }
 
   // Lays out the page: the picture as large as fits at 4:3 in what the bar
@@ -67,7 +69,8 @@ export class Picture {
     let barRect = null;
     if (this.barShown) {
       const below = this.barHeightBelow(width);
-      const beside = this.keysShown ? kBesideWidth : kToolsBesideWidth;
+      const inRoom = !document.getElementById('room').hidden;
+      const beside = this.keysShown || inRoom ? kBesideWidth : kToolsBesideWidth;
       const fit = (w, h) => Math.max(0, Math.min(w, (h * 4) / 3));
       if (fit(width, height - below) >= fit(width - beside, height)) {
         const pictureHeight = Math.floor(Math.min(height - below, (width * 3) / 4));

@@ -40,7 +40,8 @@
   let seats = [];
   let notice = '';
   let noticeTimer = 0;
-  const bar = document.createElement('div');
+  let shownHeight = 0;
+  const bar = document.getElementById('room');
 
   function storedToken() {
     try {
@@ -57,16 +58,6 @@
       // Without storage the seat is kept only while the page stays open.
       room.token = token;
     }
-  }
-
-  function makeBar() {
-    bar.id = 'room-bar';
-    // At the bottom left, beside the page's own buttons, clear of the
-    // picture's text.
-    bar.style.cssText = 'position:absolute;left:6px;bottom:4px;font-size:12px;color:#ccc;' +
-        'background:rgba(0,0,0,0.6);padding:2px 8px;border-radius:3px;display:flex;gap:8px;' +
-        'align-items:center;z-index:2;max-width:55%';
-    document.body.append(bar);
   }
 
   function say(text) {
@@ -105,6 +96,11 @@
         button.addEventListener('click', () => send('1 computer ' + (index + 1)));
         bar.append(button);
       });
+    }
+    // A line more or less moves the picture, which leaves the bar its room.
+    if (hooks && bar.offsetHeight !== shownHeight) {
+      shownHeight = bar.offsetHeight;
+      hooks.layOut();
     }
   }
 
@@ -186,6 +182,7 @@
         question = {kind: words[2], seat: Number(words[3])};
         probe.question = words.slice(2).join(' ');
         probe.asked += 1;
+        if (hooks) hooks.question(probe.question);
         break;
       case 'event':
         lastEvent = Number(words[2]);
@@ -194,6 +191,8 @@
       case 'seats':
         seats = words.slice(2, 6);
         probe.seats = words.slice(2).join(' ');
+        // Who answers may have changed: the keys on the screen follow.
+        if (hooks && probe.question) hooks.question(probe.question);
         break;
       case 'refused':
         if (words[2] === 'turn') say('speler ' + words[3] + ' is aan de beurt');
@@ -233,10 +232,21 @@
     Module = module;
     hooks = pageHooks;
     Module._kegel_remote_start(hooks.soundOn ? 1 : 0);
-    if (!bar.parentNode) makeBar();
+    bar.hidden = false;
     finished = false;
     connect();
     showStatus();
+  };
+
+  // Who answers a question of `seat` when it is not this screen (seat 1
+  // answers the table's questions), for the keys on the screen.
+  room.answerer = function (asked) {
+    const answering = asked === 0 ? 1 : asked;
+    if (answering === seat) return null;
+    if (seats[answering - 1] === 'computer') {
+      return {who: 'De computer speelt voor speler ' + answering, keep: []};
+    }
+    return {who: 'Speler ' + answering + ' is aan de beurt', keep: []};
   };
 
   // A key press on the page; true when it gives a key (sent to the room).

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "hostkit/input/key_names.h"
+#include "hostkit/input/asking_text.h"
 #include "hosts/server/room/seat_rules.h"
 #include "hosts/server/room/tokens.h"
 #include "os/game_directory.h"
@@ -41,18 +41,6 @@ class ComputerGate final : public KeySource {
 
 std::shared_ptr<const std::string> Shared(std::string text) {
   return std::make_shared<const std::string>(std::move(text));
-}
-
-std::string KeysWord(const Question& question) {
-  std::string keys;
-  const auto add = [&keys](std::string_view word) {
-    if (!keys.empty()) keys += ',';
-    keys += word;
-  };
-  for (const std::string& key : question.keys) add(NameOfKey(key));
-  if (question.anyKey) add("any");
-  if (question.text) add("text");
-  return keys.empty() ? "-" : keys;
 }
 
 std::string_view VerdictWord(KeyVerdict verdict) {
@@ -237,8 +225,7 @@ void Room::Sound(const SoundMessage& sound) {
 }
 
 std::string Room::QuestionLine() const {
-  return "question " + std::string(KindName(question_.kind)) + " " +
-         std::to_string(question_.seat) + " " + KeysWord(question_);
+  return "question " + AskingText(question_);
 }
 
 void Room::Asked(const Question& question) {
