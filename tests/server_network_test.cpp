@@ -25,8 +25,6 @@
 #include "tests/support/server_fixture.h"
 #include "tests/support/test_support.h"
 
-extern char** environ;
-
 namespace kegel::testing {
 namespace {
 
