@@ -76,9 +76,9 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
     }
     allowance_ = static_cast<double>(server_.Settings().messageRate);
     beast::get_lowest_layer(ws_).expires_never();
-    // A page at rest sends nothing and is sent nothing: no ping timer of the
-    // server's own per connection, the kernel watches for a page whose
-    // network has gone, and its read then fails and its seat is held.
+    // A page at rest sends nothing and is sent nothing, and no timer of the
+    // server's own wakes for it: the kernel watches for a page whose network
+    // has gone, whose read then fails, so that its seat is held.
     DetectSilentPeer(beast::get_lowest_layer(ws_).socket(), server_.Settings().timeout);
     websocket::stream_base::timeout timeout{};
     timeout.handshake_timeout = server_.Settings().timeout;
