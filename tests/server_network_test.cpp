@@ -1,14 +1,20 @@
 // The game server as the network treats it: a slow network that cuts
-// connections mid-turn, a server killed with SIGKILL and started again, and
-// two servers behind nginx with the rooms routed by their codes.  All of it
-// on the loopback address.
+// connections mid-turn, a network that goes silent, a server killed with
+// SIGKILL and started again, and two servers behind nginx with the rooms
+// routed by their codes.  All of it on the loopback address.
 #include <gtest/gtest.h>
+#include <net/if.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <boost/asio/ip/tcp.hpp>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -18,8 +24,6 @@
 #include "tests/support/room_table.h"
 #include "tests/support/server_fixture.h"
 #include "tests/support/test_support.h"
-
-extern char** environ;
 
 namespace kegel::testing {
 namespace {
@@ -120,6 +124,92 @@ TEST(ServerNetwork, ThroughASlowNetworkThatCutsConnectionsMidTurnPagesComeBackMi
     EXPECT_FALSE(page->badMessage);
   }
   EXPECT_EQ(seats.pages[0]->lastEvent, seats.pages[1]->lastEvent);
+}
+
+// Brings the loopback device of this network namespace up or down; false
+// when it cannot.
+bool SetLoopback(bool up) {
+  const int handle = ::socket(AF_INET, SOCK_DGRAM, 0);
+  if (handle < 0) return false;
+  ifreq request{};
+  std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+  bool done = ::ioctl(handle, SIOCGIFFLAGS, &request) == 0;
+  if (done) {
+    request.ifr_flags =
+        static_cast<short>(up ? request.ifr_flags | IFF_UP : request.ifr_flags & ~IFF_UP);
+    done = ::ioctl(handle, SIOCSIFFLAGS, &request) == 0;
+  }
+  ::close(handle);
+  return done;
+}
+
+// What the child of the silent network test found.
+enum SilentNetwork {
+  kHeld = 0,
+  kNoSetup = 1,
+  kStillConnected = 2,
+  kNotAway = 3,
+  kNoNamespace = 77
+};
+
+// A page joins, then its network goes silent: nothing arrives any more and
+// nothing says so (the loopback device of a network namespace of its own goes
+// down).  The server must find that out by itself, end the connection and
+// hold the seat.
+int PageWhoseNetworkGoesSilent() {
+  if (::unshare(CLONE_NEWNET) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
+    return kNoNamespace;
+  }
+  if (!SetLoopback(true)) return kNoNamespace;
+  TestServer server({"timeout=2", "hold=600"});
+  const std::string code = server.NewRoom();
+  boost::asio::io_context io;
+  RoomClient page(io);
+  if (!page.Connect("127.0.0.1", server.Port(), "room=" + code) ||
+      !RunUntil(
+          io, [&] { return page.seat == 1 && !page.seats.empty(); }, milliseconds(10000))) {
+    return kNoSetup;
+  }
+  const auto room = server.Get().FindRoom(code, "test");
+  if (!room || !SetLoopback(false)) return kNoSetup;
+  const auto end = std::chrono::steady_clock::now() + seconds(20);
+  while (room->Connections() > 0 && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  const bool dropped = room->Connections() == 0;
+  SetLoopback(true);
+  if (!dropped) return kStillConnected;
+  RoomClient watcher(io);
+  if (!watcher.Connect("127.0.0.1", server.Port(), "room=" + code + "&watch=1") ||
+      !RunUntil(
+          io, [&] { return !watcher.seats.empty(); }, milliseconds(10000))) {
+    return kNoSetup;
+  }
+  return watcher.seats.rfind("away ", 0) == 0 ? kHeld : kNotAway;
+}
+
+TEST(ServerNetwork, APageWhoseNetworkGoesSilentLosesItsConnectionInTheTimeoutAndItsSeatIsHeld) {
+  // In a child process, single-threaded at its start, so that it may have a
+  // network namespace of its own.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(PageWhoseNetworkGoesSilent());
+  int status = 0;
+  const auto end = std::chrono::steady_clock::now() + seconds(60);
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      FAIL() << "the child did not end";
+    }
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kNoNamespace) GTEST_SKIP() << "no network namespace of its own here";
+  EXPECT_NE(WEXITSTATUS(status), kNoSetup) << "the page could not join, or the room was not found";
+  EXPECT_NE(WEXITSTATUS(status), kStillConnected) << "the server kept the silent connection";
+  EXPECT_NE(WEXITSTATUS(status), kNotAway) << "the seat was not held";
+  EXPECT_EQ(WEXITSTATUS(status), kHeld);
 }
 
 TEST(ServerNetwork, AServerKilledMidGameAndStartedAgainPlaysOnToTheEndOfItsReplay) {

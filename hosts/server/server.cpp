@@ -2,9 +2,12 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/strand.hpp>
 #include <iostream>
+#include <thread>
+#include <vector>
 
 #include "hostkit/time/real_time.h"
 #include "hosts/server/net/http_session.h"
@@ -17,6 +20,8 @@ namespace {
 constexpr std::size_t kCodeLetters = 12;
 // A failed accept (no file left for a socket) is tried again after this.
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
+// The threads that serve the connections, at most.
+constexpr unsigned kMostThreads = 4;
 
 // Every file the process may have: each connection needs one.
 void RaiseFileLimit() {
@@ -90,6 +95,11 @@ void Server::Accept() {
           return;
         }
         if (TakeConnection()) {
+          // A page waits for each screen and sound as it comes: a small message
+          // held back until the page acknowledges the one before it (which the
+          // page in turn delays) would add tens of milliseconds to a move.
+          boost::system::error_code ignored;
+          socket.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
           ServeHttp(*this, std::move(socket));
         } else {
           boost::system::error_code ignored;
@@ -113,7 +123,13 @@ void Server::Run(bool signals) {
     stops.emplace(io_, SIGINT, SIGTERM);
     stops->async_wait([this](boost::system::error_code, int) { Stop(); });
   }
+  // Sending each screen and sound to every page of every room is most of the
+  // server's work: several threads share it, each connection on its strand.
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1U, kMostThreads);
+  std::vector<std::thread> helpers;
+  for (unsigned helper = 1; helper < threads; ++helper) helpers.emplace_back([this] { io_.run(); });
   io_.run();
+  for (std::thread& helper : helpers) helper.join();
 }
 
 void Server::Stop() {

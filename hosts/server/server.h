@@ -31,9 +31,9 @@ struct ServerConfig {
 };
 
 // The game server: the page's files over HTTP and the rooms over WebSocket,
-// on one thread of Boost.Asio (each room's program has a thread of its own).
-// Each connection keeps to a strand of its own, so that more threads could
-// serve them.  Rooms live in folders of their own under the rooms folder, and a
+// on a few threads of Boost.Asio (each room's program has a thread of its
+// own).  Each connection keeps to a strand of its own, so that its handlers
+// never run at once.  Rooms live in folders of their own under the rooms folder, and a
 // server started again restores every room it finds there.
 class Server {
  public:

@@ -79,7 +79,6 @@ void RoomClient::Take(const std::string& message, bool binary) {
   received += message.size();
   if (binary) {
     if (message.size() > 1 && message[1] == kSoundPieces) {
-      SoundMessage sound;
       if (!DecodeSound(message, sound)) badMessage = true;
       ++soundMessages;
       soundBytes += message.size();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/wire/screen_wire.h"
 #include "pc/screen/video_frame.h"
 
 namespace kegel::testing {
@@ -57,6 +58,7 @@ class RoomClient {
   std::uint64_t screenMessages = 0;
   std::uint64_t soundMessages = 0;
   std::uint64_t soundBytes = 0;
+  SoundMessage sound;  // the last sound message
   std::string problem;
   std::function<void()> onMessage;
 

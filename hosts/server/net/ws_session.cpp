@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "hosts/server/net/client_message.h"
+#include "hosts/server/net/keep_alive.h"
 #include "hosts/server/net/query.h"
 #include "hosts/server/room/tokens.h"
 #include "hosts/server/server.h"
@@ -75,10 +76,14 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
     }
     allowance_ = static_cast<double>(server_.Settings().messageRate);
     beast::get_lowest_layer(ws_).expires_never();
+    // A page at rest sends nothing and is sent nothing, and no timer of the
+    // server's own wakes for it: the kernel watches for a page whose network
+    // has gone, whose read then fails, so that its seat is held.
+    DetectSilentPeer(beast::get_lowest_layer(ws_).socket(), server_.Settings().timeout);
     websocket::stream_base::timeout timeout{};
     timeout.handshake_timeout = server_.Settings().timeout;
-    timeout.idle_timeout = server_.Settings().timeout;
-    timeout.keep_alive_pings = true;
+    timeout.idle_timeout = websocket::stream_base::none();
+    timeout.keep_alive_pings = false;
     ws_.set_option(timeout);
     ws_.read_message_max(server_.Settings().messageBytes);
     ws_.async_accept(
