@@ -65,7 +65,7 @@ struct TwoSeats {
   }
   void Join(int i, const std::string& extra) {
     pages[i] = std::make_unique<RoomClient>(io);
-    ASSERT_TRUE(pages[i]->Connect("127.0.0.1", port, "room=" + code + extra)) << pages[i]->problem;
+    ASSERT_TRUE(pages[i]->Enter("127.0.0.1", port, "room=" + code + extra)) << pages[i]->problem;
   }
   // Joins again with the seat's token and the last event seen.
   void Rejoin(int i) {

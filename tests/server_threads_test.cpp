@@ -63,11 +63,11 @@ TEST(ServerThreads, FourPagesPlayASeededGameToItsWinAndTheRecordingReplaysToItsE
   const std::string code = server.NewRoom();
   Pages pages(5);
   for (int seat = 1; seat <= 4; ++seat) {
-    ASSERT_TRUE(pages[seat - 1].Connect("127.0.0.1", server.Port(), Join(code)))
+    ASSERT_TRUE(pages[seat - 1].Enter("127.0.0.1", server.Port(), Join(code)))
         << pages[seat - 1].problem;
   }
   RoomClient& spectator = pages[4];
-  ASSERT_TRUE(spectator.Connect("127.0.0.1", server.Port(), Join(code, "&watch=1")));
+  ASSERT_TRUE(spectator.Enter("127.0.0.1", server.Port(), Join(code, "&watch=1")));
   ASSERT_TRUE(RunUntil(
       pages.io, [&] { return spectator.seat == 0 && pages[3].seat == 4; }, seconds(5)));
   for (int seat = 1; seat <= 4; ++seat) EXPECT_EQ(pages[seat - 1].seat, seat);
@@ -174,10 +174,10 @@ TEST(ServerThreads, ADroppedPageComesBackToItsSeatAndAfterTheHoldTheComputerPlay
   TestServer server(settings);
   const std::string code = server.NewRoom();
   Pages pages(4);
-  ASSERT_TRUE(pages[0].Connect("127.0.0.1", server.Port(), Join(code)));
-  ASSERT_TRUE(pages[1].Connect("127.0.0.1", server.Port(), Join(code)));
+  ASSERT_TRUE(pages[0].Enter("127.0.0.1", server.Port(), Join(code)));
+  ASSERT_TRUE(pages[1].Enter("127.0.0.1", server.Port(), Join(code)));
   RoomClient& spectator = pages[2];
-  ASSERT_TRUE(spectator.Connect("127.0.0.1", server.Port(), Join(code, "&watch=1")));
+  ASSERT_TRUE(spectator.Enter("127.0.0.1", server.Port(), Join(code, "&watch=1")));
   RoomTable table(pages.io, {&pages[0], &pages[1], nullptr, nullptr}, 2);
   table.Watch(&spectator);
   ASSERT_TRUE(PlayUntilAsked(table, spectator, "throw", 2, 3));
@@ -230,8 +230,8 @@ TEST(ServerThreads, AStoppedServerRestoresItsRoomAndThePagesPlayOnToTheSameEnd) 
     TestServer server(kFast, folder);
     code = server.NewRoom();
     Pages pages(2);
-    ASSERT_TRUE(pages[0].Connect("127.0.0.1", server.Port(), Join(code)));
-    ASSERT_TRUE(pages[1].Connect("127.0.0.1", server.Port(), Join(code)));
+    ASSERT_TRUE(pages[0].Enter("127.0.0.1", server.Port(), Join(code)));
+    ASSERT_TRUE(pages[1].Enter("127.0.0.1", server.Port(), Join(code)));
     RoomTable table(pages.io, {&pages[0], &pages[1], nullptr, nullptr}, 2);
     ASSERT_TRUE(PlayUntilAsked(table, pages[0], "throw", 2, 4));
     RunUntil(

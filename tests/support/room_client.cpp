@@ -108,6 +108,17 @@ void RoomClient::Take(const std::string& message, bool binary) {
   if (onMessage) onMessage();
 }
 
+bool RoomClient::Enter(const std::string& host, unsigned short port, const std::string& query) {
+  if (!Connect(host, port, query)) return false;
+  if (RunUntil(
+          io_, [this] { return seat >= 0 || !open_; }, std::chrono::seconds(10)) &&
+      seat >= 0) {
+    return true;
+  }
+  problem = "no seat given";
+  return false;
+}
+
 void RoomClient::Send(const std::string& text) {
   out_.emplace_back(text, false);
   if (!writing_) Write();

@@ -33,6 +33,11 @@ class RoomClient {
   // open); false with `problem` when it cannot.
   bool Connect(const std::string& host, unsigned short port, const std::string& query,
                const std::string& origin = "");
+  // Connects as a person entering the room: until the room has given its
+  // seat (or the spectator's place).  People who enter one after another so
+  // take the seats in that order; connections open at once may be seated
+  // in any order, as the server handles them on several threads.
+  bool Enter(const std::string& host, unsigned short port, const std::string& query);
   void Send(const std::string& text);
   void SendBinary(const std::string& bytes);
   void Key(const std::string& name) { Send("1 key " + name); }
