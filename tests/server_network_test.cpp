@@ -33,30 +33,6 @@ using std::chrono::seconds;
 
 const std::vector<std::string> kFast = {"speed=1000", "clock=45296", "message-rate=2000"};
 
-bool PlayUntilAsked(RoomTable& table, RoomClient& watcher, const std::string& kind, int seat,
-                    int times) {
-  int seen = 0;
-  std::uint64_t last = watcher.questions;
-  return table.PlayUntil(
-      [&] {
-        if (watcher.questions != last) {
-          last = watcher.questions;
-          const AskedLine asked = ParseAsked(watcher.question);
-          // A throw, not a pause of the turn (which does not offer "k").
-          const bool pause = kind == "throw" && std::find(asked.keys.begin(), asked.keys.end(),
-                                                          "k") == asked.keys.end();
-          if (asked.kind == kind && asked.seat == seat && !pause) ++seen;
-        }
-        return seen >= times;
-      },
-      seconds(120));
-}
-
-bool RecordingEnded(const std::filesystem::path& recording) {
-  const auto read = ReadRecording(recording);
-  return read && read->end.has_value();
-}
-
 // Two seats of a room at `port`, their pages in `io`.
 struct TwoSeats {
   TwoSeats(boost::asio::io_context& context, unsigned short at, const std::string& room)

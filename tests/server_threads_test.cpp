@@ -122,12 +122,7 @@ TEST(ServerThreads, FourPagesPlayASeededGameToItsWinAndTheRecordingReplaysToItsE
   pages[0].Key("space");
   const auto recording = server.Rooms() / code / "recording";
   ASSERT_TRUE(RunUntil(
-      pages.io,
-      [&] {
-        const auto read = ReadRecording(recording);
-        return read && read->end.has_value();
-      },
-      seconds(30)));
+      pages.io, [&] { return RecordingEnded(recording); }, seconds(30)));
   const auto read = ReadRecording(recording);
   ASSERT_TRUE(read);
   // The last screen reaches every page.
@@ -146,26 +141,6 @@ TEST(ServerThreads, FourPagesPlayASeededGameToItsWinAndTheRecordingReplaysToItsE
   for (std::size_t i = 0; i < spectator.events.size(); ++i) {
     EXPECT_EQ(std::stoull(spectator.events[i]), i + 1);
   }
-}
-
-// Plays until the first seat's page has seen `kind` asked of `seat`.
-bool PlayUntilAsked(RoomTable& table, RoomClient& watcher, const std::string& kind, int seat,
-                    int times = 1) {
-  int seen = 0;
-  std::uint64_t last = 0;
-  return table.PlayUntil(
-      [&] {
-        if (watcher.questions != last) {
-          last = watcher.questions;
-          const AskedLine asked = ParseAsked(watcher.question);
-          // A throw, not a pause of the turn (which does not offer "k").
-          const bool pause = kind == "throw" && std::find(asked.keys.begin(), asked.keys.end(),
-                                                          "k") == asked.keys.end();
-          if (asked.kind == kind && asked.seat == seat && !pause) ++seen;
-        }
-        return seen >= times;
-      },
-      seconds(120));
 }
 
 TEST(ServerThreads, ADroppedPageComesBackToItsSeatAndAfterTheHoldTheComputerPlaysIt) {
@@ -259,12 +234,7 @@ TEST(ServerThreads, AStoppedServerRestoresItsRoomAndThePagesPlayOnToTheSameEnd) 
   pages[0].Key("space");
   const auto recording = folder / "rooms" / code / "recording";
   ASSERT_TRUE(RunUntil(
-      pages.io,
-      [&] {
-        const auto read = ReadRecording(recording);
-        return read && read->end.has_value();
-      },
-      seconds(30)));
+      pages.io, [&] { return RecordingEnded(recording); }, seconds(30)));
   EXPECT_EQ(ReplayProblems(recording), "");
 }
 

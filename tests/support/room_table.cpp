@@ -1,6 +1,9 @@
 #include "tests/support/room_table.h"
 
+#include <algorithm>
 #include <sstream>
+
+#include "hostkit/replay/recording.h"
 
 namespace kegel::testing {
 
@@ -58,6 +61,30 @@ bool RoomTable::PlayUntil(const std::function<bool()>& done, std::chrono::millis
         return false;
       },
       limit);
+}
+
+bool RecordingEnded(const std::filesystem::path& recording) {
+  const auto read = ReadRecording(recording);
+  return read && read->end.has_value();
+}
+
+bool PlayUntilAsked(RoomTable& table, RoomClient& watcher, const std::string& kind, int seat,
+                    int times) {
+  int seen = 0;
+  std::uint64_t last = watcher.questions;
+  return table.PlayUntil(
+      [&] {
+        if (watcher.questions != last) {
+          last = watcher.questions;
+          const AskedLine asked = ParseAsked(watcher.question);
+          // A throw, not a pause of the turn (which does not offer "k").
+          const bool pause = kind == "throw" && std::find(asked.keys.begin(), asked.keys.end(),
+                                                          "k") == asked.keys.end();
+          if (asked.kind == kind && asked.seat == seat && !pause) ++seen;
+        }
+        return seen >= times;
+      },
+      std::chrono::seconds(120));
 }
 
 }  // namespace kegel::testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,9 @@ AskedLine ParseAsked(const std::string& line);
 // "n" at the quit and replay questions.  Each next `attempt` takes the next
 // pawn offered, or the other choice after a six.
 std::vector<std::string> AnswerOf(const AskedLine& asked, int players, int attempt = 0);
+
+// Whether the room's recording at `recording` has its end line.
+bool RecordingEnded(const std::filesystem::path& recording);
 
 // People at their own pages in one room, each answering the questions the
 // room's game asks their seat, once each, as the room tells them (pawns in
@@ -54,5 +58,10 @@ class RoomTable {
   std::uint64_t answered_ = 0;
   int tries_ = 0;  // pawn and six questions answered
 };
+
+// Plays until `watcher` has seen `kind` asked of `seat` `times` times after
+// the call (a throw, not a pause of the turn), within two minutes.
+bool PlayUntilAsked(RoomTable& table, RoomClient& watcher, const std::string& kind, int seat,
+                    int times = 1);
 
 }  // namespace kegel::testing
