@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (the fuzz preset) and runs each for
-# SECONDS (default 20) from its kept corpus in fuzz/corpus.  New inputs go to
-# build/fuzz/corpus, inputs that break a target to build/fuzz/crashes; keep
-# those under fuzz/crashes/NAME so the test suite replays them.
+# SECONDS (default 20) from its kept corpus in fuzz/corpus (scripts/fuzz-one.sh
+# runs each).  New inputs go to build/fuzz/corpus; an input that breaks a
+# target is copied to fuzz/crashes/NAME, where the test suite replays it.
 #
 # usage: scripts/fuzz.sh [SECONDS]
 set -euo pipefail
@@ -17,22 +17,11 @@ cmake --build --preset fuzz -j"$(nproc)" --target "${targets[@]/%/_fuzz}"
 
 failed=()
 for target in "${targets[@]}"; do
-  mkdir -p "$build/corpus/$target" "$build/crashes"
-  dictionary=()
-  [ -f "fuzz/$target.dict" ] && dictionary=(-dict="fuzz/$target.dict")
+  mkdir -p "$build/corpus/$target"
   # The inputs that once broke the target run first, as part of the corpus.
   kept=("fuzz/corpus/$target")
   [ -d "fuzz/crashes/$target" ] && kept+=("fuzz/crashes/$target")
-  log="$build/$target.log"
-  if "$build/fuzz/${target}_fuzz" "${dictionary[@]}" -max_total_time="$seconds" -timeout=10 \
-    -print_final_stats=1 -artifact_prefix="$build/crashes/$target-" \
-    "$build/corpus/$target" "${kept[@]}" >"$log" 2>&1; then
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-    echo "$target: ${runs:-?} executions in ${seconds} s"
-  else
-    echo "$target: FAILED (see $log)"
-    tail -n 30 "$log"
-    failed+=("$target")
-  fi
+  scripts/fuzz-one.sh "$target" "$build/fuzz/${target}_fuzz" "$seconds" "$build" \
+    "$build/corpus/$target" "${kept[@]}" || failed+=("$target")
 done
 [ ${#failed[@]} -eq 0 ] || { echo "fuzz targets that failed: ${failed[*]}"; exit 1; }
