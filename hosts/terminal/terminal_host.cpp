@@ -11,6 +11,7 @@
 #include "hostkit/display/shown_frame.h"
 #include "hosts/terminal/program_runner.h"
 #include "hosts/terminal/reader_front_end.h"
+#include "hosts/terminal/terminal_rescue.h"
 #include "hosts/terminal/terminal_screen.h"
 
 namespace kegel {
@@ -126,7 +127,11 @@ int RunFullScreen(ProgramRunner& runner) {
 
 int RunTerminal(const TerminalOptions& options, const std::filesystem::path& gameDirectory,
                 Program program) {
+  // Made first, to take the terminal's modes before anything changes them,
+  // and ended last, once the runner no longer calls it.
+  TerminalRescue rescue;
   ProgramRunner runner(options, gameDirectory, std::move(program));
+  runner.AlsoOnEndingSignal([&rescue] { rescue.Ending(); });
   if (options.screenReader) return RunReaderFrontEnd(runner);
   return RunFullScreen(runner);
 }

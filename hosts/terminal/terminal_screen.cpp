@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -132,6 +133,19 @@ void TakeCommonKeySequences() {
   }
 }
 
+// Ctrl+S and Ctrl+Q are keys while the game has the terminal: with software
+// flow control Ctrl+S would stop its output, which looks like a hung game
+// (over SSH most of all), and hold the program in its next write.  ncurses
+// takes the new modes as the program's own, and gives the terminal back with
+// the modes it had before.
+void TurnOffFlowControl() {
+  termios modes{};
+  if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+  tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  def_prog_mode();
+}
+
 }  // namespace
 
 Result<std::unique_ptr<TerminalScreen>> TerminalScreen::Open() {
@@ -149,6 +163,7 @@ Result<std::unique_ptr<TerminalScreen>> TerminalScreen::Open() {
   }
   screen->unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   cbreak();
+  TurnOffFlowControl();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
