@@ -6,10 +6,11 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+
+#include "hosts/terminal/terminal_locale.h"
 
 namespace kegel {
 namespace {
@@ -154,8 +155,7 @@ Result<std::unique_ptr<TerminalScreen>> TerminalScreen::Open() {
   }
   const char* type = std::getenv("TERM");
   if (type == nullptr || *type == '\0') return Error{"TERM does not say what the terminal is"};
-  // The characters only: numbers and everything else keep the C locale.
-  std::setlocale(LC_CTYPE, "");
+  TakeTheTerminalsCharacters();
   std::unique_ptr<TerminalScreen> screen(new TerminalScreen());
   screen->screen_ = newterm(type, stdout, stdin);
   if (screen->screen_ == nullptr) {

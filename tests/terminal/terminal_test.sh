@@ -13,9 +13,14 @@
 #                       game waits until it is
 #   type TERM           the board under TERM (xterm-256color, xterm, screen,
 #                       linux, vt100), in its colours (or none), and F10 J
+#   locale LANG         the board in its own characters where the locale names
+#                       no character set: LANG as given ("none": empty), LC_ALL
+#                       and LC_CTYPE empty, as over SSH from a client that
+#                       sends none
 #
 # usage: terminal_test.sh KEGELRACE PANE_CELLS DATA_DIRECTORY board COLUMNS ROWS
 #        terminal_test.sh KEGELRACE PANE_CELLS DATA_DIRECTORY type TERM
+#        terminal_test.sh KEGELRACE PANE_CELLS DATA_DIRECTORY locale LANG
 source "$(dirname "$0")/common.sh"
 kegelrace=$(realpath "$1")
 pane_cells=$(realpath "$2")
@@ -95,8 +100,25 @@ case $what in
     [ "$status" -eq 0 ] || fail "TERM=$type: the program ended with status $status"
     step "TERM=$type: the board in $depth colours, ended with status 0"
     ;;
+  locale)
+    lang=$5
+    [ "$lang" = none ] && lang=
+    start_terminal 80 25 xterm-256color "LANG=$lang LC_ALL= LC_CTYPE="
+    send_lines "key x y 2"
+    send_lines "$(printf '%s\n' "$setup_lines" | tail -n 4)"
+    shows "is aan de beurt" 60 || fail "LANG=$lang: the board does not come"
+    headless_screen "$(recorded_clock)" "$setup_lines"
+    same_as_headless 256 "board-lang-$5"
+    send_lines "key f10 j"
+    sleep 3
+    send_lines "key space"
+    ended 30 || fail "LANG=$lang: the program does not end"
+    [ "$status" -eq 0 ] || fail "LANG=$lang: the program ended with status $status"
+    step "LANG=$lang: the board in its own characters, ended with status 0"
+    ;;
   *)
-    echo "usage: terminal_test.sh KEGELRACE PANE_CELLS DATA board COLUMNS ROWS | type TERM" >&2
+    echo "usage: terminal_test.sh KEGELRACE PANE_CELLS DATA board COLUMNS ROWS | type TERM |" \
+      "locale LANG" >&2
     exit 2
     ;;
 esac
