@@ -6,10 +6,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 
+#include "hostkit/display/player_texts.h"
+#include "hostkit/display/wrapped_text.h"
 #include "hosts/terminal/terminal_locale.h"
 
 namespace kegel {
@@ -215,10 +218,14 @@ void TerminalScreen::ShowTooSmall() {
   if (tooSmallShown_) return;
   erase();
   curs_set(0);
-  const std::string sentence = "Make the terminal at least " + std::to_string(kLeastColumns) +
-                               " x " + std::to_string(kLeastRows) + " to play on (it is " +
-                               std::to_string(COLS) + " x " + std::to_string(LINES) + ").";
-  mvaddstr(LINES / 2, 0, sentence.c_str());
+  // Broken between words and centred, on as small a terminal as there is.
+  const std::vector<std::string> lines =
+      WrappedLines(TooSmallSentence(kLeastColumns, kLeastRows, COLS, LINES), COLS);
+  const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int length = static_cast<int>(lines[i].size());
+    mvaddstr(top + static_cast<int>(i), std::max(0, (COLS - length) / 2), lines[i].c_str());
+  }
   wnoutrefresh(stdscr);
   doupdate();
   tooSmallShown_ = true;

@@ -39,9 +39,20 @@ board() { # COLUMNS ROWS
   local columns=$1 rows=$2
   start_terminal "$columns" "$rows" xterm-256color ""
   if [ "$columns" -lt 80 ] || [ "$rows" -lt 25 ]; then
-    shows "at least 80 x 25" 10 || fail "a terminal of $columns x $rows is not asked to be larger"
+    shows "minstens" 10 || fail "a terminal of $columns x $rows is not asked to be larger"
     sleep 1
-    pane_text | grep -qF "at least 80 x 25" || fail "the sentence went away by itself"
+    # The whole sentence, broken between words into lines within the width,
+    # each centred.
+    local sentence="Maak de terminal minstens 80 x 25 om te spelen (hij is nu $columns x $rows)."
+    pane_text >small.txt
+    local joined
+    joined=$(grep -v '^ *$' small.txt | sed 's/^ *//; s/ *$//' | paste -sd ' ')
+    [ "$joined" = "$sentence" ] || fail "the sentence went away or is broken: $joined"
+    awk -v width="$columns" 'NF {
+        match($0, /^ */); left = RLENGTH; sub(/ *$/, "")
+        right = width - length($0)
+        if (right < left || right - left > 1) bad = 1
+      } END { exit bad }' small.txt || fail "the sentence is not centred: $(cat small.txt)"
     tmux -S "$socket" resize-window -x 80 -y 25
     step "$columns x $rows asks for 80 x 25 and waits; resized"
   fi
