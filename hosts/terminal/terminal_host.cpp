@@ -68,7 +68,7 @@ int MillisecondsToBlink(double seconds) {
   return static_cast<int>(std::ceil((next - seconds) * 1000));
 }
 
-int RunFullScreen(ProgramRunner& runner) {
+int RunFullScreen(ProgramRunner& runner, TerminalRescue& rescue) {
   HeldBackErrors errors;
   auto opened = TerminalScreen::Open();
   if (!opened) {
@@ -120,6 +120,9 @@ int RunFullScreen(ProgramRunner& runner) {
     if ((waits[1].revents & POLLIN) != 0 && runner.TakeWakeups()) break;
   }
   const int status = runner.Finish();
+  // Gives the terminal back; what remains is no more than the program's end.
+  opened->reset();
+  rescue.GivenBack();
   return status;
 }
 
@@ -133,7 +136,7 @@ int RunTerminal(const TerminalOptions& options, const std::filesystem::path& gam
   ProgramRunner runner(options, gameDirectory, std::move(program));
   runner.AlsoOnEndingSignal([&rescue] { rescue.Ending(); });
   if (options.screenReader) return RunReaderFrontEnd(runner);
-  return RunFullScreen(runner);
+  return RunFullScreen(runner, rescue);
 }
 
 }  // namespace kegel

@@ -20,7 +20,7 @@ TerminalRescue::TerminalRescue() {
 TerminalRescue::~TerminalRescue() {
   {
     const std::lock_guard lock(mutex_);
-    givenBack_ = true;
+    ended_ = true;
   }
   changed_.notify_all();
   if (thread_.joinable()) thread_.join();
@@ -28,23 +28,28 @@ TerminalRescue::~TerminalRescue() {
 
 void TerminalRescue::Ending() {
   const std::lock_guard lock(mutex_);
-  if (givenBack_ || thread_.joinable()) return;
+  if (ended_ || thread_.joinable()) return;
   thread_ = std::thread([this] { Watch(); });
 }
 
-bool TerminalRescue::GivenBackWithin(std::unique_lock<std::mutex>& lock) {
-  return changed_.wait_for(lock, kMoment, [this] { return givenBack_; });
+void TerminalRescue::GivenBack() {
+  const std::lock_guard lock(mutex_);
+  givenBack_ = true;
+}
+
+bool TerminalRescue::EndedWithin(std::unique_lock<std::mutex>& lock) {
+  return changed_.wait_for(lock, kMoment, [this] { return ended_; });
 }
 
 void TerminalRescue::Watch() {
   std::unique_lock lock(mutex_);
-  if (GivenBackWithin(lock)) return;
-  if (isatty(STDOUT_FILENO) != 0) {
+  if (EndedWithin(lock)) return;
+  if (!givenBack_ && isatty(STDOUT_FILENO) != 0) {
     tcflush(STDOUT_FILENO, TCOFLUSH);
     tcflow(STDOUT_FILENO, TCOON);
   }
-  if (GivenBackWithin(lock)) return;
-  if (hasModes_) tcsetattr(STDIN_FILENO, TCSANOW, &modes_);
+  if (EndedWithin(lock)) return;
+  if (!givenBack_ && hasModes_) tcsetattr(STDIN_FILENO, TCSANOW, &modes_);
   _exit(0);
 }
 
