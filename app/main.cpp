@@ -94,7 +94,10 @@ int main(int argc, char** argv) {
     std::vector<std::filesystem::path> pages;
     std::error_code error;
     const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) pages.push_back(executable.parent_path().parent_path() / "share/kegelrace/page");
+    if (!error) {
+      pages.push_back(
+          (executable.parent_path() / KEGEL_DATA_FROM_PROGRAM / "page").lexically_normal());
+    }
 #ifdef KEGEL_SOURCE_DATA_DIR
     pages.emplace_back(std::filesystem::path(KEGEL_SOURCE_DATA_DIR).parent_path() / "build-web");
 #endif

@@ -135,6 +135,39 @@ TEST(Announcer, AnswersTheFrontEndsQuestionsFromWhatItWasTold) {
   EXPECT_EQ(announcer.KeysAsked(), "Toetsen: F10, of een andere toets.");
 }
 
+// The last throw is the one of the seat that threw, whoever is asked next:
+// a computer's throw stays its own at the next player's question.
+TEST(Announcer, SaysWhoThrewLastWhateverTheNextQuestion) {
+  struct Case {
+    int thrower;
+    int value;
+    Question next;
+    const char* said;
+  };
+  const std::string f10 = Keyboard::Extended(scan::kF10);
+  const Case cases[] = {
+      {2, 4, Question{QuestionKind::kThrow, 1, {"k", f10}, true}, "Bert gooide 4."},
+      {3, 6, Question{QuestionKind::kThrow, 3, {"k", f10}, true}, "Computer gooide 6."},
+      {1, 3, Question{QuestionKind::kPawn, 1, {"1", "2", f10}}, "Anna gooide 3."},
+      {3, 2, Question{QuestionKind::kThrow, 2, {f10}, true}, "Computer gooide 2."},
+      {2, 5, Question{QuestionKind::kQuit, 0, {"j", "n", f10}}, "Bert gooide 5."},
+  };
+  for (const Case& c : cases) {
+    Announcer announcer({});
+    GameEvent newGame;
+    newGame.kind = EventKind::kNewGame;
+    newGame.names = {"Anna", "Bert", "Computer"};
+    announcer.Happened(newGame);
+    GameEvent thrown;
+    thrown.kind = EventKind::kThrow;
+    thrown.seat = c.thrower;
+    thrown.value = c.value;
+    announcer.Happened(thrown);
+    announcer.QuestionChanged(c.next);
+    EXPECT_EQ(announcer.LastThrow(), c.said) << "seat " << c.thrower << " threw " << c.value;
+  }
+}
+
 TEST(Announcer, KnowsWhereAThrowTakesAPawn) {
   struct Case {
     int seat;

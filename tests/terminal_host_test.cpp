@@ -7,6 +7,7 @@
 #include "hosts/terminal/screen_cells.h"
 #include "hosts/terminal/terminal_colours.h"
 #include "hosts/terminal/terminal_keys.h"
+#include "hosts/terminal/terminal_locale.h"
 #include "pc/keyboard.h"
 
 namespace kegel {
@@ -54,6 +55,30 @@ TEST(TerminalKeys, WaitsForTheRestOfASplitSequence) {
   EXPECT_EQ(decoder.Take(false), (std::vector<TermKey>{{0, "f10"}}));
   decoder.Feed("\xa9");
   EXPECT_EQ(decoder.Take(false), (std::vector<TermKey>{{U'\u00e9', ""}}));
+}
+
+TEST(TerminalLocale, TakesUtf8WhereTheLocaleNamesNoCharacterSet) {
+  struct Case {
+    const char* all;
+    const char* ctype;
+    const char* lang;
+    bool none;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, true},  // an SSH client that sends no LANG
+      {"", "", "", true},                 // set, but empty
+      {nullptr, nullptr, "C", true},
+      {nullptr, "POSIX", "nl_NL.UTF-8", true},  // LC_CTYPE before LANG
+      {nullptr, nullptr, "nl_NL.UTF-8", false},
+      {"", nullptr, "en_GB.ISO-8859-1", false},   // a character set of its own
+      {"C", "nl_NL.UTF-8", "nl_NL.UTF-8", true},  // LC_ALL first
+      {nullptr, "C.UTF-8", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NamesNoCharacterSet(c.all, c.ctype, c.lang), c.none)
+        << (c.all ? c.all : "-") << " " << (c.ctype ? c.ctype : "-") << " "
+        << (c.lang ? c.lang : "-");
+  }
 }
 
 TEST(TerminalColours, GivesEachDepthItsNearestColours) {

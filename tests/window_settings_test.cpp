@@ -54,5 +54,25 @@ TEST(WindowSettings, TheCommandLineWinsOverTheFileAndTheFileOverTheDefaults) {
   EXPECT_FALSE(WindowOptionsFrom(none, half).place);
 }
 
+// --help names as the default the way the window starts with no option and
+// no settings file.
+TEST(WindowSettings, TheHelpNamesTheDefaultTheWindowStartsWith) {
+  const std::string usage = UsageText();
+  const std::size_t fullScreen = usage.find("\n  --fullscreen ");
+  const std::size_t windowed = usage.find("\n  --windowed ");
+  const std::size_t next = usage.find("\n  --", windowed + 1);
+  ASSERT_NE(fullScreen, std::string::npos);
+  ASSERT_NE(windowed, std::string::npos);
+  const bool first = fullScreen < windowed;
+  const std::string fullScreenText =
+      usage.substr(fullScreen, (first ? windowed : next) - fullScreen);
+  const std::string windowedText = usage.substr(windowed, (first ? next : fullScreen) - windowed);
+  const bool startsFullScreen = WindowOptionsFrom(Options{}, {}).fullScreen;
+  EXPECT_EQ(fullScreenText.find("the default") != std::string::npos, startsFullScreen)
+      << fullScreenText;
+  EXPECT_EQ(windowedText.find("the default") != std::string::npos, !startsFullScreen)
+      << windowedText;
+}
+
 }  // namespace
 }  // namespace kegel

@@ -59,10 +59,12 @@ void Announcer::Happened(const GameEvent& event) {
   if (event.kind == EventKind::kNewGame) {
     names_ = event.names;
     turnSeat_ = 0;
+    throwSeat_ = 0;
     lastThrow_ = 0;
   }
   if (event.kind == EventKind::kThrow) {
     turnSeat_ = event.seat;
+    throwSeat_ = event.seat;
     lastThrow_ = event.value;
   }
   // Said before the places move, so a sentence can say where a pawn was.
@@ -202,7 +204,7 @@ std::string Announcer::AllPawns() const {
 std::string Announcer::LastThrow() const {
   std::lock_guard lock(mutex_);
   if (lastThrow_ == 0) return "Er is nog niet gegooid.";
-  return Name(turnSeat_) + " gooide " + std::to_string(lastThrow_) + ".";
+  return Name(throwSeat_) + " gooide " + std::to_string(lastThrow_) + ".";
 }
 
 std::string Announcer::KeysAsked() const {

@@ -54,7 +54,8 @@ class Announcer final : public Machine::Observer {
   std::vector<std::string> names_;
   PawnPlaces places_;
   Question asking_;
-  int turnSeat_ = 0;  // the seat that threw last
+  int turnSeat_ = 0;   // the seat whose turn it is
+  int throwSeat_ = 0;  // the seat that threw last, which a new turn keeps
   int lastThrow_ = 0;
   std::string last_;
 };

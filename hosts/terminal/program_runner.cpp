@@ -41,11 +41,16 @@ ProgramRunner::ProgramRunner(const TerminalOptions& options,
   sound_.emplace(machine_, WindowSound::Choice{realTime_ == nullptr, options.volume, options.mute});
   if (realTime_ == nullptr) static_cast<PacedHost*>(host_.get())->SetSound(sound_->Pieces());
   // SIGINT, SIGTERM and SIGHUP end the program as a closed window does.
-  signals_.SetHandler([this] {
-    host_->Close();
-    Wake();
-  });
+  signals_.SetHandler([this] { AskedToEnd(); });
   if (signals_.Requested()) host_->Close();
+}
+
+void ProgramRunner::AlsoOnEndingSignal(std::function<void()> then) {
+  signals_.SetHandler([this, then] {
+    AskedToEnd();
+    then();
+  });
+  if (signals_.Requested()) then();
 }
 
 void ProgramRunner::SetHeld(bool held) {
@@ -56,6 +61,11 @@ ProgramRunner::~ProgramRunner() {
   Finish();
   if (wakeRead_ >= 0) close(wakeRead_);
   if (wakeWrite_ >= 0) close(wakeWrite_);
+}
+
+void ProgramRunner::AskedToEnd() {
+  host_->Close();
+  Wake();
 }
 
 void ProgramRunner::Wake() {

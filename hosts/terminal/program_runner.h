@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,9 +10,9 @@
 
 #include "hosts/terminal/terminal_host.h"
 #include "hosts/terminal/terminal_signals.h"
+#include "hosts/window/desktop/signal_watcher.h"
 #include "hosts/window/paced_host.h"
 #include "hosts/window/real_time_host.h"
-#include "hosts/window/desktop/signal_watcher.h"
 #include "hosts/window/sound/window_sound.h"
 #include "pc/machine.h"
 #include "pc/program.h"
@@ -38,6 +39,9 @@ class ProgramRunner final {
   // real time; on virtual time it waits for its next key).
   void SetHeld(bool held);
   TerminalSignals& Signals() { return terminalSignals_; }
+  // Also calls `then` on the signal watcher's thread when SIGINT, SIGTERM or
+  // SIGHUP asks the program to end (at once when one has come already).
+  void AlsoOnEndingSignal(std::function<void()> then);
 
   // Starts the sound and the program; add observers before.
   void Start();
@@ -55,6 +59,8 @@ class ProgramRunner final {
  private:
   void RunProgramThread();
   void Wake();
+  // A signal asks the program to end, as a closed window does.
+  void AskedToEnd();
 
   // First, so that every thread starts with these signals blocked.
   TerminalSignals terminalSignals_;

@@ -11,6 +11,7 @@
 #include "hostkit/display/shown_frame.h"
 #include "hosts/terminal/program_runner.h"
 #include "hosts/terminal/reader_front_end.h"
+#include "hosts/terminal/terminal_rescue.h"
 #include "hosts/terminal/terminal_screen.h"
 
 namespace kegel {
@@ -67,7 +68,7 @@ int MillisecondsToBlink(double seconds) {
   return static_cast<int>(std::ceil((next - seconds) * 1000));
 }
 
-int RunFullScreen(ProgramRunner& runner) {
+int RunFullScreen(ProgramRunner& runner, TerminalRescue& rescue) {
   HeldBackErrors errors;
   auto opened = TerminalScreen::Open();
   if (!opened) {
@@ -119,6 +120,9 @@ int RunFullScreen(ProgramRunner& runner) {
     if ((waits[1].revents & POLLIN) != 0 && runner.TakeWakeups()) break;
   }
   const int status = runner.Finish();
+  // Gives the terminal back; what remains is no more than the program's end.
+  opened->reset();
+  rescue.GivenBack();
   return status;
 }
 
@@ -126,9 +130,13 @@ int RunFullScreen(ProgramRunner& runner) {
 
 int RunTerminal(const TerminalOptions& options, const std::filesystem::path& gameDirectory,
                 Program program) {
+  // Made first, to take the terminal's modes before anything changes them,
+  // and ended last, once the runner no longer calls it.
+  TerminalRescue rescue;
   ProgramRunner runner(options, gameDirectory, std::move(program));
+  runner.AlsoOnEndingSignal([&rescue] { rescue.Ending(); });
   if (options.screenReader) return RunReaderFrontEnd(runner);
-  return RunFullScreen(runner);
+  return RunFullScreen(runner, rescue);
 }
 
 }  // namespace kegel

@@ -3,12 +3,17 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
-#include <clocale>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+
+#include "hostkit/display/player_texts.h"
+#include "hostkit/display/wrapped_text.h"
+#include "hosts/terminal/terminal_locale.h"
 
 namespace kegel {
 namespace {
@@ -132,6 +137,19 @@ void TakeCommonKeySequences() {
   }
 }
 
+// Ctrl+S and Ctrl+Q are keys while the game has the terminal: with software
+// flow control Ctrl+S would stop its output, which looks like a hung game
+// (over SSH most of all), and hold the program in its next write.  ncurses
+// takes the new modes as the program's own, and gives the terminal back with
+// the modes it had before.
+void TurnOffFlowControl() {
+  termios modes{};
+  if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+  tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+  def_prog_mode();
+}
+
 }  // namespace
 
 Result<std::unique_ptr<TerminalScreen>> TerminalScreen::Open() {
@@ -140,8 +158,7 @@ Result<std::unique_ptr<TerminalScreen>> TerminalScreen::Open() {
   }
   const char* type = std::getenv("TERM");
   if (type == nullptr || *type == '\0') return Error{"TERM does not say what the terminal is"};
-  // The characters only: numbers and everything else keep the C locale.
-  std::setlocale(LC_CTYPE, "");
+  TakeTheTerminalsCharacters();
   std::unique_ptr<TerminalScreen> screen(new TerminalScreen());
   screen->screen_ = newterm(type, stdout, stdin);
   if (screen->screen_ == nullptr) {
@@ -149,6 +166,7 @@ Result<std::unique_ptr<TerminalScreen>> TerminalScreen::Open() {
   }
   screen->unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   cbreak();
+  TurnOffFlowControl();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
@@ -200,10 +218,14 @@ void TerminalScreen::ShowTooSmall() {
   if (tooSmallShown_) return;
   erase();
   curs_set(0);
-  const std::string sentence = "Make the terminal at least " + std::to_string(kLeastColumns) +
-                               " x " + std::to_string(kLeastRows) + " to play on (it is " +
-                               std::to_string(COLS) + " x " + std::to_string(LINES) + ").";
-  mvaddstr(LINES / 2, 0, sentence.c_str());
+  // Broken between words and centred, on as small a terminal as there is.
+  const std::vector<std::string> lines =
+      WrappedLines(TooSmallSentence(kLeastColumns, kLeastRows, COLS, LINES), COLS);
+  const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int length = static_cast<int>(lines[i].size());
+    mvaddstr(top + static_cast<int>(i), std::max(0, (COLS - length) / 2), lines[i].c_str());
+  }
   wnoutrefresh(stdscr);
   doupdate();
   tooSmallShown_ = true;

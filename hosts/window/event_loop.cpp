@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "hostkit/display/player_texts.h"
 #include "hosts/window/keys/key_map.h"
 #include "hosts/window/picture/text_box.h"
 #include "hosts/window/window_program.h"
@@ -69,8 +70,7 @@ bool WindowProgram::ProgramEnded() {
   }
   if (sentence.empty()) return false;
   if (picture) presenter_->Hold(*picture);
-  presenter_->SetOverlay(
-      {"The game has stopped:", "", InCodePage(sentence), "", "Press a key to close the window."});
+  presenter_->SetOverlay(FailureBox(InCodePage(sentence)));
   shown_ = Shown::kFailure;
   boxShownAt_ = SDL_GetTicks();
   showsBox_ = true;

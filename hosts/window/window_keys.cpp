@@ -5,6 +5,7 @@
 
 #include "hostkit/display/display_names.h"
 #include "hostkit/display/help_text.h"
+#include "hostkit/display/player_texts.h"
 #include "hosts/window/picture/screenshot.h"
 #include "hosts/window/window_program.h"
 
@@ -43,31 +44,31 @@ void WindowProgram::SaveScreenshot() {
       frame, options_.screenshotDirectory.value_or(gameDirectory_), std::time(nullptr));
   if (!path) {
     host_->Report("no screenshot (" + path.Why() + ")");
-    notice_->Show("no screenshot");
+    notice_->Show(NoScreenshotNotice());
   } else if (options_.screenshotDirectory) {
-    notice_->Show("screenshot " + path->filename().string());
+    notice_->Show(ScreenshotNotice(path->filename().string()));
   } else {
     // Without a pictures folder the file is in the game directory: the
     // notice says where.
-    notice_->Show("screenshot " + path->string());
+    notice_->Show(ScreenshotNotice(path->string()));
   }
 }
 
 void WindowProgram::ToggleMute() {
   if (!sound_->HasDevice()) {
-    notice_->Show("no sound device");
+    notice_->Show(NoSoundDeviceNotice());
     return;
   }
   muted_ = !muted_;
   sound_->SetMuted(muted_);
-  notice_->Show(muted_ ? "sound off" : "sound on");
+  notice_->Show(SoundNotice(!muted_));
 }
 
 void WindowProgram::NextPhosphor() {
   phosphor_ = kegel::NextPhosphor(phosphor_);
   phosphorChosen_ = true;
   machine_.Screen().SetPhosphor(phosphor_);
-  notice_->Show(std::string(NameOf(phosphor_)) + " phosphor");
+  notice_->Show(PhosphorNotice(phosphor_));
 }
 
 bool WindowProgram::Obey(Hotkey hotkey) {

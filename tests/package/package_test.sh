@@ -4,7 +4,10 @@
 # entry, AppStream file, icons, manual page, copyright) with the validators a
 # distribution uses, lintian among them, and plays the installed program
 # headless to its exit page, its game files coming from the package and from
-# nowhere else.
+# nowhere else; its game server finds the page the package carries and serves
+# it.  The page comes from the browser build, which this builds first
+# (scripts/web.sh --build-only) where the build's KEGEL_PAGE_DIR is the
+# source tree's build-web/ and has no page yet.
 #
 # usage: package_test.sh BUILD_DIRECTORY SOURCE_DIRECTORY
 set -euo pipefail
@@ -16,6 +19,13 @@ fail() {
   echo "package test: $*" >&2
   exit 1
 }
+
+page=$(sed -n 's/^KEGEL_PAGE_DIR:PATH=//p' "$build/CMakeCache.txt")
+if [ ! -f "$page/index.html" ] && [ "$page" = "$source/build-web" ]; then
+  "$source/scripts/web.sh" --build-only >"$work/web.log" 2>&1 ||
+    fail "the page's build: $(tail -n 20 "$work/web.log")"
+fi
+[ -f "$page/index.html" ] || fail "no page in $page to put in the package"
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
   fail "cpack: $(tail -n 20 "$work/cpack.log")"
@@ -71,4 +81,26 @@ grep -q '^Hagelslaghapper' "$work/session.out" || fail "no exit page: $(cat "$wo
 tail -n 1 "$work/session.out" | grep -Eq '^ended [0-9.]+ 0$' ||
   fail "the program did not end well: $(tail -n 1 "$work/session.out")"
 [ -f "$work/home/data/kegelrace/MUZIEK" ] || fail "the game directory was not seeded"
-echo "package test: $(basename "$deb") installs, validates and plays to the exit page"
+
+# The installed game server finds the package's page by itself and serves it.
+installed_page=$share/kegelrace/page
+cmp -s "$page/index.html" "$installed_page/index.html" || fail "the package carries no page"
+HOME=$work/home "$program" --serve --listen 127.0.0.1:0 --rooms "$work/rooms" \
+  2>"$work/serve.err" &
+server=$!
+trap 'kill "$server" 2>/dev/null || true; rm -rf "$work"' EXIT
+port=
+for _ in $(seq 100); do
+  port=$(sed -n 's/.*port \([0-9][0-9]*\).*/\1/p' "$work/serve.err" | head -n 1)
+  [ -n "$port" ] && break
+  kill -0 "$server" 2>/dev/null || fail "--serve ended: $(cat "$work/serve.err")"
+  sleep 0.1
+done
+[ -n "$port" ] || fail "--serve does not say where it listens: $(cat "$work/serve.err")"
+curl --silent --show-error --max-time 10 "http://127.0.0.1:$port/" >"$work/served.html" ||
+  fail "nothing served on port $port"
+cmp -s "$installed_page/index.html" "$work/served.html" ||
+  fail "--serve does not serve the package's index.html: $(head -c 200 "$work/served.html")"
+kill "$server"
+wait "$server" 2>/dev/null || true
+echo "package test: $(basename "$deb") installs, validates, plays to the exit page and serves its page"

@@ -13,9 +13,14 @@
 #                       game waits until it is
 #   type TERM           the board under TERM (xterm-256color, xterm, screen,
 #                       linux, vt100), in its colours (or none), and F10 J
+#   locale LANG         the board in its own characters where the locale names
+#                       no character set: LANG as given ("none": empty), LC_ALL
+#                       and LC_CTYPE empty, as over SSH from a client that
+#                       sends none
 #
 # usage: terminal_test.sh KEGELRACE PANE_CELLS DATA_DIRECTORY board COLUMNS ROWS
 #        terminal_test.sh KEGELRACE PANE_CELLS DATA_DIRECTORY type TERM
+#        terminal_test.sh KEGELRACE PANE_CELLS DATA_DIRECTORY locale LANG
 source "$(dirname "$0")/common.sh"
 kegelrace=$(realpath "$1")
 pane_cells=$(realpath "$2")
@@ -34,9 +39,20 @@ board() { # COLUMNS ROWS
   local columns=$1 rows=$2
   start_terminal "$columns" "$rows" xterm-256color ""
   if [ "$columns" -lt 80 ] || [ "$rows" -lt 25 ]; then
-    shows "at least 80 x 25" 10 || fail "a terminal of $columns x $rows is not asked to be larger"
+    shows "minstens" 10 || fail "a terminal of $columns x $rows is not asked to be larger"
     sleep 1
-    pane_text | grep -qF "at least 80 x 25" || fail "the sentence went away by itself"
+    # The whole sentence, broken between words into lines within the width,
+    # each centred.
+    local sentence="Maak de terminal minstens 80 x 25 om te spelen (hij is nu $columns x $rows)."
+    pane_text >small.txt
+    local joined
+    joined=$(grep -v '^ *$' small.txt | sed 's/^ *//; s/ *$//' | paste -sd ' ')
+    [ "$joined" = "$sentence" ] || fail "the sentence went away or is broken: $joined"
+    awk -v width="$columns" 'NF {
+        match($0, /^ */); left = RLENGTH; sub(/ *$/, "")
+        right = width - length($0)
+        if (right < left || right - left > 1) bad = 1
+      } END { exit bad }' small.txt || fail "the sentence is not centred: $(cat small.txt)"
     tmux -S "$socket" resize-window -x 80 -y 25
     step "$columns x $rows asks for 80 x 25 and waits; resized"
   fi
@@ -95,8 +111,25 @@ case $what in
     [ "$status" -eq 0 ] || fail "TERM=$type: the program ended with status $status"
     step "TERM=$type: the board in $depth colours, ended with status 0"
     ;;
+  locale)
+    lang=$5
+    [ "$lang" = none ] && lang=
+    start_terminal 80 25 xterm-256color "LANG=$lang LC_ALL= LC_CTYPE="
+    send_lines "key x y 2"
+    send_lines "$(printf '%s\n' "$setup_lines" | tail -n 4)"
+    shows "is aan de beurt" 60 || fail "LANG=$lang: the board does not come"
+    headless_screen "$(recorded_clock)" "$setup_lines"
+    same_as_headless 256 "board-lang-$5"
+    send_lines "key f10 j"
+    sleep 3
+    send_lines "key space"
+    ended 30 || fail "LANG=$lang: the program does not end"
+    [ "$status" -eq 0 ] || fail "LANG=$lang: the program ended with status $status"
+    step "LANG=$lang: the board in its own characters, ended with status 0"
+    ;;
   *)
-    echo "usage: terminal_test.sh KEGELRACE PANE_CELLS DATA board COLUMNS ROWS | type TERM" >&2
+    echo "usage: terminal_test.sh KEGELRACE PANE_CELLS DATA board COLUMNS ROWS | type TERM |" \
+      "locale LANG" >&2
     exit 2
     ;;
 esac

@@ -85,6 +85,18 @@ sized() { # SIZE WHAT
   fail "$2: the window is $(geometry), not $1"
 }
 
+# Waits until the window's title, where its notices show, matches PATTERN
+# (an extended regular expression).
+titled() { # PATTERN WHAT
+  local title
+  for _ in $(seq 30); do
+    title=$(xdotool getwindowname "$window" 2>/dev/null || true)
+    [[ $title =~ $1 ]] && return 0
+    sleep 0.1
+  done
+  fail "$2: the window's title is '$title'"
+}
+
 ends() { # STATUS
   wait_for_end || fail "the program did not end"
   [ "$status" -eq "$1" ] || fail "exit status $status, not $1"
@@ -110,9 +122,13 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 [ -n "${shot:-}" ] || fail "Ctrl+F5 saved no screenshot"
+titled "^Kegelrace: plaatje van het scherm bewaard: kegelrace-.*\.png$" "Ctrl+F5's notice"
 [ "$(identify -format %wx%h "$shot")" = 960x720 ] || fail "the screenshot is not 960 x 720"
 "$compare" --screenshot "$shot" throw.png >compare.out || fail "the screenshot: $(cat compare.out)"
-press ctrl+F8 ctrl+F8
+press ctrl+F8
+titled "^Kegelrace: (geluid uit|geen geluid: er is geen geluidsapparaat)$" "Ctrl+F8's notice"
+press ctrl+F8
+titled "^Kegelrace: (geluid aan|geen geluid: er is geen geluidsapparaat)$" "Ctrl+F8's notice"
 sleep 1
 shows throw.png "the throw prompt after the window's keys"
 press alt+Return
@@ -138,6 +154,7 @@ press x y
 shows setup-amber.png "the amber setup question"
 press F11
 shows setup-white.png "the white setup question after F11"
+titled "^Kegelrace: wit scherm$" "F11's notice"
 press ctrl+F9
 ends 0
 grep -qx 'fullscreen = yes' "$settings" || fail "the settings: $(cat "$settings")"
