@@ -146,7 +146,7 @@ int PageWhoseNetworkGoesSilent() {
           io, [&] { return page.seat == 1 && !page.seats.empty(); }, milliseconds(10000))) {
     return kNoSetup;
   }
-  const auto room = server.Get().FindRoom(code, "test");
+  const auto room = server.Get().FindRoom(code, "test").room;
   if (!room || !SetLoopback(false)) return kNoSetup;
   const auto end = std::chrono::steady_clock::now() + seconds(20);
   while (room->Connections() > 0 && std::chrono::steady_clock::now() < end) {
