@@ -9,8 +9,8 @@ namespace kegel {
 
 // Counts what each network address does in a minute (rooms it makes, room
 // codes it tries that name no room), so that one address cannot make rooms
-// without end or guess at codes quickly.  It forgets an address a minute after its
-// first count, and keeps at most a bounded number of them.
+// without end or guess at codes quickly.  It forgets an address a minute
+// after its first count, and keeps at most a bounded number of them.
 class AddressRate {
  public:
   using Clock = std::chrono::steady_clock;
