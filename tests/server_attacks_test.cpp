@@ -32,25 +32,32 @@ struct Answer {
   std::string body;
 };
 
-// One GET on a connection of its own.
-Answer Get(unsigned short port, const std::string& target) {
+// One GET on a connection of its own, for `host` (empty: the server's own
+// address and port; "-": none), from the loopback address `from`; status 0
+// when no answer came.
+Answer Get(unsigned short port, const std::string& target, const std::string& host = "",
+           const std::string& from = "127.0.0.1") {
   boost::asio::io_context io;
   beast::tcp_stream stream(io);
+  beast::error_code error;
+  stream.socket().open(tcp::v4(), error);
+  if (!error) stream.socket().bind(tcp::endpoint(boost::asio::ip::make_address(from), 0));
   stream.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
   http::request<http::empty_body> request(http::verb::get, target, 11);
-  request.set(http::field::host, "127.0.0.1");
-  http::write(stream, request);
+  if (host != "-") {
+    request.set(http::field::host, host.empty() ? "127.0.0.1:" + std::to_string(port) : host);
+  }
+  http::write(stream, request, error);
   beast::flat_buffer buffer;
   http::response<http::string_body> response;
-  beast::error_code error;
-  http::read(stream, buffer, response, error);
+  if (!error) http::read(stream, buffer, response, error);
   if (error) return {};
   return {static_cast<int>(response.result_int()), std::string(response[http::field::content_type]),
           response.body()};
 }
 
 TEST(ServerAttacks, HostileMessagesCloseOnlyTheirOwnConnection) {
-  TestServer server({"message-bytes=64", "message-rate=20", "new-room-rate=5", "speed=1000"});
+  TestServer server({"message-bytes=64", "message-rate=20", "speed=1000"});
   const std::string code = server.NewRoom();
   boost::asio::io_context io;
   RoomClient first(io);
@@ -68,6 +75,7 @@ TEST(ServerAttacks, HostileMessagesCloseOnlyTheirOwnConnection) {
        [](RoomClient& c) {
          for (int i = 0; i < 200; ++i) c.Send("1 key space");
        }},
+      {"a flood of pings", [](RoomClient& c) { c.Ping(200); }},
       {"binary", [](RoomClient& c) { c.SendBinary(std::string("\x01\x02\x03", 3)); }},
       {"another version", [](RoomClient& c) { c.Send("2 key space"); }},
       {"no such key", [](RoomClient& c) { c.Send("1 key nosuchkey"); }},
@@ -100,23 +108,6 @@ TEST(ServerAttacks, HostileMessagesCloseOnlyTheirOwnConnection) {
   EXPECT_TRUE(RunUntil(
       io, [&] { return !stranger.Open(); }, seconds(5)));
   EXPECT_EQ(stranger.said, std::vector<std::string>{"1 error token"});
-
-  // Guessing codes: after a few misses the address finds no room at all, not
-  // even one that is there.
-  for (int i = 0; i < 5; ++i) {
-    RoomClient guess(io);
-    ASSERT_TRUE(
-        guess.Connect("127.0.0.1", server.Port(), "room=zzzzzzzzzzz" + std::to_string(i + 2)));
-    EXPECT_TRUE(RunUntil(
-        io, [&] { return !guess.Open(); }, seconds(5)));
-    EXPECT_EQ(guess.said, std::vector<std::string>{"1 error room"});
-  }
-  RoomClient late(io);
-  ASSERT_TRUE(late.Connect("127.0.0.1", server.Port(), "room=" + code + "&watch=1"));
-  EXPECT_TRUE(RunUntil(
-      io, [&] { return !late.Open(); }, seconds(5)));
-  EXPECT_EQ(late.said, std::vector<std::string>{"1 error room"});
-  EXPECT_TRUE(first.Open());
 
   // A page of another site may not open a room's socket.
   RoomClient elsewhere(io);
@@ -203,7 +194,8 @@ TEST(ServerAttacks, StalledDownloadsTimeOutAndThousandsOfStalledClientsLeaveItSe
     readers.emplace_back(io);
     readers.back().connect(
         tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), server.Port()));
-    const std::string request = "GET /big.wasm HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const std::string request =
+        "GET /big.wasm HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) + "\r\n\r\n";
     boost::asio::write(readers.back(), boost::asio::buffer(request));
   }
   // Clients that send half a request and stop.
@@ -223,6 +215,176 @@ TEST(ServerAttacks, StalledDownloadsTimeOutAndThousandsOfStalledClientsLeaveItSe
   }
   EXPECT_EQ(server.Get().OpenConnections(), 0u);
   EXPECT_EQ(Get(server.Port(), "/").status, 200);
+}
+
+// A client of the server: the loopback address it connects from, and the
+// X-Forwarded-For a proxy in front of the server sends for it (empty: none).
+struct Client {
+  std::string from;
+  std::string forwarded;
+};
+
+std::unique_ptr<RoomClient> PageOf(boost::asio::io_context& io, const Client& client) {
+  auto page = std::make_unique<RoomClient>(io);
+  page->from = client.from;
+  if (!client.forwarded.empty()) page->headers = {{"X-Forwarded-For", client.forwarded}};
+  return page;
+}
+
+TEST(ServerAttacks, CodesMissedByOneClientNeverKeepAnyoneFromTheirRoomOrSeatButGuessingIsSlow) {
+  struct Case {
+    const char* what;
+    Client guesser;
+    Client person;
+  };
+  const Case cases[] = {
+      {"the guesser's own room", {"127.0.0.2", ""}, {"127.0.0.2", ""}},
+      {"behind a trusted proxy, the guesser's own room",
+       {"127.0.0.1", "192.0.2.1, 203.0.113.7"},
+       {"127.0.0.1", "203.0.113.7"}},
+      {"behind a trusted proxy, another client's room",
+       {"127.0.0.1", "203.0.113.7"},
+       {"127.0.0.1", "198.51.100.7"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestServer server({"new-room-rate=5", "timeout=2", "trusted-proxies=127.0.0.1"});
+    const std::string code = server.NewRoom();
+    boost::asio::io_context io;
+    auto first = PageOf(io, c.person);
+    ASSERT_TRUE(first->Enter("127.0.0.1", server.Port(), "room=" + code)) << first->problem;
+    ASSERT_EQ(first->seat, 1);
+    const std::string token = first->token;
+    first->Cut();
+    // The first misses are answered at once, the ones after them only after
+    // the timeout.
+    for (int miss = 0; miss < 6; ++miss) {
+      SCOPED_TRACE(miss);
+      auto guess = PageOf(io, c.guesser);
+      ASSERT_TRUE(guess->Connect("127.0.0.1", server.Port(),
+                                 "room=zzzzzzzzzzz" + std::to_string(miss + 2)));
+      if (miss == 5) {
+        EXPECT_FALSE(RunUntil(
+            io, [&] { return !guess->Open(); }, milliseconds(1000)));
+      }
+      EXPECT_TRUE(RunUntil(
+          io, [&] { return !guess->Open(); }, seconds(10)));
+      EXPECT_EQ(guess->said, std::vector<std::string>{"1 error room"});
+    }
+    // The room's code and its seat's token still bring their people in.
+    auto back = PageOf(io, c.person);
+    ASSERT_TRUE(back->Enter("127.0.0.1", server.Port(), "room=" + code + "&token=" + token))
+        << back->problem;
+    EXPECT_EQ(back->seat, 1);
+    auto second = PageOf(io, c.person);
+    ASSERT_TRUE(second->Enter("127.0.0.1", server.Port(), "room=" + code)) << second->problem;
+    EXPECT_EQ(second->seat, 2);
+  }
+}
+
+TEST(ServerAttacks, OneClientHoldsOnlyItsShareOfTheConnections) {
+  TestServer server({"connections=40", "connections-per-address=8", "timeout=2",
+                     "trusted-proxies=127.0.0.1", "spectators=100"});
+  const std::string code = server.NewRoom();
+  boost::asio::io_context io;
+  // More idle sockets from one address than the server has places.
+  std::vector<tcp::socket> idle;
+  for (int i = 0; i < 45; ++i) {
+    idle.emplace_back(io);
+    idle.back().open(tcp::v4());
+    idle.back().bind(tcp::endpoint(boost::asio::ip::make_address("127.0.0.2"), 0));
+    beast::error_code error;
+    idle.back().connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), server.Port()),
+                        error);
+  }
+  EXPECT_EQ(Get(server.Port(), "/", "", "127.0.0.3").status, 200);
+  EXPECT_LE(server.Get().OpenConnections(), 9u);
+
+  struct Case {
+    const char* what;
+    const char* from;
+    std::function<std::string(int)> forwarded;  // for each of its pages
+    Client other;                               // another client, who still comes in
+  };
+  const Case cases[] = {
+      {"its own address", "127.0.0.4", [](int) { return std::string(); }, {"127.0.0.5", ""}},
+      {"behind a trusted proxy",
+       "127.0.0.1",
+       [](int) { return std::string("203.0.113.5"); },
+       {"127.0.0.1", "203.0.113.6"}},
+      {"naming other clients, from no trusted proxy",
+       "127.0.0.6",
+       [](int i) { return "198.51.100." + std::to_string(i + 1); },
+       {"127.0.0.1", "203.0.113.6"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::unique_ptr<RoomClient>> pages;
+    int welcomed = 0;
+    for (int i = 0; i < 10; ++i) {
+      pages.push_back(PageOf(io, {c.from, c.forwarded(i)}));
+      welcomed += pages.back()->Enter("127.0.0.1", server.Port(), "room=" + code + "&watch=1");
+    }
+    EXPECT_EQ(welcomed, 8);
+    auto other = PageOf(io, c.other);
+    EXPECT_TRUE(other->Enter("127.0.0.1", server.Port(), "room=" + code + "&watch=1"))
+        << other->problem;
+  }
+  // Sockets that never ask for anything are closed after the timeout.
+  const auto deadline = std::chrono::steady_clock::now() + seconds(20);
+  while (server.Get().OpenConnections() > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  EXPECT_EQ(server.Get().OpenConnections(), 0u);
+}
+
+TEST(ServerAttacks, OnlyTheHostsTheServerIsKnownByAreServed) {
+  TestServer local;
+  TestServer named({"hosts=kegel.example,kegel.example:8443"});
+  const std::string codes[] = {local.NewRoom(), named.NewRoom()};
+  struct Case {
+    const char* host;  // PORT: the server's port
+    bool named;        // to the server with its hosts set
+    bool served;
+  };
+  const Case cases[] = {
+      {"127.0.0.1:PORT", false, true},
+      {"localhost:PORT", false, true},
+      {"LocalHost:PORT", false, true},
+      {"127.0.0.1", false, false},
+      {"127.0.0.1:1", false, false},
+      {"rebound.example:PORT", false, false},
+      {"127.0.0.1:PORT.rebound.example", false, false},
+      {"kegel.example", true, true},
+      {"kegel.example:8443", true, true},
+      {"KEGEL.example", true, true},
+      {"127.0.0.1:PORT", true, false},
+      {"kegel.example.rebound.example", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    TestServer& server = c.named ? named : local;
+    std::string host = c.host;
+    if (const std::size_t at = host.find("PORT"); at != std::string::npos) {
+      host.replace(at, 4, std::to_string(server.Port()));
+    }
+    const Answer answer = Get(server.Port(), "/", host);
+    EXPECT_EQ(answer.status, c.served ? 200 : 421);
+    // The page of a site whose name has been pointed at this server sends
+    // that name as its origin too.
+    boost::asio::io_context io;
+    RoomClient page(io);
+    page.headers = {{"Host", host}};
+    const bool entered =
+        page.Enter("127.0.0.1", server.Port(), "room=" + codes[c.named ? 1 : 0] + "&watch=1") &&
+        page.seat == 0;
+    EXPECT_EQ(entered, c.served) << page.problem;
+    RoomClient rebound(io);
+    rebound.headers = {{"Host", host}, {"Origin", "http://" + host}};
+    EXPECT_EQ(rebound.Connect("127.0.0.1", server.Port(), "room=" + codes[c.named ? 1 : 0]),
+              c.served);
+  }
+  EXPECT_EQ(Get(local.Port(), "/", "-").status, 421);
 }
 
 }  // namespace

@@ -33,14 +33,17 @@ using std::chrono::seconds;
 
 const std::vector<std::string> kFast = {"speed=1000", "clock=45296", "message-rate=2000"};
 
-// Two seats of a room at `port`, their pages in `io`.
+// Two seats of a room at `port`, their pages in `io`; they ask for the Host
+// `name` (empty: the address and port they connect to).
 struct TwoSeats {
-  TwoSeats(boost::asio::io_context& context, unsigned short at, const std::string& room)
-      : io(context), port(at), code(room) {
+  TwoSeats(boost::asio::io_context& context, unsigned short at, const std::string& room,
+           const std::string& name = "")
+      : io(context), port(at), code(room), host(name) {
     for (int i = 0; i < 2; ++i) Join(i, "");
   }
   void Join(int i, const std::string& extra) {
     pages[i] = std::make_unique<RoomClient>(io);
+    if (!host.empty()) pages[i]->headers = {{"Host", host}};
     ASSERT_TRUE(pages[i]->Enter("127.0.0.1", port, "room=" + code + extra)) << pages[i]->problem;
   }
   // Joins again with the seat's token and the last event seen.
@@ -55,6 +58,7 @@ struct TwoSeats {
   boost::asio::io_context& io;
   unsigned short port;
   std::string code;
+  std::string host;
   std::unique_ptr<RoomClient> pages[2];
 };
 
@@ -66,11 +70,15 @@ void ExpectEveryEventOnce(const RoomClient& page) {
 }
 
 TEST(ServerNetwork, ThroughASlowNetworkThatCutsConnectionsMidTurnPagesComeBackMissingNothing) {
-  TestServer server(kFast);
+  // The pages know the server by a name, which the network in between
+  // leaves as it is.
+  std::vector<std::string> settings = kFast;
+  settings.push_back("hosts=kegel.test");
+  TestServer server(settings);
   DelayProxy proxy(server.Port());
   const std::string code = server.NewRoom();
   boost::asio::io_context io;
-  TwoSeats seats(io, proxy.Port(), code);
+  TwoSeats seats(io, proxy.Port(), code, "kegel.test");
   const auto table = [&] {
     return RoomTable(io, {seats.pages[0].get(), seats.pages[1].get(), nullptr, nullptr}, 2);
   };
@@ -146,7 +154,7 @@ int PageWhoseNetworkGoesSilent() {
           io, [&] { return page.seat == 1 && !page.seats.empty(); }, milliseconds(10000))) {
     return kNoSetup;
   }
-  const auto room = server.Get().FindRoom(code, "test");
+  const auto room = server.Get().FindRoom(code, "test").room;
   if (!room || !SetLoopback(false)) return kNoSetup;
   const auto end = std::chrono::steady_clock::now() + seconds(20);
   while (room->Connections() > 0 && std::chrono::steady_clock::now() < end) {
@@ -201,7 +209,8 @@ TEST(ServerNetwork, AServerKilledMidGameAndStartedAgainPlaysOnToTheEndOfItsRepla
     // A room made the way a browser makes one.
     {
       boost::asio::ip::tcp::iostream http("127.0.0.1", std::to_string(first.Port()));
-      http << "GET /?room=new HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+      http << "GET /?room=new HTTP/1.1\r\nHost: 127.0.0.1:" << first.Port()
+           << "\r\nConnection: close\r\n\r\n";
       std::string line;
       while (std::getline(http, line)) {
         if (line.rfind("Location: /?room=", 0) == 0) code = line.substr(17, line.find('\r') - 17);
@@ -252,7 +261,9 @@ unsigned short FreePort() {
 }
 
 // nginx in front of servers a and b, as the README sets it up without TLS: a
-// room goes to the server its code starts with, a new room to either.
+// room goes to the server its code starts with, a new room to either; the
+// servers are known by the name the pages ask nginx for, and nginx tells
+// them each client's address.
 class Nginx {
  public:
   Nginx(const std::filesystem::path& folder, unsigned short a, unsigned short b)
@@ -284,7 +295,8 @@ http {
       proxy_http_version 1.1;
       proxy_set_header Upgrade $http_upgrade;
       proxy_set_header Connection $connection_upgrade;
-      proxy_set_header Host $host:$server_port;
+      proxy_set_header Host $host;
+      proxy_set_header X-Forwarded-For $proxy_add_x_forwarded_for;
       proxy_buffering off;
       proxy_read_timeout 1h;
     }
@@ -333,8 +345,12 @@ TEST(ServerNetwork, TwoServersBehindNginxEachPlayARoomRoutedByItsCode) {
   std::filesystem::create_directories(folder / "page");
   std::ofstream(folder / "page/index.html") << "<!doctype html>\n";
   std::vector<std::string> a = kFast, b = kFast;
-  a.insert(a.end(), {"code-prefix=a", "new-room-rate=100"});
-  b.insert(b.end(), {"code-prefix=b", "new-room-rate=100"});
+  for (auto* settings : {&a, &b}) {
+    settings->insert(settings->end(),
+                     {"new-room-rate=100", "hosts=127.0.0.1", "trusted-proxies=127.0.0.1"});
+  }
+  a.push_back("code-prefix=a");
+  b.push_back("code-prefix=b");
   ServerProcess first(folder / "rooms-a", folder / "page", a);
   ServerProcess second(folder / "rooms-b", folder / "page", b);
   Nginx nginx(folder / "nginx", first.Port(), second.Port());

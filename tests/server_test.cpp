@@ -1,8 +1,11 @@
 // The game server's parts that need no network: the screen and sound
-// messages, the pages' messages, who is heard at a question, the settings.
+// messages, the pages' messages, who is heard at a question, the settings,
+// the client's address and the Host values served.
 #include <gtest/gtest.h>
 
 #include "hostkit/wire/screen_wire.h"
+#include "hosts/server/net/allowed_hosts.h"
+#include "hosts/server/net/client_address.h"
 #include "hosts/server/net/client_message.h"
 #include "hosts/server/net/static_files.h"
 #include "hosts/server/room/seat_rules.h"
@@ -195,10 +198,85 @@ TEST(ServerSettings, EachSettingTakesOnlyItsValues) {
   EXPECT_TRUE(ApplyServerSetting(settings, "origin=https://kegel.example"));
   EXPECT_EQ(settings.origins.back(), "https://kegel.example");
   EXPECT_TRUE(ApplyServerSetting(settings, "code-prefix=a"));
-  for (const char* bad :
-       {"hold", "hold=", "hold=-1", "hold=1e3", "rooms=0", "colour=red", "origin=kegel.example",
-        "origin=https://a/b", "code-prefix=A!", "speed=0", "message-bytes=1"}) {
+  EXPECT_TRUE(ApplyServerSetting(settings, "connections-per-address=8"));
+  EXPECT_EQ(settings.connectionsPerAddress, 8u);
+  EXPECT_TRUE(ApplyServerSetting(settings, "hosts=Kegel.Example,kegel.example:8443,[::1]:8080"));
+  EXPECT_EQ(settings.hosts,
+            (std::vector<std::string>{"kegel.example", "kegel.example:8443", "[::1]:8080"}));
+  EXPECT_TRUE(ApplyServerSetting(settings, "trusted-proxies=127.0.0.1,::1,::ffff:10.0.0.1"));
+  EXPECT_EQ(settings.trustedProxies, (std::vector<std::string>{"127.0.0.1", "::1", "10.0.0.1"}));
+  for (const char* bad : {"hold",
+                          "hold=",
+                          "hold=-1",
+                          "hold=1e3",
+                          "rooms=0",
+                          "colour=red",
+                          "origin=kegel.example",
+                          "origin=https://a/b",
+                          "code-prefix=A!",
+                          "speed=0",
+                          "message-bytes=1",
+                          "connections-per-address=0",
+                          "hosts=",
+                          "hosts=a b",
+                          "hosts=a,,b",
+                          "hosts=a:0",
+                          "hosts=a:99999",
+                          "hosts=a/b",
+                          "hosts=[::1",
+                          "hosts=[kegel]:80",
+                          "trusted-proxies=",
+                          "trusted-proxies=proxy.example",
+                          "trusted-proxies=127.0.0.1,"}) {
     EXPECT_FALSE(ApplyServerSetting(settings, bad)) << bad;
+  }
+}
+
+TEST(ServerGate, TheClientsAddressIsTheProxysWordOnlyFromATrustedProxy) {
+  struct Case {
+    const char* peer;
+    std::vector<std::pair<const char*, const char*>> fields;
+    const char* client;
+  };
+  const Case cases[] = {
+      {"127.0.0.1", {}, "127.0.0.1"},
+      {"127.0.0.1", {{"X-Forwarded-For", "203.0.113.7"}}, "203.0.113.7"},
+      {"127.0.0.1", {{"X-Forwarded-For", "10.1.1.1, 203.0.113.7"}}, "203.0.113.7"},
+      {"127.0.0.1",
+       {{"X-Forwarded-For", "10.1.1.1"}, {"X-Forwarded-For", "2001:db8::7"}},
+       "2001:db8::7"},
+      {"127.0.0.1", {{"X-Forwarded-For", "::ffff:203.0.113.7"}}, "203.0.113.7"},
+      {"127.0.0.1", {{"X-Real-IP", "203.0.113.8"}}, "203.0.113.8"},
+      {"127.0.0.1", {{"X-Forwarded-For", "unknown"}, {"X-Real-IP", "203.0.113.8"}}, "203.0.113.8"},
+      {"127.0.0.1", {{"X-Forwarded-For", "203.0.113.7, nonsense"}}, "127.0.0.1"},
+      {"::1", {{"X-Forwarded-For", "203.0.113.7"}}, "203.0.113.7"},
+      {"192.0.2.9", {{"X-Forwarded-For", "203.0.113.7"}}, "192.0.2.9"},
+      {"192.0.2.9", {{"X-Real-IP", "203.0.113.8"}}, "192.0.2.9"},
+  };
+  const std::vector<std::string> proxies = {"127.0.0.1", "::1"};
+  for (const Case& c : cases) {
+    boost::beast::http::fields request;
+    std::string shown = c.peer;
+    for (const auto& [name, value] : c.fields) {
+      request.insert(name, value);
+      shown += std::string(" ") + name + ": " + value;
+    }
+    EXPECT_EQ(ClientAddress(c.peer, request, proxies), c.client) << shown;
+  }
+}
+
+TEST(ServerGate, TheHostsServedByDefaultAreTheListenAddressAndOnLoopbackLocalhost) {
+  EXPECT_EQ(DefaultHosts("127.0.0.1", 8080),
+            (std::vector<std::string>{"127.0.0.1:8080", "localhost:8080"}));
+  EXPECT_EQ(DefaultHosts("::1", 8080), (std::vector<std::string>{"[::1]:8080", "localhost:8080"}));
+  EXPECT_EQ(DefaultHosts("192.0.2.4", 80), (std::vector<std::string>{"192.0.2.4:80"}));
+  const auto hosts = DefaultHosts("127.0.0.1", 8080);
+  for (const char* host : {"127.0.0.1:8080", "LOCALHOST:8080"}) {
+    EXPECT_TRUE(HostAllowed(host, hosts)) << host;
+  }
+  for (const char* host : {"", "127.0.0.1", "localhost", "127.0.0.1:8081", "evil.example:8080",
+                           "localhost:8080.evil.example", "127.0.0.1:8080 "}) {
+    EXPECT_FALSE(HostAllowed(host, hosts)) << host;
   }
 }
 

@@ -86,7 +86,7 @@ struct Worker {
 
 std::string NewRoom(unsigned short port) {
   boost::asio::ip::tcp::iostream http("127.0.0.1", std::to_string(port));
-  http << "GET /?room=new HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  http << "GET /?room=new HTTP/1.1\r\nHost: 127.0.0.1:" << port << "\r\nConnection: close\r\n\r\n";
   std::string line, code;
   while (std::getline(http, line)) {
     if (line.rfind("Location: /?room=", 0) == 0) code = line.substr(17, line.find('\r') - 17);
@@ -253,8 +253,8 @@ int main(int argc, char** argv) {
   std::ofstream(folder / "page/index.html") << "<!doctype html>\n";
   auto server = std::make_unique<kegel::testing::ServerProcess>(
       folder / "rooms", folder / "page",
-      std::vector<std::string>{"rooms=1000", "connections=20000", "new-room-rate=100000",
-                               "clock=45296"});
+      std::vector<std::string>{"rooms=1000", "connections=20000", "connections-per-address=20000",
+                               "new-room-rate=100000", "clock=45296"});
   const int pid = server->Pid();
   const auto [bareRss, bareCpu] = Usage(pid);
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "hostkit/time/real_time.h"
+#include "hosts/server/net/allowed_hosts.h"
+#include "hosts/server/net/client_address.h"
 #include "hosts/server/net/http_session.h"
 #include "hosts/server/room/tokens.h"
 
@@ -36,6 +38,7 @@ void RaiseFileLimit() {
 
 Server::Server(ServerConfig config)
     : config_(std::move(config)),
+      shares_(config_.settings.connections, config_.settings.connectionsPerAddress),
       strand_(boost::asio::make_strand(io_)),
       newRooms_(config_.settings.newRoomRate),
       misses_(config_.settings.newRoomRate) {}
@@ -72,6 +75,7 @@ Result<void> Server::Start() {
                  ": " + error.message()};
   }
   port_ = acceptor_->local_endpoint().port();
+  if (config_.settings.hosts.empty()) config_.settings.hosts = DefaultHosts(config_.address, port_);
   acceptPause_.emplace(strand_);
   RestoreRooms();
   Accept();
@@ -94,27 +98,24 @@ void Server::Accept() {
           });
           return;
         }
-        if (TakeConnection()) {
+        // A proxy's connection counts against the client it names, once its
+        // request says which.
+        const std::string peer = PeerAddress(socket);
+        auto ticket =
+            shares_.Admit(IsTrustedProxy(peer, config_.settings.trustedProxies) ? "" : peer);
+        if (ticket) {
           // A page waits for each screen and sound as it comes: a small message
           // held back until the page acknowledges the one before it (which the
           // page in turn delays) would add tens of milliseconds to a move.
           boost::system::error_code ignored;
           socket.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
-          ServeHttp(*this, std::move(socket));
+          ServeHttp(*this, std::move(socket), std::move(*ticket), peer);
         } else {
           boost::system::error_code ignored;
           socket.close(ignored);
         }
         Accept();
       });
-}
-
-bool Server::TakeConnection() {
-  if (++connections_ > config_.settings.connections) {
-    --connections_;
-    return false;
-  }
-  return true;
 }
 
 void Server::Run(bool signals) {
@@ -172,13 +173,11 @@ Result<std::string> Server::NewRoom(const std::string& address) {
   return code;
 }
 
-std::shared_ptr<Room> Server::FindRoom(const std::string& code, const std::string& address) {
+Server::Found Server::FindRoom(const std::string& code, const std::string& address) {
   std::lock_guard lock(roomsMutex_);
-  if (!misses_.Under(address)) return nullptr;
   const auto found = rooms_.find(code);
-  if (found != rooms_.end()) return found->second;
-  misses_.Allow(address);
-  return nullptr;
+  if (found != rooms_.end()) return {found->second, false};
+  return {nullptr, !misses_.Allow(address)};
 }
 
 void Server::CloseRoom(const std::string& code) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "hosts/server/net/address_rate.h"
+#include "hosts/server/net/connection_shares.h"
 #include "hosts/server/net/static_files.h"
 #include "hosts/server/room/room.h"
 #include "hosts/server/server_settings.h"
@@ -54,13 +54,17 @@ class Server {
   // A new room for a page at `address`: its code, or the refusal in a word
   // ("busy": too many rooms; "rate": too many from this address).
   Result<std::string> NewRoom(const std::string& address);
-  // The room `code` names, counting a miss against `address`; nothing for a
-  // code of no room, or for an address that missed too often.
-  std::shared_ptr<Room> FindRoom(const std::string& code, const std::string& address);
-  // Connections open now; a new one is refused at the limit.
-  bool TakeConnection();
-  void ReleaseConnection() { --connections_; }
-  std::size_t OpenConnections() const { return connections_; }
+  struct Found {
+    std::shared_ptr<Room> room;  // nothing: the code names no room
+    // The code named no room, and `address` has missed more often than
+    // new-room-rate in the minute: its answer waits, so that guessing is slow.
+    bool missedOften = false;
+  };
+  // The room `code` names, whatever `address` has missed before; a code of
+  // no room counts as a miss of `address`.
+  Found FindRoom(const std::string& code, const std::string& address);
+  // Connections open now, page downloads included.
+  std::size_t OpenConnections() const { return shares_.Open(); }
   std::size_t RoomCount();
 
  private:
@@ -70,6 +74,9 @@ class Server {
   Room::Surroundings SurroundingsOf();
 
   ServerConfig config_;
+  // Before the io_context: the connections its handlers hold give their
+  // places back as it goes.
+  ConnectionShares shares_;
   boost::asio::io_context io_;
   // The listening socket's own strand, for accepting and stopping.
   boost::asio::strand<boost::asio::io_context::executor_type> strand_;
@@ -77,7 +84,6 @@ class Server {
   std::optional<boost::asio::ip::tcp::acceptor> acceptor_;
   std::optional<boost::asio::steady_timer> acceptPause_;
   unsigned short port_ = 0;
-  std::atomic<std::size_t> connections_{0};
   std::mutex roomsMutex_;
   std::map<std::string, std::shared_ptr<Room>> rooms_;  // under roomsMutex_
   AddressRate newRooms_;                                // under roomsMutex_

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "hosts/server/net/allowed_hosts.h"
+#include "hosts/server/net/client_address.h"
 #include "hosts/server/room/tokens.h"
 
 namespace kegel {
@@ -14,6 +16,21 @@ std::optional<std::size_t> Count(std::string_view text, std::size_t least, std::
     return std::nullopt;
   }
   return value;
+}
+
+// Each of the comma-separated words of `text` as `entry` takes it; nothing
+// when one is not.
+template <typename Entry>
+std::optional<std::vector<std::string>> List(std::string_view text, Entry entry) {
+  std::vector<std::string> list;
+  while (true) {
+    const std::size_t comma = text.find(',');
+    auto taken = entry(text.substr(0, comma));
+    if (!taken) return std::nullopt;
+    list.push_back(std::move(*taken));
+    if (comma == std::string_view::npos) return list;
+    text.remove_prefix(comma + 1);
+  }
 }
 
 }  // namespace
@@ -42,6 +59,7 @@ Result<void> ApplyServerSetting(ServerSettings& settings, std::string_view assig
       {"timeout", 1, 3600, nullptr, &settings.timeout},
       {"rooms", 1, 100000, &settings.rooms, nullptr},
       {"connections", 1, 1000000, &settings.connections, nullptr},
+      {"connections-per-address", 1, 1000000, &settings.connectionsPerAddress, nullptr},
       {"spectators", 0, 10000, &settings.spectators, nullptr},
       {"message-bytes", 16, 65536, &settings.messageBytes, nullptr},
       {"message-rate", 1, 10000, &settings.messageRate, nullptr},
@@ -85,9 +103,22 @@ Result<void> ApplyServerSetting(ServerSettings& settings, std::string_view assig
     settings.origins.emplace_back(value);
     return {};
   }
+  if (name == "hosts") {
+    auto hosts = List(value, HostEntry);
+    if (!hosts) return bad("host names, each with or without its port, such as example.org");
+    settings.hosts.insert(settings.hosts.end(), hosts->begin(), hosts->end());
+    return {};
+  }
+  if (name == "trusted-proxies") {
+    auto proxies = List(value, NormalAddress);
+    if (!proxies) return bad("IP addresses such as 127.0.0.1,::1");
+    settings.trustedProxies.insert(settings.trustedProxies.end(), proxies->begin(), proxies->end());
+    return {};
+  }
   return Error{
-      "--set knows hold, idle, timeout, rooms, connections, spectators, message-bytes, "
-      "message-rate, new-room-rate, code-prefix, origin, speed and clock, not '" +
+      "--set knows hold, idle, timeout, rooms, connections, connections-per-address, "
+      "spectators, message-bytes, message-rate, new-room-rate, code-prefix, origin, hosts, "
+      "trusted-proxies, speed and clock, not '" +
       std::string(name) + "'"};
 }
 

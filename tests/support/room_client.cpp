@@ -37,14 +37,24 @@ bool RoomClient::Connect(const std::string& host, unsigned short port, const std
     problem = error.message();
     return false;
   }
-  beast::get_lowest_layer(ws_).connect(endpoints, error);
+  auto& socket = beast::get_lowest_layer(ws_).socket();
+  if (from.empty()) {
+    beast::get_lowest_layer(ws_).connect(endpoints, error);
+  } else {
+    const tcp::endpoint to = *endpoints.begin();
+    socket.open(to.protocol(), error);
+    if (!error) socket.bind(tcp::endpoint(boost::asio::ip::make_address(from), 0), error);
+    if (!error) socket.connect(to, error);
+  }
   if (error) {
     problem = error.message();
     return false;
   }
-  ws_.set_option(websocket::stream_base::decorator([origin](websocket::request_type& request) {
-    if (!origin.empty()) request.set(beast::http::field::origin, origin);
-  }));
+  ws_.set_option(websocket::stream_base::decorator(
+      [origin, extra = headers](websocket::request_type& request) {
+        if (!origin.empty()) request.set(beast::http::field::origin, origin);
+        for (const auto& [name, value] : extra) request.set(name, value);
+      }));
   ws_.async_handshake(host + ":" + std::to_string(port), "/room?" + query,
                       [&](beast::error_code handshake) {
                         result = handshake;
@@ -127,6 +137,13 @@ void RoomClient::Send(const std::string& text) {
 void RoomClient::SendBinary(const std::string& bytes) {
   out_.emplace_back(bytes, true);
   if (!writing_) Write();
+}
+
+void RoomClient::Ping(int times) {
+  if (times <= 0 || !open_) return;
+  ws_.async_ping({}, [this, times](beast::error_code error) {
+    if (!error) Ping(times - 1);
+  });
 }
 
 void RoomClient::Write() {

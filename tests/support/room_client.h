@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "hostkit/wire/screen_wire.h"
@@ -41,6 +42,8 @@ class RoomClient {
   void Send(const std::string& text);
   void SendBinary(const std::string& bytes);
   void Key(const std::string& name) { Send("1 key " + name); }
+  // Sends `times` pings, one after another (with nothing else being sent).
+  void Ping(int times);
   // Cuts the connection at once, as a dropped network does.
   void Cut();
   bool Open() const { return open_; }
@@ -66,6 +69,11 @@ class RoomClient {
   SoundMessage sound;  // the last sound message
   std::string problem;
   std::function<void()> onMessage;
+  // Set before Connect: the loopback address it connects from (empty: any),
+  // and header fields its request adds or replaces (as a proxy in front of
+  // the server sets them, or a page of another site).
+  std::string from;
+  std::vector<std::pair<std::string, std::string>> headers;
 
  private:
   void Read();

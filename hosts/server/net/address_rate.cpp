@@ -26,8 +26,4 @@ bool AddressRate::Allow(const std::string& address, Clock::time_point now) {
   return true;
 }
 
-bool AddressRate::Under(const std::string& address, Clock::time_point now) {
-  return WindowOf(address, now).count < perMinute_;
-}
-
 }  // namespace kegel

@@ -9,8 +9,8 @@ namespace kegel {
 
 // Counts what each network address does in a minute (rooms it makes, room
 // codes it tries that name no room), so that one address cannot make rooms
-// without end or guess at codes.  It forgets an address a minute after its
-// first count, and keeps at most a bounded number of them.
+// without end or guess at codes quickly.  It forgets an address a minute
+// after its first count, and keeps at most a bounded number of them.
 class AddressRate {
  public:
   using Clock = std::chrono::steady_clock;
@@ -18,8 +18,6 @@ class AddressRate {
 
   // Whether `address` is still under the limit; counts one when it is.
   bool Allow(const std::string& address, Clock::time_point now = Clock::now());
-  // Whether `address` is under the limit, without counting.
-  bool Under(const std::string& address, Clock::time_point now = Clock::now());
 
  private:
   struct Window {

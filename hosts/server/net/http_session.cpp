@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+#include "hosts/server/net/allowed_hosts.h"
+#include "hosts/server/net/client_address.h"
 #include "hosts/server/net/query.h"
 #include "hosts/server/net/ws_session.h"
 #include "hosts/server/server.h"
@@ -21,14 +23,12 @@ constexpr std::uint32_t kHeaderLimit = 8192;
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(Server& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {
-    beast::error_code error;
-    const auto remote = stream_.socket().remote_endpoint(error);
-    if (!error) address_ = remote.address().to_string();
-  }
-  ~HttpSession() {
-    if (!handedOver_) server_.ReleaseConnection();
-  }
+  HttpSession(Server& server, tcp::socket socket, ConnectionShares::Ticket ticket, std::string peer)
+      : server_(server),
+        stream_(std::move(socket)),
+        ticket_(std::move(ticket)),
+        peer_(std::move(peer)),
+        address_(peer_) {}
 
   void Read() {
     parser_.emplace();
@@ -55,11 +55,21 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       return;
     }
     http::request<http::string_body> request = parser_->release();
+    if (!HostAllowed(request[http::field::host], server_.Settings().hosts)) {
+      Answer(http::status::misdirected_request, "Misdirected request\n", false);
+      return;
+    }
+    address_ = ClientAddress(peer_, request, server_.Settings().trustedProxies);
+    if (!ticket_.MoveTo(address_)) {
+      Answer(http::status::service_unavailable,
+             "Te veel verbindingen vanaf dit adres; probeer het later nog eens.\n", false);
+      return;
+    }
     if (beast::websocket::is_upgrade(request)) {
       // The connection, and its place among the server's connections, go
       // to the room's socket.
-      handedOver_ = true;
-      ServeRoomSocket(server_, std::move(stream_), std::move(request));
+      ServeRoomSocket(server_, std::move(stream_), std::move(request), std::move(ticket_),
+                      address_);
       return;
     }
     Route(request);
@@ -171,14 +181,17 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
-  std::string address_;
-  bool handedOver_ = false;
+  ConnectionShares::Ticket ticket_;
+  const std::string peer_;
+  std::string address_;  // the client's, as the present request says
 };
 
 }  // namespace
 
-void ServeHttp(Server& server, tcp::socket socket) {
-  std::make_shared<HttpSession>(server, std::move(socket))->Read();
+void ServeHttp(Server& server, tcp::socket socket, ConnectionShares::Ticket ticket,
+               std::string peer) {
+  std::make_shared<HttpSession>(server, std::move(socket), std::move(ticket), std::move(peer))
+      ->Read();
 }
 
 }  // namespace kegel

@@ -1,12 +1,14 @@
 #include "hosts/server/net/ws_session.h"
 
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <charconv>
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include "hosts/server/net/client_message.h"
 #include "hosts/server/net/keep_alive.h"
@@ -45,13 +47,13 @@ bool OriginAllowed(const http::request<http::string_body>& request,
 
 class RoomSocket final : public RoomClient, public std::enable_shared_from_this<RoomSocket> {
  public:
-  RoomSocket(Server& server, beast::tcp_stream stream)
-      : server_(server), ws_(std::move(stream)), rateStart_(std::chrono::steady_clock::now()) {
-    beast::error_code error;
-    const auto remote = beast::get_lowest_layer(ws_).socket().remote_endpoint(error);
-    if (!error) address_ = remote.address().to_string();
-  }
-  ~RoomSocket() override { server_.ReleaseConnection(); }
+  RoomSocket(Server& server, beast::tcp_stream stream, ConnectionShares::Ticket ticket,
+             std::string address)
+      : server_(server),
+        ws_(std::move(stream)),
+        ticket_(std::move(ticket)),
+        address_(std::move(address)),
+        rateStart_(std::chrono::steady_clock::now()) {}
 
   void Start(http::request<http::string_body> request) {
     const std::string_view target(request.target().data(), request.target().size());
@@ -122,17 +124,34 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
 
   void Accepted(beast::error_code error) {
     if (error) return;
-    room_ = server_.FindRoom(code_, address_);
-    if (!room_) {
-      Queue(std::make_shared<const std::string>("1 error room"), false);
-      Drop("no such room");
+    auto found = server_.FindRoom(code_, address_);
+    if (!found.room) {
+      if (!found.missedOften) return NoSuchRoom();
+      // One who guesses at codes waits for each answer, holding a place of
+      // its address's share meanwhile.
+      pause_.emplace(ws_.get_executor(), server_.Settings().timeout);
+      pause_->async_wait([self = shared_from_this()](beast::error_code) { self->NoSuchRoom(); });
       return;
     }
+    room_ = std::move(found.room);
     if (!room_->Join(shared_from_this(), token_, watch_, since_)) {
       room_.reset();
       return;
     }
+    // Pings and pongs are messages too, and count in the rate; the read they
+    // arrive in goes on, so a page that floods with them fails on its strand.
+    ws_.control_callback([this](websocket::frame_type kind, beast::string_view) {
+      if (kind == websocket::frame_type::close || flooding_ || UnderRate()) return;
+      flooding_ = true;
+      boost::asio::post(ws_.get_executor(),
+                        [self = shared_from_this()] { self->Fail("too many messages"); });
+    });
     Read();
+  }
+
+  void NoSuchRoom() {
+    Queue(std::make_shared<const std::string>("1 error room"), false);
+    Drop("no such room");
   }
 
   void Read() {
@@ -155,7 +174,8 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
   }
 
   void OnRead(beast::error_code error) {
-    if (error) {
+    // Nothing more is taken from a page that has failed.
+    if (error || !room_) {
       Gone();
       return;
     }
@@ -241,6 +261,7 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
 
   Server& server_;
   websocket::stream<beast::tcp_stream> ws_;
+  ConnectionShares::Ticket ticket_;
   beast::flat_buffer buffer_;
   std::string address_;
   std::string code_;
@@ -256,13 +277,17 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
   std::string why_;
   double allowance_ = 0;
   std::chrono::steady_clock::time_point rateStart_;
+  bool flooding_ = false;
+  std::optional<boost::asio::steady_timer> pause_;
 };
 
 }  // namespace
 
 void ServeRoomSocket(Server& server, beast::tcp_stream stream,
-                     http::request<http::string_body> request) {
-  std::make_shared<RoomSocket>(server, std::move(stream))->Start(std::move(request));
+                     http::request<http::string_body> request, ConnectionShares::Ticket ticket,
+                     std::string address) {
+  std::make_shared<RoomSocket>(server, std::move(stream), std::move(ticket), std::move(address))
+      ->Start(std::move(request));
 }
 
 }  // namespace kegel
