@@ -269,7 +269,16 @@ TEST(ServerGate, TheHostsServedByDefaultAreTheListenAddressAndOnLoopbackLocalhos
   EXPECT_EQ(DefaultHosts("127.0.0.1", 8080),
             (std::vector<std::string>{"127.0.0.1:8080", "localhost:8080"}));
   EXPECT_EQ(DefaultHosts("::1", 8080), (std::vector<std::string>{"[::1]:8080", "localhost:8080"}));
-  EXPECT_EQ(DefaultHosts("192.0.2.4", 80), (std::vector<std::string>{"192.0.2.4:80"}));
+  EXPECT_EQ(DefaultHosts("192.0.2.4", 80), (std::vector<std::string>{"192.0.2.4:80", "192.0.2.4"}));
+  // Listening on every address: the machine's own addresses, loopback among them.
+  for (const char* every : {"0.0.0.0", "::"}) {
+    const auto hosts = DefaultHosts(every, 8080);
+    for (const char* host : {"127.0.0.1:8080", "localhost:8080"}) {
+      EXPECT_TRUE(HostAllowed(host, hosts)) << every << " " << host;
+    }
+    EXPECT_FALSE(HostAllowed("evil.example:8080", hosts)) << every;
+    EXPECT_FALSE(HostAllowed("0.0.0.0:8080", hosts)) << every;
+  }
   const auto hosts = DefaultHosts("127.0.0.1", 8080);
   for (const char* host : {"127.0.0.1:8080", "LOCALHOST:8080"}) {
     EXPECT_TRUE(HostAllowed(host, hosts)) << host;

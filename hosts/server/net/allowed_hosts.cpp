@@ -1,5 +1,8 @@
 #include "hosts/server/net/allowed_hosts.h"
 
+#include <ifaddrs.h>
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <boost/asio/ip/address.hpp>
 #include <cctype>
@@ -55,14 +58,58 @@ std::optional<std::string> HostEntry(std::string_view text) {
   return Lower(text);
 }
 
+namespace {
+
+std::string HostName(const boost::asio::ip::address& ip) {
+  return ip.is_v6() ? "[" + ip.to_string() + "]" : ip.to_string();
+}
+
+// The addresses of this machine's interfaces, which a server listening on
+// every address is reached at.
+std::vector<boost::asio::ip::address> InterfaceAddresses() {
+  std::vector<boost::asio::ip::address> addresses;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return addresses;
+  for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+    if (entry->ifa_addr == nullptr) continue;
+    if (entry->ifa_addr->sa_family == AF_INET) {
+      const auto* in = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+      addresses.emplace_back(boost::asio::ip::address_v4(ntohl(in->sin_addr.s_addr)));
+    } else if (entry->ifa_addr->sa_family == AF_INET6) {
+      const auto* in = reinterpret_cast<const sockaddr_in6*>(entry->ifa_addr);
+      boost::asio::ip::address_v6::bytes_type bytes{};
+      std::copy(std::begin(in->sin6_addr.s6_addr), std::end(in->sin6_addr.s6_addr), bytes.begin());
+      const boost::asio::ip::address_v6 v6(bytes);
+      // A link-local address needs its interface in the Host, which no
+      // browser sends.
+      if (!v6.is_link_local()) addresses.emplace_back(v6);
+    }
+  }
+  freeifaddrs(list);
+  return addresses;
+}
+
+}  // namespace
+
 std::vector<std::string> DefaultHosts(const std::string& address, unsigned short port) {
-  const std::string suffix = ":" + std::to_string(port);
+  std::vector<std::string> names;
   boost::system::error_code error;
   const auto ip = boost::asio::ip::make_address(address, error);
-  if (error) return {Lower(address) + suffix};
-  std::vector<std::string> hosts = {ip.is_v6() ? "[" + ip.to_string() + "]" + suffix
-                                               : ip.to_string() + suffix};
-  if (ip.is_loopback()) hosts.push_back("localhost" + suffix);
+  if (error) {
+    names.push_back(Lower(address));
+  } else if (ip.is_unspecified()) {
+    for (const auto& each : InterfaceAddresses()) names.push_back(HostName(each));
+    names.emplace_back("localhost");
+  } else {
+    names.push_back(HostName(ip));
+    if (ip.is_loopback()) names.emplace_back("localhost");
+  }
+  std::vector<std::string> hosts;
+  for (const std::string& name : names) {
+    hosts.push_back(name + ":" + std::to_string(port));
+    // A browser leaves out the port of plain HTTP's own.
+    if (port == 80) hosts.push_back(name);
+  }
   return hosts;
 }
 

@@ -17,8 +17,10 @@ namespace kegel {
 std::optional<std::string> HostEntry(std::string_view text);
 
 // The Host values of a server listening at `address` and `port` when no
-// hosts are set: that address with the port, and on a loopback address also
-// localhost with the port.
+// hosts are set: that address with the port (and without it on port 80, as
+// browsers send it), and on a loopback address also localhost; listening on
+// every address (0.0.0.0 or ::), each address of the machine's interfaces and
+// localhost, so that the machine's own address works in a home network.
 std::vector<std::string> DefaultHosts(const std::string& address, unsigned short port);
 
 // Whether `host`, a request's Host, is one of `hosts` (letter case aside).
