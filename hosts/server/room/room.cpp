@@ -165,11 +165,20 @@ void Room::RunProgram() {
   try {
     game_.program(*machine_);
     host_->ProgramEnded();
+    Ended();
   } catch (const RoomClosed&) {
     // The room closes; its recording holds the game up to its last key.
   } catch (const std::exception& error) {
     std::cerr << "kegelrace: room " << code_ << ": " << error.what() << "\n";
   }
+}
+
+void Room::Ended() {
+  std::lock_guard lock(mutex_);
+  // After the last screen: the room plays nothing more, and stays until it
+  // closes as idle.
+  ended_ = true;
+  Broadcast(Shared("1 ended"), false);
 }
 
 void Room::Close(bool remove) {
@@ -400,7 +409,11 @@ bool Room::Join(const std::shared_ptr<RoomClient>& client, const std::string& to
     for (const auto& [number, text] : events_) {
       if (number > sinceEvent) Tell(*client, "event " + std::to_string(number) + " " + text);
     }
-    if (live_) Tell(*client, QuestionLine());
+    if (ended_) {
+      Tell(*client, "ended");
+    } else if (live_) {
+      Tell(*client, QuestionLine());
+    }
     Broadcast(Shared("1 " + SeatsLine()), false);
   }
   if (poke) host_->Poke();
@@ -428,11 +441,12 @@ void Room::Key(RoomClient* client, const std::string& key) {
   const auto found = std::find_if(connections_.begin(), connections_.end(),
                                   [&](const Connection& c) { return c.client.get() == client; });
   if (found == connections_.end()) return;
+  // An ended room's program asks nothing more.
   const KeyVerdict verdict =
-      live_ ? JudgeKey(question_, answered_, found->seat, key) : KeyVerdict::kNotAsked;
+      live_ && !ended_ ? JudgeKey(question_, answered_, found->seat, key) : KeyVerdict::kNotAsked;
   if (verdict != KeyVerdict::kTaken) {
     Tell(*client, "refused " + std::string(VerdictWord(verdict)) + " " +
-                      std::to_string(Answerer(question_)));
+                      std::to_string(ended_ ? 0 : Answerer(question_)));
     return;
   }
   if (!question_.text) answered_ = true;
@@ -445,7 +459,7 @@ void Room::GiveToComputer(RoomClient* client, int seat) {
     const auto found = std::find_if(connections_.begin(), connections_.end(),
                                     [&](const Connection& c) { return c.client.get() == client; });
     if (found == connections_.end()) return;
-    if (found->seat != 1 || seat < 2 || seat > 4 ||
+    if (ended_ || found->seat != 1 || seat < 2 || seat > 4 ||
         !seats_[static_cast<std::size_t>(seat)].tokenDigest.empty() ||
         seats_[static_cast<std::size_t>(seat)].computer) {
       Tell(*client, "refused computer " + std::to_string(seat));

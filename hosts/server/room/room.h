@@ -104,6 +104,8 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   Room(Surroundings surroundings, std::string code, std::filesystem::path folder);
   void Start(double clockSeconds, std::optional<Recording> restored);
   void RunProgram();
+  // The program has ended: every page is told, after its last screen.
+  void Ended();
 
   // RoomOutput, on the program's thread.
   void Screen(VideoFrame frame) override;
@@ -143,6 +145,7 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   Question question_;
   bool answered_ = false;  // a key for question_ waits to be taken
   bool live_ = false;
+  bool ended_ = false;  // the program has ended
   std::uint64_t eventCount_ = 0;
   std::deque<std::pair<std::uint64_t, std::string>> events_;
   std::unique_ptr<boost::asio::steady_timer> idle_;
