@@ -261,9 +261,11 @@ TEST(ServerSettings, EachSettingTakesOnlyItsValues) {
   EXPECT_TRUE(ApplyServerSetting(settings, "origin=https://kegel.example"));
   EXPECT_EQ(settings.origins.back(), "https://kegel.example");
   EXPECT_TRUE(ApplyServerSetting(settings, "code-prefix=a"));
+  EXPECT_TRUE(ApplyServerSetting(settings, "unjoined=60"));
+  EXPECT_EQ(settings.unjoined, std::chrono::seconds(60));
   for (const char* bad :
        {"hold", "hold=", "hold=-1", "hold=1e3", "rooms=0", "colour=red", "origin=kegel.example",
-        "origin=https://a/b", "code-prefix=A!", "speed=0", "message-bytes=1"}) {
+        "origin=https://a/b", "code-prefix=A!", "speed=0", "message-bytes=1", "unjoined=0"}) {
     EXPECT_FALSE(ApplyServerSetting(settings, bad)) << bad;
   }
 }

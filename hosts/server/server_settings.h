@@ -14,14 +14,15 @@ namespace kegel {
 // The server's limits and times, each with a default that suits a server for
 // family and friends; `--set NAME=VALUE` changes one.
 struct ServerSettings {
-  std::chrono::seconds hold{120};    // hold: a dropped person's seat is kept this long
-  std::chrono::seconds idle{1800};   // idle: a room nobody is in closes after this
-  std::chrono::seconds timeout{30};  // timeout: a request or a download that stalls
-  std::size_t rooms = 500;           // rooms
-  std::size_t connections = 4000;    // connections, page downloads included
-  std::size_t spectators = 16;       // spectators, in each room
-  std::size_t messageBytes = 256;    // message-bytes: the largest message a page may send
-  std::size_t messageRate = 40;      // message-rate: messages a second from one page
+  std::chrono::seconds hold{120};      // hold: a dropped person's seat is kept this long
+  std::chrono::seconds idle{1800};     // idle: a room nobody is in closes after this
+  std::chrono::seconds unjoined{300};  // unjoined: so does a room no person ever took a seat in
+  std::chrono::seconds timeout{30};    // timeout: a request or a download that stalls
+  std::size_t rooms = 500;             // rooms
+  std::size_t connections = 4000;      // connections, page downloads included
+  std::size_t spectators = 16;         // spectators, in each room
+  std::size_t messageBytes = 256;      // message-bytes: the largest message a page may send
+  std::size_t messageRate = 40;        // message-rate: messages a second from one page
   std::size_t newRoomRate = 5;       // new-room-rate: rooms made or missed a minute by one address
   std::string codePrefix;            // code-prefix: what this server's room codes start with
   std::vector<std::string> origins;  // origin: an origin allowed besides the server's own

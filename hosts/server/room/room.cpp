@@ -373,8 +373,11 @@ void Room::ArmComputersAnswer() {
 }
 
 void Room::ArmIdleClose() {
-  idle_ =
-      std::make_unique<boost::asio::steady_timer>(surroundings_.io, surroundings_.settings.idle);
+  // A room made and never entered holds a place among the server's rooms
+  // for a short while only.
+  const ServerSettings& settings = surroundings_.settings;
+  idle_ = std::make_unique<boost::asio::steady_timer>(
+      surroundings_.io, SeatingNow().entered ? settings.idle : settings.unjoined);
   std::weak_ptr<Room> weak = weak_from_this();
   idle_->async_wait([weak](const boost::system::error_code& error) {
     const auto room = weak.lock();

@@ -50,7 +50,8 @@ class RoomClient {
 class Room final : private RoomOutput, public std::enable_shared_from_this<Room> {
  public:
   // `closeIdle` is called on the server's thread when the room has had no
-  // connection for the idle time; the server then closes it.
+  // connection for the idle time (the unjoined time while no person has
+  // taken a seat); the server then closes it.
   struct Surroundings {
     boost::asio::io_context& io;
     const ServerSettings& settings;
