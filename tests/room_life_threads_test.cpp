@@ -94,6 +94,8 @@ TEST(RoomLifeThreads, WhoeverLeavesAtATableQuestionTheGameStillReachesItsEnd) {
     const auto recording = ReadRecording(server.Rooms() / room.code / "recording");
     ASSERT_TRUE(recording && recording->end);
     EXPECT_EQ(ScreenDigest(room.spectator.frame), recording->end->screen);
+    // The computer's answers are in the recording like everyone's keys.
+    EXPECT_EQ(ReplayProblems(server.Rooms() / room.code / "recording"), "");
     if (c.leaving.size() == 1) {
       ASSERT_TRUE(RunUntil(
           room.io, [&] { return Said(room.second, "1 ended"); }, seconds(10)));
