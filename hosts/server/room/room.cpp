@@ -299,6 +299,7 @@ Seating Room::SeatingNow() const {
 }
 
 std::string Room::SeatsLine() const {
+  // In the order of Holder.
   constexpr const char* kWords[] = {" free", " person", " away", " computer"};
   std::string line = "seats";
   for (Holder holder : SeatingNow().holders) line += kWords[static_cast<int>(holder)];

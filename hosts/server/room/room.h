@@ -126,9 +126,9 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   std::string QuestionLine() const;
   void SaveSeats();
   void HoldSeat(int seat);
-  // Where the computer answers the question asked itself (the table's, when
-  // no person is there, and the colour settings of its seats), its key after
-  // a player's pause.
+  // When the question asked is one the room's computer answers itself (the
+  // table's with no person there, the colour settings of its seats), its key
+  // comes after a player's pause.
   void ArmComputersAnswer();
   void ArmIdleClose();
 

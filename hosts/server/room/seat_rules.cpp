@@ -1,6 +1,7 @@
 #include "hosts/server/room/seat_rules.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace kegel {
 
@@ -54,7 +55,7 @@ std::optional<std::string> ComputersOwnKey(const Question& question, const Seati
     case QuestionKind::kCount: {
       const auto taken = std::count_if(seating.holders.begin(), seating.holders.end(),
                                        [](Holder holder) { return holder != Holder::kFree; });
-      return std::to_string(std::max<long>(2, taken));
+      return std::to_string(std::max<std::ptrdiff_t>(2, taken));
     }
     default:
       return std::nullopt;
