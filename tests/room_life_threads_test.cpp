@@ -160,6 +160,23 @@ TEST(RoomLifeThreads, AnEndedRoomSaysSoToEveryPageAndTakesNoMoreKeys) {
   EXPECT_EQ(SeatWord(room.spectator.seats, 4), "free");
 }
 
+TEST(RoomLifeThreads, OnlyTheTablesPersonGivesSeatsToTheComputer) {
+  TestServer server(kFast);
+  TwoAndAWatcher room(server);
+  ASSERT_FALSE(HasFailure());
+  room.second.Send("1 computer 3");
+  ASSERT_TRUE(RunUntil(
+      room.io, [&] { return Said(room.second, "1 refused computer 3"); }, seconds(10)));
+  // The first seat's person leaves: the second's is the table's now.
+  room.first.Cut();
+  ASSERT_TRUE(RunUntil(
+      room.io, [&] { return SeatWord(room.spectator.seats, 1) != "person"; }, seconds(10)));
+  room.second.Send("1 computer 3");
+  EXPECT_TRUE(RunUntil(
+      room.io, [&] { return SeatWord(room.spectator.seats, 3) == "computer"; }, seconds(10)))
+      << room.State();
+}
+
 // Whether `done` holds within `limit`, looked at every 10 ms.
 bool Within(seconds limit, const std::function<bool()>& done) {
   const auto end = std::chrono::steady_clock::now() + limit;
