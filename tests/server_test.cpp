@@ -156,39 +156,105 @@ TEST(ClientMessages, OnlyExactMessagesAreTaken) {
   }
 }
 
+constexpr Holder kFree = Holder::kFree;
+constexpr Holder kPerson = Holder::kPerson;
+constexpr Holder kAway = Holder::kAway;
+constexpr Holder kComputer = Holder::kComputer;
+
 TEST(SeatRules, OnlyTheAskedSeatIsHeardAndOnce) {
   const Question throwOfTwo{QuestionKind::kThrow, 2, {"k", Keyboard::Extended(68)}, true, false};
   const Question count{
       QuestionKind::kCount, 0, {"2", "3", "4", Keyboard::Extended(68)}, false, false};
   const Question nameOfThree{QuestionKind::kName, 3, {}, false, true};
+  const Seating three{{kPerson, kPerson, kPerson, kFree}, true};
+  const Seating firstAway{{kAway, kPerson, kPerson, kFree}, true};
+  const Seating firstTwoGone{{kComputer, kAway, kPerson, kFree}, true};
+  const Seating nobody{{kAway, kComputer, kFree, kFree}, true};
   struct Case {
     const char* what;
     Question question;
+    Seating seating;
     bool answered;
     int seat;
     std::string key;
     KeyVerdict verdict;
   };
   const Case cases[] = {
-      {"the seat's throw", throwOfTwo, false, 2, " ", KeyVerdict::kTaken},
-      {"another seat at a throw", throwOfTwo, false, 1, " ", KeyVerdict::kNotYourTurn},
-      {"a spectator", throwOfTwo, false, 0, " ", KeyVerdict::kNotYourTurn},
-      {"a second key for one throw", throwOfTwo, true, 2, " ", KeyVerdict::kAnswered},
-      {"the table's question by the first seat", count, false, 1, "3", KeyVerdict::kTaken},
-      {"the table's question by another", count, false, 2, "3", KeyVerdict::kNotYourTurn},
-      {"a count that is none", count, false, 1, "7", KeyVerdict::kNoAnswer},
-      {"a name's letters", nameOfThree, true, 3, "a", KeyVerdict::kTaken},
-      {"a name by another seat", nameOfThree, false, 1, "a", KeyVerdict::kNotYourTurn},
-      {"nothing asked", Question{}, false, 1, " ", KeyVerdict::kNotAsked},
+      {"the seat's throw", throwOfTwo, three, false, 2, " ", KeyVerdict::kTaken},
+      {"another seat at a throw", throwOfTwo, three, false, 1, " ", KeyVerdict::kNotYourTurn},
+      {"a spectator", throwOfTwo, three, false, 0, " ", KeyVerdict::kNotYourTurn},
+      {"a second key for one throw", throwOfTwo, three, true, 2, " ", KeyVerdict::kAnswered},
+      {"the table's question by the first seat", count, three, false, 1, "3", KeyVerdict::kTaken},
+      {"the table's question by another", count, three, false, 2, "3", KeyVerdict::kNotYourTurn},
+      {"the table's question by the second seat, the first away", count, firstAway, false, 2, "3",
+       KeyVerdict::kTaken},
+      {"the table's question by the first seat away", count, firstAway, false, 1, "3",
+       KeyVerdict::kNotYourTurn},
+      {"the table's question by the third seat, the first two gone", count, firstTwoGone, false, 3,
+       "2", KeyVerdict::kTaken},
+      {"the table's question by a spectator, no person there", count, nobody, false, 0, "2",
+       KeyVerdict::kNotYourTurn},
+      {"a count that is none", count, three, false, 1, "7", KeyVerdict::kNoAnswer},
+      {"a name's letters", nameOfThree, three, true, 3, "a", KeyVerdict::kTaken},
+      {"a name by another seat", nameOfThree, three, false, 1, "a", KeyVerdict::kNotYourTurn},
+      {"nothing asked", Question{}, three, false, 1, " ", KeyVerdict::kNotAsked},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(JudgeKey(c.question, c.answered, c.seat, c.key), c.verdict);
+    EXPECT_EQ(JudgeKey(c.question, c.seating, c.answered, c.seat, c.key), c.verdict);
   }
+  EXPECT_EQ(Answerer(count, firstTwoGone), 3);
+  EXPECT_EQ(Answerer(count, nobody), 0);
+  EXPECT_EQ(Answerer(throwOfTwo, nobody), 2);
   EXPECT_TRUE(AsksSeat(throwOfTwo));
   EXPECT_TRUE(AsksSeat(nameOfThree));
   EXPECT_FALSE(AsksSeat(count));
   EXPECT_FALSE(AsksSeat(Question{QuestionKind::kQuit, 0, {"j"}, false, false}));
+}
+
+TEST(SeatRules, TheComputerAnswersTheTableOnlyOnceNoPersonIsThereOrHeldFor) {
+  const Question opening = AnyKeyQuestion(QuestionKind::kOpening);
+  const Question count{QuestionKind::kCount, 0, {"2", "3", "4"}, false, false};
+  const Question quit{QuestionKind::kQuit, 0, {"J", "j", "N", "n"}, false, false};
+  const Question again{QuestionKind::kAgain, 0, {"J", "j", "N", "n"}, false, false};
+  const Question throwOfOne{QuestionKind::kThrow, 1, {"k"}, true, false};
+  const Question coloursOfTwo{QuestionKind::kColours, 2, {"4", "6", "\x1b"}, false, false};
+  const Seating gone{{kComputer, kComputer, kFree, kFree}, true};
+  const Seating alone{{kComputer, kFree, kFree, kFree}, true};
+  const Seating three{{kComputer, kComputer, kComputer, kFree}, true};
+  struct Case {
+    const char* what;
+    Question question;
+    Seating seating;
+    std::optional<std::string> key;
+  };
+  const Case cases[] = {
+      {"the opening, everyone gone", opening, gone, " "},
+      {"the exit page", AnyKeyQuestion(QuestionKind::kExit), gone, " "},
+      {"the title", AnyKeyQuestion(QuestionKind::kTitle), gone, " "},
+      {"play again: no", again, gone, "n"},
+      {"play again after another key: no", AnyKeyQuestion(QuestionKind::kAgain), gone, "n"},
+      {"the quit question: back to the game", quit, gone, "n"},
+      {"the count: the seats taken", count, three, "3"},
+      {"the count: at least two", count, alone, "2"},
+      {"the opening of a room nobody entered", opening, Seating{}, std::nullopt},
+      {"a person there", opening, Seating{{kComputer, kPerson, kFree, kFree}, true}, std::nullopt},
+      {"a person held for", again, Seating{{kAway, kComputer, kFree, kFree}, true}, std::nullopt},
+      {"a seat's own question", throwOfOne, gone, std::nullopt},
+      {"the colour settings of a computer seat", coloursOfTwo, gone, "\x1b"},
+      {"the colour settings of a person's seat", coloursOfTwo,
+       Seating{{kComputer, kPerson, kFree, kFree}, true}, std::nullopt},
+      {"the colour settings of a seat held for its person", coloursOfTwo,
+       Seating{{kComputer, kAway, kFree, kFree}, true}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ComputersOwnKey(c.question, c.seating), c.key);
+  }
+  EXPECT_TRUE(ComputerHasTheTable(gone));
+  EXPECT_FALSE(ComputerHasTheTable(Seating{}));
+  EXPECT_EQ(TableSeat(gone), 0);
+  EXPECT_EQ(TableSeat(Seating{{kAway, kComputer, kPerson, kPerson}, true}), 3);
 }
 
 TEST(ServerSettings, EachSettingTakesOnlyItsValues) {
@@ -198,6 +264,8 @@ TEST(ServerSettings, EachSettingTakesOnlyItsValues) {
   EXPECT_TRUE(ApplyServerSetting(settings, "origin=https://kegel.example"));
   EXPECT_EQ(settings.origins.back(), "https://kegel.example");
   EXPECT_TRUE(ApplyServerSetting(settings, "code-prefix=a"));
+  EXPECT_TRUE(ApplyServerSetting(settings, "unjoined=60"));
+  EXPECT_EQ(settings.unjoined, std::chrono::seconds(60));
   EXPECT_TRUE(ApplyServerSetting(settings, "connections-per-address=8"));
   EXPECT_EQ(settings.connectionsPerAddress, 8u);
   EXPECT_TRUE(ApplyServerSetting(settings, "hosts=Kegel.Example,kegel.example:8443,[::1]:8080"));
@@ -217,6 +285,7 @@ TEST(ServerSettings, EachSettingTakesOnlyItsValues) {
                           "speed=0",
                           "message-bytes=1",
                           "connections-per-address=0",
+                          "unjoined=0",
                           "hosts=",
                           "hosts=a b",
                           "hosts=a,,b",

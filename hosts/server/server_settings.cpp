@@ -56,6 +56,7 @@ Result<void> ApplyServerSetting(ServerSettings& settings, std::string_view assig
   const Number numbers[] = {
       {"hold", 0, 86400, nullptr, &settings.hold},
       {"idle", 1, 7 * 86400, nullptr, &settings.idle},
+      {"unjoined", 1, 7 * 86400, nullptr, &settings.unjoined},
       {"timeout", 1, 3600, nullptr, &settings.timeout},
       {"rooms", 1, 100000, &settings.rooms, nullptr},
       {"connections", 1, 1000000, &settings.connections, nullptr},
@@ -116,7 +117,7 @@ Result<void> ApplyServerSetting(ServerSettings& settings, std::string_view assig
     return {};
   }
   return Error{
-      "--set knows hold, idle, timeout, rooms, connections, connections-per-address, "
+      "--set knows hold, idle, unjoined, timeout, rooms, connections, connections-per-address, "
       "spectators, message-bytes, message-rate, new-room-rate, code-prefix, origin, hosts, "
       "trusted-proxies, speed and clock, not '" +
       std::string(name) + "'"};

@@ -14,11 +14,12 @@ namespace kegel {
 // The server's limits and times, each with a default that suits a server for
 // family and friends; `--set NAME=VALUE` changes one.
 struct ServerSettings {
-  std::chrono::seconds hold{120};    // hold: a dropped person's seat is kept this long
-  std::chrono::seconds idle{1800};   // idle: a room nobody is in closes after this
-  std::chrono::seconds timeout{30};  // timeout: a request or a download that stalls
-  std::size_t rooms = 500;           // rooms
-  std::size_t connections = 4000;    // connections, page downloads included
+  std::chrono::seconds hold{120};      // hold: a dropped person's seat is kept this long
+  std::chrono::seconds idle{1800};     // idle: a room nobody is in closes after this
+  std::chrono::seconds unjoined{300};  // unjoined: so does a room no person ever took a seat in
+  std::chrono::seconds timeout{30};    // timeout: a request or a download that stalls
+  std::size_t rooms = 500;             // rooms
+  std::size_t connections = 4000;      // connections, page downloads included
   // connections-per-address: the share of them one client address may hold
   std::size_t connectionsPerAddress = 64;
   std::size_t spectators = 16;       // spectators, in each room

@@ -40,6 +40,22 @@ std::vector<std::string> AnswerOf(const AskedLine& asked, int players, int attem
   return {};
 }
 
+std::string SeatWord(const std::string& seats, int seat) {
+  std::istringstream words(seats);
+  std::string word;
+  for (int s = 1; s <= seat; ++s) {
+    if (!(words >> word)) return "";
+  }
+  return word;
+}
+
+int TableSeat(const std::string& seats) {
+  for (int seat = 1; seat <= 4; ++seat) {
+    if (SeatWord(seats, seat) == "person") return seat;
+  }
+  return 0;
+}
+
 bool RoomTable::PlayUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   RoomClient* watcher = watcher_ != nullptr ? watcher_ : seats_.front();
   return RunUntil(
@@ -47,16 +63,18 @@ bool RoomTable::PlayUntil(const std::function<bool()>& done, std::chrono::millis
       [&] {
         if (done()) return true;
         if (watcher->questions == answered_) return false;
-        answered_ = watcher->questions;
         const AskedLine asked = ParseAsked(watcher->question);
+        const int seat = asked.seat == 0 ? TableSeat(watcher->seats) : asked.seat;
+        RoomClient* page = seat == 0 ? nullptr : seats_[static_cast<std::size_t>(seat - 1)];
+        // A question for nobody here now is looked at again after the next
+        // message: the seats may change, or the computer answers it.
+        if (asked.kind != "none" && (page == nullptr || !page->Open())) return false;
+        answered_ = watcher->questions;
         if (asked.kind == "none") return false;
         // A pawn that may not move is asked for again: each pawn question
         // takes the next pawn offered, so that one that can move comes.
         if (asked.kind == "pawn" || asked.kind == "six") ++tries_;
         if (beforeAnswer) beforeAnswer(asked);
-        const int seat = asked.seat == 0 ? 1 : asked.seat;
-        RoomClient* page = seats_[static_cast<std::size_t>(seat - 1)];
-        if (page == nullptr || !page->Open()) return false;
         for (const std::string& key : AnswerOf(asked, players_, tries_)) page->Key(key);
         return false;
       },

@@ -26,6 +26,14 @@ AskedLine ParseAsked(const std::string& line);
 // pawn offered, or the other choice after a six.
 std::vector<std::string> AnswerOf(const AskedLine& asked, int players, int attempt = 0);
 
+// The word of `seat` (1 to 4) in the words of a seats line ("person",
+// "away", "computer", "free"); empty when the line has none.
+std::string SeatWord(const std::string& seats, int seat);
+// The seat that answers the questions of the whole table by the words of a
+// seats line, as a page reads it: the lowest seat whose person is there; 0
+// when none is (the computer answers them then).
+int TableSeat(const std::string& seats);
+
 // Whether the room's recording at `recording` has its end line.
 bool RecordingEnded(const std::filesystem::path& recording);
 
@@ -39,8 +47,9 @@ class RoomTable {
       : io_(io), seats_(std::move(seats)), players_(players) {}
 
   // Plays until `done` holds (checked after every message) or `limit`
-  // passes; true when it holds.  Seats whose page is absent are skipped (the
-  // computer answers for them once the room gives it the seat).
+  // passes; true when it holds.  The table's questions go to the seat the
+  // watcher's seats line names for them.  Seats whose page is absent are
+  // skipped (the computer answers for them once the room gives it the seat).
   bool PlayUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
   // Called with each question before it is answered.
   std::function<void(const AskedLine&)> beforeAnswer;

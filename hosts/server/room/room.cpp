@@ -24,19 +24,21 @@ constexpr const char* kSeatsHead = "kegelrace room 1";
 // Asks the room's computer player only at the questions of a computer seat.
 class ComputerGate final : public KeySource {
  public:
-  ComputerGate(const Machine& machine, KeySource& computer, std::function<bool(int)> isComputer)
-      : machine_(machine), computer_(computer), isComputer_(std::move(isComputer)) {}
+  ComputerGate(const Machine& machine, KeySource& computer, std::function<Seating()> seating)
+      : machine_(machine), computer_(computer), seating_(std::move(seating)) {}
 
   std::optional<Press> Answer() override {
     const Question& question = machine_.Asking();
-    if (!AsksSeat(question) || !isComputer_(question.seat)) return std::nullopt;
+    if (!AsksSeat(question) || seating_().Of(question.seat) != Holder::kComputer) {
+      return std::nullopt;
+    }
     return computer_.Answer();
   }
 
  private:
   const Machine& machine_;
   KeySource& computer_;
-  std::function<bool(int)> isComputer_;
+  std::function<Seating()> seating_;
 };
 
 std::shared_ptr<const std::string> Shared(std::string text) {
@@ -154,8 +156,10 @@ void Room::Start(double clockSeconds, std::optional<Recording> restored) {
   host_->Attach(*machine_);
   game_ = surroundings_.makeGame();
   if (game_.computer) {
-    gate_ = std::make_unique<ComputerGate>(*machine_, *game_.computer,
-                                           [this](int seat) { return IsComputerSeat(seat); });
+    gate_ = std::make_unique<ComputerGate>(*machine_, *game_.computer, [this] {
+      std::lock_guard lock(mutex_);
+      return SeatingNow();
+    });
     host_->SetKeySource(gate_.get());
   }
   thread_ = std::thread([this] { RunProgram(); });
@@ -165,11 +169,20 @@ void Room::RunProgram() {
   try {
     game_.program(*machine_);
     host_->ProgramEnded();
+    Ended();
   } catch (const RoomClosed&) {
     // The room closes; its recording holds the game up to its last key.
   } catch (const std::exception& error) {
     std::cerr << "kegelrace: room " << code_ << ": " << error.what() << "\n";
   }
+}
+
+void Room::Ended() {
+  std::lock_guard lock(mutex_);
+  // After the last screen: the room plays nothing more, and stays until it
+  // closes as idle.
+  ended_ = true;
+  Broadcast(Shared("1 ended"), false);
 }
 
 void Room::Close(bool remove) {
@@ -179,6 +192,7 @@ void Room::Close(bool remove) {
     closed_ = true;
     for (Seat& seat : seats_) seat.hold.reset();
     idle_.reset();
+    computersAnswer_.reset();
     for (Connection& connection : connections_) connection.client->Drop("the room has closed");
     connections_.clear();
   }
@@ -188,11 +202,6 @@ void Room::Close(bool remove) {
     std::error_code error;
     std::filesystem::remove_all(folder_, error);
   }
-}
-
-bool Room::IsComputerSeat(int seat) const {
-  std::lock_guard lock(mutex_);
-  return seat >= 1 && seat <= 4 && seats_[static_cast<std::size_t>(seat)].computer;
 }
 
 std::size_t Room::Connections() const {
@@ -231,8 +240,10 @@ std::string Room::QuestionLine() const {
 void Room::Asked(const Question& question) {
   std::lock_guard lock(mutex_);
   question_ = question;
+  ++questionCount_;
   answered_ = false;
   if (live_) Broadcast(Shared("1 " + QuestionLine()), false);
+  ArmComputersAnswer();
 }
 
 void Room::Happened(const GameEvent& event) {
@@ -268,20 +279,30 @@ void Room::CaughtUp() {
 
 // --- seats and connections --------------------------------------------------
 
-std::string Room::SeatsLine() const {
-  std::string line = "seats";
+Seating Room::SeatingNow() const {
+  Seating seating;
   for (int seat = 1; seat <= 4; ++seat) {
     const Seat& place = seats_[static_cast<std::size_t>(seat)];
+    Holder& holder = seating.holders[static_cast<std::size_t>(seat - 1)];
     if (place.client != nullptr && !place.computer) {
-      line += " person";
+      holder = Holder::kPerson;
     } else if (place.computer) {
-      line += " computer";
+      holder = Holder::kComputer;
     } else if (!place.tokenDigest.empty()) {
-      line += " away";
+      holder = Holder::kAway;
     } else {
-      line += " free";
+      holder = Holder::kFree;
     }
+    seating.entered = seating.entered || !place.tokenDigest.empty();
   }
+  return seating;
+}
+
+std::string Room::SeatsLine() const {
+  // In the order of Holder.
+  constexpr const char* kWords[] = {" free", " person", " away", " computer"};
+  std::string line = "seats";
+  for (Holder holder : SeatingNow().holders) line += kWords[static_cast<int>(holder)];
   std::size_t watching = 0;
   for (const Connection& connection : connections_) watching += connection.seat == 0 ? 1 : 0;
   return line + " " + std::to_string(watching);
@@ -319,14 +340,45 @@ void Room::HoldSeat(int seat) {
       // person comes back.
       held.computer = true;
       room->Broadcast(Shared("1 " + room->SeatsLine()), false);
+      room->ArmComputersAnswer();
     }
     room->host_->Poke();
   });
 }
 
+void Room::ArmComputersAnswer() {
+  computersAnswer_.reset();
+  if (!live_ || ended_ || answered_ || !ComputersOwnKey(question_, SeatingNow())) return;
+  // The key comes after the pause a player takes, as the computer's keys at
+  // its seats' questions do.  The program may not wait for it at a key wait
+  // (the title and the opening look for a key as they play), so it comes
+  // as a person's key does.
+  const auto pause =
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(kThinkingPause) /
+      surroundings_.settings.speed;
+  computersAnswer_ = std::make_unique<boost::asio::steady_timer>(surroundings_.io, pause);
+  std::weak_ptr<Room> weak = weak_from_this();
+  computersAnswer_->async_wait([weak,
+                                asked = questionCount_](const boost::system::error_code& error) {
+    const auto room = weak.lock();
+    if (error || !room) return;
+    std::lock_guard lock(room->mutex_);
+    // A person may have come back meanwhile, or the question gone.
+    const auto key = ComputersOwnKey(room->question_, room->SeatingNow());
+    if (room->closed_ || room->ended_ || room->answered_ || room->questionCount_ != asked || !key) {
+      return;
+    }
+    room->answered_ = true;
+    room->host_->PushKey(*key);
+  });
+}
+
 void Room::ArmIdleClose() {
-  idle_ =
-      std::make_unique<boost::asio::steady_timer>(surroundings_.io, surroundings_.settings.idle);
+  // A room made and never entered holds a place among the server's rooms
+  // for a short while only.
+  const ServerSettings& settings = surroundings_.settings;
+  idle_ = std::make_unique<boost::asio::steady_timer>(
+      surroundings_.io, SeatingNow().entered ? settings.idle : settings.unjoined);
   std::weak_ptr<Room> weak = weak_from_this();
   idle_->async_wait([weak](const boost::system::error_code& error) {
     const auto room = weak.lock();
@@ -400,7 +452,11 @@ bool Room::Join(const std::shared_ptr<RoomClient>& client, const std::string& to
     for (const auto& [number, text] : events_) {
       if (number > sinceEvent) Tell(*client, "event " + std::to_string(number) + " " + text);
     }
-    if (live_) Tell(*client, QuestionLine());
+    if (ended_) {
+      Tell(*client, "ended");
+    } else if (live_) {
+      Tell(*client, QuestionLine());
+    }
     Broadcast(Shared("1 " + SeatsLine()), false);
   }
   if (poke) host_->Poke();
@@ -428,11 +484,14 @@ void Room::Key(RoomClient* client, const std::string& key) {
   const auto found = std::find_if(connections_.begin(), connections_.end(),
                                   [&](const Connection& c) { return c.client.get() == client; });
   if (found == connections_.end()) return;
-  const KeyVerdict verdict =
-      live_ ? JudgeKey(question_, answered_, found->seat, key) : KeyVerdict::kNotAsked;
+  // An ended room's program asks nothing more.
+  const Seating seating = SeatingNow();
+  const KeyVerdict verdict = live_ && !ended_
+                                 ? JudgeKey(question_, seating, answered_, found->seat, key)
+                                 : KeyVerdict::kNotAsked;
   if (verdict != KeyVerdict::kTaken) {
     Tell(*client, "refused " + std::string(VerdictWord(verdict)) + " " +
-                      std::to_string(Answerer(question_)));
+                      std::to_string(ended_ ? 0 : Answerer(question_, seating)));
     return;
   }
   if (!question_.text) answered_ = true;
@@ -445,8 +504,9 @@ void Room::GiveToComputer(RoomClient* client, int seat) {
     const auto found = std::find_if(connections_.begin(), connections_.end(),
                                     [&](const Connection& c) { return c.client.get() == client; });
     if (found == connections_.end()) return;
-    if (found->seat != 1 || seat < 2 || seat > 4 ||
-        !seats_[static_cast<std::size_t>(seat)].tokenDigest.empty() ||
+    // The table's person decides for the table.
+    if (ended_ || found->seat == 0 || found->seat != TableSeat(SeatingNow()) || seat < 1 ||
+        seat > 4 || !seats_[static_cast<std::size_t>(seat)].tokenDigest.empty() ||
         seats_[static_cast<std::size_t>(seat)].computer) {
       Tell(*client, "refused computer " + std::to_string(seat));
       return;

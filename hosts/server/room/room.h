@@ -18,6 +18,7 @@
 #include "hostkit/replay/recording.h"
 #include "hostkit/replay/replay_feed.h"
 #include "hosts/server/room/room_host.h"
+#include "hosts/server/room/seat_rules.h"
 #include "hosts/server/server_settings.h"
 #include "pc/machine.h"
 #include "pc/program.h"
@@ -49,7 +50,8 @@ class RoomClient {
 class Room final : private RoomOutput, public std::enable_shared_from_this<Room> {
  public:
   // `closeIdle` is called on the server's thread when the room has had no
-  // connection for the idle time; the server then closes it.
+  // connection for the idle time (the unjoined time while no person has
+  // taken a seat); the server then closes it.
   struct Surroundings {
     boost::asio::io_context& io;
     const ServerSettings& settings;
@@ -80,7 +82,8 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   void Leave(RoomClient* client);
   // A key from a connection, by its protocol name (already checked).
   void Key(RoomClient* client, const std::string& key);
-  // The first seat's person gives a free seat to the computer.
+  // The person who answers the table's questions gives a free seat to the
+  // computer.
   void GiveToComputer(RoomClient* client, int seat);
 
   // Stops the program and its thread; the files stay unless `remove`.
@@ -104,6 +107,8 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   Room(Surroundings surroundings, std::string code, std::filesystem::path folder);
   void Start(double clockSeconds, std::optional<Recording> restored);
   void RunProgram();
+  // The program has ended: every page is told, after its last screen.
+  void Ended();
 
   // RoomOutput, on the program's thread.
   void Screen(VideoFrame frame) override;
@@ -116,12 +121,16 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   // The rest need the lock.
   void Broadcast(std::shared_ptr<const std::string> message, bool binary);
   void Tell(RoomClient& client, const std::string& line);
+  Seating SeatingNow() const;
   std::string SeatsLine() const;
   std::string QuestionLine() const;
   void SaveSeats();
   void HoldSeat(int seat);
+  // When the question asked is one the room's computer answers itself (the
+  // table's with no person there, the colour settings of its seats), its key
+  // comes after a player's pause.
+  void ArmComputersAnswer();
   void ArmIdleClose();
-  bool IsComputerSeat(int seat) const;
 
   Surroundings surroundings_;
   const std::string code_;
@@ -141,11 +150,14 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   std::vector<Connection> connections_;
   std::optional<VideoFrame> shown_;  // the last screen sent
   Question question_;
-  bool answered_ = false;  // a key for question_ waits to be taken
+  std::uint64_t questionCount_ = 0;  // questions asked so far
+  bool answered_ = false;            // a key for question_ waits to be taken
   bool live_ = false;
+  bool ended_ = false;  // the program has ended
   std::uint64_t eventCount_ = 0;
   std::deque<std::pair<std::uint64_t, std::string>> events_;
   std::unique_ptr<boost::asio::steady_timer> idle_;
+  std::unique_ptr<boost::asio::steady_timer> computersAnswer_;
   bool closed_ = false;
 };
 
