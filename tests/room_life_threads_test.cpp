@@ -197,14 +197,14 @@ TEST(RoomLifeThreads, ARoomNobodyEnteredClosesSoonAndOneAPersonLeftWaitsForIdle)
     page.Cut();
   }
   ASSERT_TRUE(Within(seconds(10), [&] {
-    const auto room = server.Get().FindRoom(left, "test");
+    const auto room = server.Get().FindRoom(left, "test").room;
     return room && room->Connections() == 0;
   }));
   // Made after the other room was left: were the other's time `unjoined`
   // too, it would close first.
   const std::string unjoined = server.NewRoom();
   ASSERT_TRUE(Within(seconds(30), [&] { return server.Get().RoomCount() == 1; }));
-  EXPECT_NE(server.Get().FindRoom(left, "test"), nullptr);
+  EXPECT_NE(server.Get().FindRoom(left, "test").room, nullptr);
   EXPECT_FALSE(std::filesystem::exists(server.Rooms() / unjoined));
 }
 
