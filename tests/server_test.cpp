@@ -3,11 +3,13 @@
 // the client's address and the Host values served.
 #include <gtest/gtest.h>
 
+#include "hostkit/wire/kept_changes.h"
 #include "hostkit/wire/screen_wire.h"
 #include "hosts/server/net/allowed_hosts.h"
 #include "hosts/server/net/client_address.h"
 #include "hosts/server/net/client_message.h"
 #include "hosts/server/net/static_files.h"
+#include "hosts/server/room/screen_slots.h"
 #include "hosts/server/room/seat_rules.h"
 #include "hosts/server/server_settings.h"
 #include "pc/keyboard.h"
@@ -64,6 +66,20 @@ TEST(ScreenWire, ChangesCarryTheScreenExactlyAndCostLittle) {
        },
        80},
       {"to another mode", TextFrame(), [](VideoFrame& f) { f = PixelFrame(); }, 400000},
+      // Sixteen rows of a line of text: a bit a pixel and a run a row.
+      {"to a pixel screen with a line of text", TextFrame(),
+       [](VideoFrame& f) {
+         f = PixelFrame();
+         for (int y = 16; y < 32; ++y) {
+           for (int x = 0; x < 568; ++x) f.pixels[y * 640 + x] = (x * 7 + y) % 3 == 0 ? 14 : 0;
+         }
+       },
+       16 * (10 + 568 / 8) + 100},
+      {"a band of many colours", PixelFrame(),
+       [](VideoFrame& f) {
+         for (int i = 0; i < 500; ++i) f.pixels[2000 + i] = static_cast<std::uint8_t>(i % 16);
+       },
+       520},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -112,6 +128,105 @@ TEST(ScreenWire, AMessageThatIsNotOneLeavesTheScreenAsItWas) {
   next.pixels[7] = 1;
   VideoFrame shown = text;
   EXPECT_FALSE(ApplyScreen(EncodeScreen(next, &pixels), shown));
+}
+
+// Step `step` of an animation of `steps` pictures: a block of pixels that
+// walks along a row of the screen, one place a step, and starts again.
+void DrawStep(VideoFrame& frame, int step, int steps) {
+  const auto block = [&](int place, std::uint8_t colour) {
+    for (int y = 100; y < 120; ++y) {
+      for (int i = 0; i < 8; ++i)
+        frame.pixels[static_cast<std::size_t>(y * 640 + 8 * place + i)] = colour;
+    }
+  };
+  block((step + steps - 1) % steps, 0);
+  block(step % steps, 12);
+}
+
+std::string Whole(const VideoFrame& frame) {
+  return EncodeScreen(frame, nullptr);
+}
+
+TEST(ScreenWire, KeptChangesBringEveryPageToTheRoomsScreenAndARepeatCostsSevenBytes) {
+  struct Page {
+    ScreenSlots slots;  // as the room tracks them
+    KeptChanges kept;
+    VideoFrame frame;
+    std::size_t lastBytes = 0;
+  };
+  // An animation that fits the slots, and one that does not: it is kept anew
+  // at every step, and still exact.
+  for (const int steps : {46, 72, 64}) {
+    SCOPED_TRACE(steps);
+    VideoFrame room = PixelFrame();
+    Page first;
+    ASSERT_TRUE(first.kept.Apply(Whole(room), first.frame));
+    Page late;  // comes in the second round
+    std::size_t repeats = 0;
+    for (int step = 0; step < 4 * steps; ++step) {
+      const VideoFrame before = room;
+      DrawStep(room, step, steps);
+      if (step == steps + 5) {
+        ASSERT_TRUE(late.kept.Apply(Whole(room), late.frame));
+      }
+      OutgoingScreen screen(EncodeScreen(room, &before));
+      for (Page* page : {&first, &late}) {
+        if (page == &late && step <= steps + 5) continue;
+        const std::shared_ptr<const std::string> message = screen.For(page->slots);
+        ASSERT_TRUE(page->kept.Apply(*message, page->frame)) << step;
+        ASSERT_EQ(Whole(page->frame), Whole(room)) << step;
+        page->lastBytes = message->size();
+      }
+      if (step >= 3 * steps) repeats += first.lastBytes == 7 && late.lastBytes == 7;
+    }
+    EXPECT_EQ(repeats, steps <= static_cast<int>(kKeptSlots) ? static_cast<std::size_t>(steps) : 0);
+  }
+}
+
+TEST(ScreenWire, ASlotMessageThatIsNotOneIsRefusedAndChangesNothing) {
+  const VideoFrame before = PixelFrame();
+  VideoFrame after = before;
+  DrawStep(after, 1, 10);
+  const std::string change = EncodeScreen(after, &before);
+  const std::uint32_t tag = 0x12345678;
+  VideoFrame large = before;
+  for (std::size_t i = 0; i < kMostKeptBytes; ++i)
+    large.pixels[i] = static_cast<std::uint8_t>(i % 16);
+  VideoFrame packed = before;
+  for (int i = 0; i < 9; ++i) packed.pixels[static_cast<std::size_t>(i)] = i % 2 == 0 ? 3 : 5;
+  std::string spareBits = EncodeScreen(packed, &before);
+  spareBits.back() = static_cast<char>(spareBits.back() | 0x80);
+  const std::string repeat = RepeatMessage(5, tag);
+  const std::string cases[] = {
+      RepeatMessage(kKeptSlots, tag),                          // no such slot
+      RepeatMessage(6, tag),                                   // a slot that holds nothing
+      RepeatMessage(5, tag + 1),                               // another change's tag
+      repeat + "x",                                            // bytes left over
+      repeat.substr(0, 6),                                     // cut short
+      KeepMessage(change, kKeptSlots, tag),                    // no such slot
+      KeepMessage(Whole(after), 5, tag + 1),                   // a whole screen is no change
+      KeepMessage(EncodeScreen(large, &before), 5, 1),         // too large to keep
+      KeepMessage(change.substr(0, change.size() - 1), 5, 1),  // a change cut short
+      spareBits,                                               // bits set past a run
+  };
+  for (const std::string& message : cases) {
+    SCOPED_TRACE(message.size());
+    KeptChanges kept;
+    VideoFrame shown = before;
+    ASSERT_TRUE(kept.Apply(KeepMessage(change, 5, tag), shown));
+    ASSERT_EQ(Whole(shown), Whole(after));
+    shown = before;
+    EXPECT_FALSE(kept.Apply(message, shown));
+    EXPECT_EQ(Whole(shown), Whole(before));
+    // The slot holds its change as it did.
+    ASSERT_TRUE(kept.Apply(repeat, shown));
+    EXPECT_EQ(Whole(shown), Whole(after));
+  }
+  KeptChanges forgotten;
+  VideoFrame shown = before;
+  ASSERT_TRUE(forgotten.Apply(KeepMessage(change, 5, tag), shown));
+  forgotten.Forget();
+  EXPECT_FALSE(forgotten.Apply(repeat, shown));
 }
 
 TEST(ScreenWire, SoundPiecesComeBackAsTheyWent) {

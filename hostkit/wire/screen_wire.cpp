@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 
 namespace kegel {
 namespace {
@@ -14,6 +15,7 @@ constexpr int kMostSide = 1024;
 constexpr std::size_t kHeadSize = 8 + 16 + 4;
 constexpr std::uint8_t kHasHead = 1;
 constexpr std::uint64_t kOneAttribute = 0x8000;
+constexpr std::uint64_t kTwoColours = 0x80000000;
 
 class Writer {
  public:
@@ -79,6 +81,18 @@ std::vector<std::pair<std::size_t, std::size_t>> Runs(std::size_t size, std::siz
   return runs;
 }
 
+// The one or two colours of a run of pixels, or none when it has more.
+std::optional<std::pair<std::uint8_t, std::uint8_t>> TwoColours(std::span<const std::uint8_t> run) {
+  const std::uint8_t first = run.front();
+  std::uint8_t second = first;
+  for (const std::uint8_t pixel : run) {
+    if (pixel == first) continue;
+    if (second != first && pixel != second) return std::nullopt;
+    second = pixel;
+  }
+  return std::pair{first, second};
+}
+
 }  // namespace
 
 std::string EncodeScreen(const VideoFrame& now, const VideoFrame* before) {
@@ -102,10 +116,13 @@ std::string EncodeScreen(const VideoFrame& now, const VideoFrame* before) {
     out.Bytes(static_cast<std::uint64_t>(now.height), 2);
   }
 
-  const auto cellRuns =
-      whole ? std::vector<std::pair<std::size_t, std::size_t>>{{0, now.cells.size()}}
-            : Runs(now.cells.size(), kCellGap,
-                   [&](std::size_t i) { return !(now.cells[i] == before->cells[i]); });
+  // A whole screen is what differs from a blank screen of its mode and size,
+  // which is where its reader starts: a screen of a few lines of text costs
+  // the pixels of those lines.
+  const Cell blank{};
+  const auto cellRuns = Runs(now.cells.size(), kCellGap, [&](std::size_t i) {
+    return !(now.cells[i] == (whole ? blank : before->cells[i]));
+  });
   out.Bytes(cellRuns.size(), 2);
   for (const auto& [first, length] : cellRuns) {
     const auto begin = now.cells.begin() + static_cast<std::ptrdiff_t>(first);
@@ -120,18 +137,29 @@ std::string EncodeScreen(const VideoFrame& now, const VideoFrame* before) {
       if (!oneAttribute) out.Byte(cell->attr);
     }
   }
-  std::vector<std::pair<std::size_t, std::size_t>> pixelRuns;
-  if (whole) {
-    if (!now.pixels.empty()) pixelRuns.emplace_back(0, now.pixels.size());
-  } else {
-    pixelRuns = Runs(now.pixels.size(), kPixelGap,
-                     [&](std::size_t i) { return now.pixels[i] != before->pixels[i]; });
-  }
+  const auto pixelRuns = Runs(now.pixels.size(), kPixelGap, [&](std::size_t i) {
+    return now.pixels[i] != (whole ? 0 : before->pixels[i]);
+  });
   out.Bytes(pixelRuns.size(), 4);
   for (const auto& [first, length] : pixelRuns) {
-    out.Bytes(first, 4);
+    const std::span<const std::uint8_t> run(now.pixels.data() + first, length);
+    const auto pair = TwoColours(run);
+    const bool packed = pair && 2 + (length + 7) / 8 < length;
+    out.Bytes(first | (packed ? kTwoColours : 0), 4);
     out.Bytes(length, 4);
-    out.Out().append(reinterpret_cast<const char*>(now.pixels.data() + first), length);
+    if (!packed) {
+      out.Out().append(reinterpret_cast<const char*>(run.data()), length);
+      continue;
+    }
+    out.Byte(pair->first);
+    out.Byte(pair->second);
+    for (std::size_t at = 0; at < length; at += 8) {
+      std::uint8_t bits = 0;
+      for (std::size_t i = at; i < std::min(length, at + 8); ++i) {
+        if (run[i] != pair->first) bits |= static_cast<std::uint8_t>(1 << (i - at));
+      }
+      out.Byte(bits);
+    }
   }
   return std::move(out.Out());
 }
@@ -214,13 +242,31 @@ bool ApplyRuns(Reader& in, VideoFrame& next) {
   const auto pixelRuns = in.Bytes(4);
   if (!pixelRuns) return false;
   for (std::uint64_t run = 0; run < *pixelRuns; ++run) {
-    const auto first = in.Bytes(4);
+    const auto head = in.Bytes(4);
     const auto length = in.Bytes(4);
-    if (!first || !length || *first + *length > next.pixels.size()) return false;
-    const auto pixels = in.Take(static_cast<std::size_t>(*length));
-    if (!pixels) return false;
-    std::copy(pixels->begin(), pixels->end(),
-              next.pixels.begin() + static_cast<std::ptrdiff_t>(*first));
+    if (!head || !length) return false;
+    const bool packed = (*head & kTwoColours) != 0;
+    const std::uint64_t first = *head & ~kTwoColours;
+    const auto count = static_cast<std::size_t>(*length);
+    if (first + count > next.pixels.size()) return false;
+    const auto to = next.pixels.begin() + static_cast<std::ptrdiff_t>(first);
+    if (!packed) {
+      const auto pixels = in.Take(count);
+      if (!pixels) return false;
+      std::copy(pixels->begin(), pixels->end(), to);
+      continue;
+    }
+    const auto colours = in.Take(2);
+    const auto bits = in.Take((count + 7) / 8);
+    if (!colours || !bits) return false;
+    // The bits past the run are clear, so that a run has one form only.
+    if (count % 8 != 0 && (static_cast<std::uint8_t>(bits->back()) >> (count % 8)) != 0) {
+      return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      const bool second = ((static_cast<std::uint8_t>((*bits)[i / 8]) >> (i % 8)) & 1) != 0;
+      to[static_cast<std::ptrdiff_t>(i)] = static_cast<std::uint8_t>((*colours)[second ? 1 : 0]);
+    }
   }
   return in.Done();
 }

@@ -22,8 +22,14 @@ namespace kegel {
 //            serves the whole run, a 16-bit length, and then either that
 //            attribute and a character a cell or a character and an attribute
 //            a cell) and the pixel runs (a 32-bit count; each run a 32-bit
-//            first pixel, a 32-bit length and a colour number a pixel).
-//            A change leaves out the head when only cells or pixels changed.
+//            first pixel whose top bit says that the run has at most two
+//            colours, a 32-bit length, and then either a colour number a
+//            pixel or the two colour numbers and a bit a pixel, the lowest
+//            bit of each byte first, set for the second colour, the bits
+//            past the run clear).  A whole screen holds the runs that differ
+//            from a blank screen (blanks in attribute 7, pixels of colour 0);
+//            a change leaves out the head when only cells or pixels changed.
+//            kept_changes.h adds the messages of changes a page keeps.
 //   sound:   version, 'T', the 64-bit music tick at which the first piece
 //            starts, a 16-bit count, and for each piece a 16-bit timer divisor
 //            (0 for silence) and the 32-bit music ticks it lasts.

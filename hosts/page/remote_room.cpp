@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "hostkit/wire/kept_changes.h"
 #include "hostkit/wire/screen_wire.h"
 
 namespace kegel {
@@ -41,8 +42,9 @@ bool RemoteRoom::Take(std::size_t size, double seconds) {
     speaker_.Take(sound, seconds);
     return true;
   }
-  if (message.size() > 1 && message[1] == kScreenChange && !haveScreen_) return false;
-  if (!ApplyScreen(message, frame_)) return false;
+  // Only a whole screen comes before the first screen.
+  if (!haveScreen_ && (message.size() < 2 || message[1] != kWholeScreen)) return false;
+  if (!kept_.Apply(message, frame_)) return false;
   haveScreen_ = true;
   ++generation_;
   return true;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hostkit/wire/kept_changes.h"
 #include "hosts/page/page_display.h"
 #include "hosts/page/remote_speaker.h"
 #include "pc/screen/video_frame.h"
@@ -24,9 +25,12 @@ class RemoteRoom {
   // The message in the buffer: a screen or sound message; false for one that
   // is not (the page then drops the connection).
   bool Take(std::size_t size, double seconds);
-  // Forgets the screen, so that the next message must be a whole one (the
-  // page has connected anew).
-  void Forget() { haveScreen_ = false; }
+  // Forgets the screen and the changes kept, so that the next message must be
+  // a whole screen (the page has connected anew).
+  void Forget() {
+    haveScreen_ = false;
+    kept_.Forget();
+  }
 
   PageDisplay& Display() { return display_; }
   RemoteSpeaker& Speaker() { return speaker_; }
@@ -38,6 +42,7 @@ class RemoteRoom {
  private:
   std::vector<std::uint8_t> buffer_;
   VideoFrame frame_;
+  KeptChanges kept_;
   bool haveScreen_ = false;
   std::uint64_t generation_ = 0;
   PageDisplay display_;

@@ -92,7 +92,7 @@ void RoomClient::Take(const std::string& message, bool binary) {
       if (!DecodeSound(message, sound)) badMessage = true;
       ++soundMessages;
       soundBytes += message.size();
-    } else if (ApplyScreen(message, frame)) {
+    } else if (kept_.Apply(message, frame)) {
       haveFrame = true;
       ++screenMessages;
     } else {

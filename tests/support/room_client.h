@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "hostkit/wire/kept_changes.h"
 #include "hostkit/wire/screen_wire.h"
 #include "pc/screen/video_frame.h"
 
@@ -81,6 +82,7 @@ class RoomClient {
   void Write();
 
   boost::asio::io_context& io_;
+  KeptChanges kept_;  // as the page keeps them
   boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
   boost::beast::flat_buffer buffer_;
   std::deque<std::pair<std::string, bool>> out_;

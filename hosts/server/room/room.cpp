@@ -221,10 +221,13 @@ void Room::Tell(RoomClient& client, const std::string& line) {
 
 void Room::Screen(VideoFrame frame) {
   std::string message = EncodeScreen(frame, shown_ ? &*shown_ : nullptr);
+  OutgoingScreen screen(std::move(message));
   std::lock_guard lock(mutex_);
   // Moved in, so that no pixels of an earlier graphics screen stay behind.
   shown_ = std::move(frame);
-  Broadcast(Shared(std::move(message)), true);
+  for (Connection& connection : connections_) {
+    connection.client->Send(screen.For(connection.kept), true);
+  }
 }
 
 void Room::Sound(const SoundMessage& sound) {
@@ -445,7 +448,7 @@ bool Room::Join(const std::shared_ptr<RoomClient>& client, const std::string& to
     } else {
       seats_[static_cast<std::size_t>(seat)].client = client.get();
     }
-    connections_.push_back({client, seat});
+    connections_.push_back({client, seat, {}});
     idle_.reset();
     Tell(*client, "welcome " + code_ + " " + std::to_string(seat) + " " + newToken);
     if (live_ && shown_) client->Send(Shared(EncodeScreen(*shown_, nullptr)), true);

@@ -18,6 +18,7 @@
 #include "hostkit/replay/recording.h"
 #include "hostkit/replay/replay_feed.h"
 #include "hosts/server/room/room_host.h"
+#include "hosts/server/room/screen_slots.h"
 #include "hosts/server/room/seat_rules.h"
 #include "hosts/server/server_settings.h"
 #include "pc/machine.h"
@@ -101,7 +102,8 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   };
   struct Connection {
     std::shared_ptr<RoomClient> client;
-    int seat = 0;  // 0: a spectator
+    int seat = 0;      // 0: a spectator
+    ScreenSlots kept;  // the screen changes its page keeps
   };
 
   Room(Surroundings surroundings, std::string code, std::filesystem::path folder);
