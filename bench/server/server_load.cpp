@@ -91,6 +91,11 @@ struct Room {
   std::uint64_t bytesAtThrow = 0;
   int throws = 0;
   int keys = 0;
+
+  // No page's message reaches the room while its parts go.
+  ~Room() {
+    for (auto& page : pages) page->onMessage = nullptr;
+  }
 };
 
 // The pages of some rooms, on a thread of their own, and what they measured.
@@ -293,7 +298,8 @@ std::vector<double> Gather(const std::vector<std::unique_ptr<Worker>>& workers, 
 
 // Each worker opens its own rooms' pages (`join` gives each room its code),
 // serving the pages it has opened meanwhile; with `seated` each page waits
-// for its seat, so that the pages take the seats in their order.
+// for its seat, so that the pages take the seats in their order.  A worker
+// whose page cannot join opens no more rooms; false when none was opened.
 bool OpenRooms(std::vector<std::unique_ptr<Worker>>& workers, int roomCount, unsigned short port,
                const std::function<std::string(int)>& join, bool seated, const Watch& watch) {
   std::vector<std::thread> threads;
@@ -330,13 +336,14 @@ bool OpenRooms(std::vector<std::unique_ptr<Worker>>& workers, int roomCount, uns
     });
   }
   for (std::thread& thread : threads) thread.join();
+  bool any = false;
   for (const auto& worker : workers) {
     if (!worker->problem.empty()) {
       std::cerr << "server_load: cannot join: " << worker->problem << "\n";
-      return false;
     }
+    any = any || !worker->rooms.empty();
   }
-  return true;
+  return any;
 }
 
 // The echo server's rooms: each room's first page sends a key-sized message
@@ -391,6 +398,7 @@ int main(int argc, char** argv) {
   const int restSpan = argc > 3 ? std::atoi(argv[3]) : 10;
   const long ceilingMiB = argc > 4 ? std::atol(argv[4]) : 12288;
   RaiseOpenFiles();
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const auto folder = kegel::testing::MakeTemporaryDirectory();
   std::filesystem::create_directories(folder / "page");
   std::ofstream(folder / "page/index.html") << "<!doctype html>\n";
