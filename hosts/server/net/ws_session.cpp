@@ -7,6 +7,7 @@
 #include <boost/beast/websocket.hpp>
 #include <charconv>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "hosts/server/net/client_message.h"
@@ -89,22 +90,36 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
         request, [self = shared_from_this()](beast::error_code error) { self->Accepted(error); });
   }
 
+  // The room's messages go straight into the outbox, and the connection's
+  // strand is woken once for all that come before it runs: nothing of the
+  // room's waits in the strand's own queue, however slow the page.
   void Send(std::shared_ptr<const std::string> message, bool binary) override {
-    boost::asio::post(ws_.get_executor(), [self = shared_from_this(), message, binary] {
+    {
+      std::lock_guard lock(outboxMutex_);
+      if (shut_) return;
       if (binary) {
-        self->QueueSound(message);
-      } else {
-        self->Queue(message);
+        outbox_.AddSound(std::move(message));
+      } else if (!outbox_.AddText(std::move(message))) {
+        // A page that lets this much wait unread is dropped; it comes back
+        // and gets the present screen at once.
+        outbox_ = PageOutbox();
+        shut_ = tooSlow_ = true;
       }
-    });
+      if (wakePending_) return;
+      wakePending_ = true;
+    }
+    Wake();
   }
 
   void Show(const RoomScreen& screen) override {
-    boost::asio::post(ws_.get_executor(), [self = shared_from_this(), screen] {
-      if (self->closing_ || self->dropping_) return;
-      self->outbox_.AddScreen(screen);
-      if (!self->writing_) self->Write();
-    });
+    {
+      std::lock_guard lock(outboxMutex_);
+      if (shut_) return;
+      outbox_.AddScreen(screen);
+      if (wakePending_) return;
+      wakePending_ = true;
+    }
+    Wake();
   }
 
   void Drop(const std::string& why) override {
@@ -197,28 +212,45 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
     room->Leave(this);
   }
 
+  void Wake() {
+    boost::asio::post(ws_.get_executor(), [self = shared_from_this()] {
+      bool tooSlow = false;
+      {
+        std::lock_guard lock(self->outboxMutex_);
+        self->wakePending_ = false;
+        tooSlow = self->tooSlow_;
+      }
+      if (tooSlow && !self->dropping_) {
+        self->dropping_ = true;
+        self->why_ = "too slow";
+      }
+      if (!self->writing_) self->Write();
+    });
+  }
+
+  // The connection's own last word, before it closes.
   void Queue(std::shared_ptr<const std::string> message) {
     if (closing_) return;
-    if (!outbox_.AddText(std::move(message))) {
-      // A page that lets this much wait unread is dropped; it comes back and
-      // gets the present screen at once.
-      outbox_ = PageOutbox();
-      dropping_ = true;
-      why_ = "too slow";
+    {
+      std::lock_guard lock(outboxMutex_);
+      outbox_.AddText(std::move(message));
     }
     if (!writing_) Write();
   }
 
-  void QueueSound(std::shared_ptr<const std::string> message) {
-    if (closing_ || dropping_) return;
-    outbox_.AddSound(std::move(message));
-    if (!writing_) Write();
+  void Empty() {
+    std::lock_guard lock(outboxMutex_);
+    outbox_ = PageOutbox();
+    shut_ = true;
   }
 
   // One write at a time; what comes meanwhile waits in the outbox, where the
   // screens that come one after another become one change.
   void Write() {
-    sending_ = outbox_.Next();
+    {
+      std::lock_guard lock(outboxMutex_);
+      sending_ = outbox_.Next();
+    }
     if (!sending_) {
       writing_ = false;
       if (dropping_) Close();
@@ -238,7 +270,7 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
     sending_.reset();
     if (error) {
       writing_ = false;
-      outbox_ = PageOutbox();
+      Empty();
       writeWatch_.cancel();
       return;
     }
@@ -264,7 +296,7 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
   void Close() {
     if (closing_) return;
     closing_ = true;
-    outbox_ = PageOutbox();
+    Empty();
     writeWatch_.cancel();
     if (!ws_.is_open()) return;
     websocket::close_reason reason(why_ == "a message that is not one" ||
@@ -284,7 +316,12 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
   bool watch_ = false;
   std::uint64_t since_ = 0;
   std::shared_ptr<Room> room_;
+  // Taken by the room's threads and the connection's strand.
+  std::mutex outboxMutex_;
   PageOutbox outbox_;
+  bool wakePending_ = false;
+  bool shut_ = false;  // the outbox takes nothing more of the room's
+  bool tooSlow_ = false;
   std::optional<PageOutbox::Message> sending_;
   boost::asio::steady_timer writeWatch_{ws_.get_executor()};
   std::chrono::steady_clock::time_point writeStart_;
