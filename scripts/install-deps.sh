@@ -17,7 +17,7 @@ case "${1:-}" in
     packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick openbox
       desktop-file-utils appstream man-db dpkg-dev file lintian clang libclang-rt-dev "${web[@]}"
       chromium pulseaudio pulseaudio-utils faketime libxtst-dev libxdamage-dev libpulse-dev nginx
-      tmux curl)
+      tmux curl zlib1g-dev brotli)
     ;;
 esac
 

@@ -17,6 +17,7 @@
 #include "hostkit/replay/recording.h"
 #include "hostkit/wire/kept_changes.h"
 #include "hostkit/wire/screen_wire.h"
+#include "hosts/server/net/page_outbox.h"
 #include "hosts/server/room/room.h"
 #include "pc/keyboard.h"
 #include "tests/support/room_client.h"
@@ -40,23 +41,21 @@ constexpr std::uint64_t kMostExitPageBytes = 8 << 10;
 // every screen it showed.
 class CountingPage final : public kegel::RoomClient {
  public:
+  // What the room hands a connection goes through the connection's own
+  // outbox, as on the network, and the page reads it all at once.
   void Send(std::shared_ptr<const std::string> message, bool binary) override {
     std::lock_guard lock(mutex_);
-    if (!binary) {
-      if (message->rfind("1 question ", 0) == 0) {
-        question_ = message->substr(2);
-        ++questions_;
-      }
-    } else if (message->size() > 1 && (*message)[1] == kSoundPieces) {
-      SoundMessage sound;
-      if (DecodeSound(*message, sound)) musicTick_ = sound.startTick;
+    if (binary) {
+      outbox_.AddSound(std::move(message));
     } else {
-      refused_ |= !kept_.Apply(*message, frame_);
-      screenBytes_ += message->size();
-      ++screens_;
-      shown_.push_back(ShortScreenDigest(frame_));
+      outbox_.AddText(std::move(message));
     }
-    changed_.notify_all();
+    ReadAll();
+  }
+  void Show(const RoomScreen& screen) override {
+    std::lock_guard lock(mutex_);
+    outbox_.AddScreen(screen);
+    ReadAll();
   }
   void Drop(const std::string&) override {}
 
@@ -88,12 +87,33 @@ class CountingPage final : public kegel::RoomClient {
   }
 
  private:
+  void ReadAll() {
+    while (auto message = outbox_.Next()) Take(*message->bytes, message->binary);
+    changed_.notify_all();
+  }
+  void Take(const std::string& message, bool binary) {
+    if (!binary) {
+      if (message.rfind("1 question ", 0) == 0) {
+        question_ = message.substr(2);
+        ++questions_;
+      }
+    } else if (message.size() > 1 && message[1] == kSoundPieces) {
+      SoundMessage sound;
+      if (DecodeSound(message, sound)) musicTick_ = sound.startTick;
+    } else {
+      refused_ |= !kept_.Apply(message, frame_);
+      screenBytes_ += message.size();
+      ++screens_;
+      shown_.push_back(ShortScreenDigest(frame_));
+    }
+  }
   Seen SeenNow() const {
     return {question_, questions_, screenBytes_, screens_, musicTick_, FrameText(frame_)};
   }
 
   std::mutex mutex_;
   std::condition_variable changed_;
+  PageOutbox outbox_;
   KeptChanges kept_;
   VideoFrame frame_;
   bool refused_ = false;

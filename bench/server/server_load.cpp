@@ -1,42 +1,52 @@
 // The game server under load, run by hand (it is no test):
 //
-//   build/release/bench/server_load [ROOMS] [SECONDS] [REST]
+//   build/release/bench/server_load [ROOMS] [SECONDS] [REST] [CEILING]
 //
-// starts `kegelrace --serve` on the loopback address, makes ROOMS rooms
-// (default 200), each with 4 players and 4 spectators at pages of their own,
-// brings every room to its board and has the players play for SECONDS
-// (default 60), as people at their screens would: each answers its question
-// once the question has been there for 300 ms and the sound the page got has
-// played out.  Then everyone rests for REST seconds (default 10).
+// starts `kegelrace --serve` on the loopback address and makes ROOMS rooms
+// (default 200), each with 4 players and 4 spectators at pages of their own.
+// A twentieth of the rooms (at least one) stays at its opening, a twentieth
+// at its title; the players of the others play for SECONDS (default 60),
+// answering every question the moment it comes, as fast as a page can.  Each
+// room's game takes its dice from its own moment: the rooms start from the
+// time of day, and each answers its player count after a pause of its own.
+// Then everyone rests for REST seconds (default 10).  The server's resident
+// memory is watched all along; once it passes CEILING MiB (default 12288)
+// the run stops there and says so.
 //
-// What it measures is the server's part of a move: the time from a throw's
-// key, sent while the game waits for it, to the first screen of the throw at
-// every page of the room (p50, p99).  A key that came while the game still
-// played its sound would be taken only once that sound had played out, and
-// would measure the game's own pace instead.  The pages of a room are served
-// by one of a few threads of the benchmark's own, so that the benchmark keeps
-// up with the server.  It reports besides the time from the key to the next
-// question, the bytes each page receives for a move (a throw to the next), the
-// bytes a second at rest, the server's memory for each room and its processor
-// time at rest.  All rooms start together and throw the same dice, the
-// hardest case: their sounds and screens come at the same moments.
+// Then the same pages, with the same client, in the same process, go to a
+// WebSocket server that does nothing but pass each message of a page on to
+// every page of its room, with as many keys as the game's rooms had: the
+// floor under the server's times, and their ratio.
+//
+// What it reports: the time from a throw's key, sent when the room's sound
+// has played out (else the game takes it only at the sound's end), to the
+// first screen of the throw at every page of the room (p50, p99); the bytes
+// each page receives for a move (a throw to the next); the bytes a second a
+// page receives at rest at the opening, at the title and at the board; the
+// server's peak and final memory and its processor time at rest.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <numeric>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/server/echo_server.h"
 #include "hostkit/time/real_time.h"
 #include "pc/sound/tone_queue.h"
 #include "tests/support/room_client.h"
@@ -54,34 +64,57 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kPlayers = 4;
 constexpr int kSpectators = 4;
+constexpr int kPages = kPlayers + kSpectators;
 constexpr int kWorkers = 4;
-constexpr auto kThinking = std::chrono::milliseconds(300);
 // A room sends the sound of a key wait in steps of 6 music ticks, each as its
 // step begins: the sound has played out one step after the last one's end.
 constexpr std::uint64_t kSoundStep = 6;
+constexpr auto kMostSeedPause = std::chrono::milliseconds(1500);
+
+// Where a room's players stop answering.
+enum class Stage { kOpening, kTitle, kBoard };
+constexpr const char* kStageNames[] = {"opening", "title", "board"};
 
 struct Room {
   std::string code;
+  Stage stage = Stage::kBoard;
+  std::chrono::milliseconds seedPause{0};
   std::vector<std::unique_ptr<RoomClient>> pages;  // the seats, then the spectators
   std::unique_ptr<boost::asio::steady_timer> timer;
   std::uint64_t answered = 0;
-  bool playing = false;          // past the names
   bool resting = false;          // the players have stopped
   Clock::time_point soundEnd{};  // when the sound sent so far has played out
-  Clock::time_point keyAt{};     // of the throw whose screen is awaited
+  Clock::time_point keyAt{};     // of the key whose screen (or echo) is awaited
+  Clock::time_point nextKey{};   // the echo's next key
   std::vector<bool> awaiting;
   std::vector<bool> awaitingTaken;
   std::uint64_t bytesAtThrow = 0;
   int throws = 0;
+  int keys = 0;
+
+  // No page's message reaches the room while its parts go.
+  ~Room() {
+    for (auto& page : pages) page->onMessage = nullptr;
+  }
 };
 
 // The pages of some rooms, on a thread of their own, and what they measured.
 struct Worker {
   boost::asio::io_context io;
-  std::vector<Room*> rooms;
+  std::vector<std::unique_ptr<Room>> rooms;
   std::vector<double> latencies;
   std::vector<double> taken;
   std::vector<double> moveBytes;
+  std::string problem;
+};
+
+// The server's memory, watched on a thread of its own.
+struct Watch {
+  int pid = 0;
+  long ceiling = 0;  // KiB
+  std::atomic<long> peak{0};
+  std::atomic<bool> over{false};
+  std::atomic<bool> done{false};
 };
 
 std::string NewRoom(unsigned short port) {
@@ -108,16 +141,25 @@ double Milliseconds(Clock::duration span) {
   return std::chrono::duration<double, std::milli>(span).count();
 }
 
-// The server's resident memory in KiB and its processor time in clock ticks.
-std::pair<long, long> Usage(int pid) {
+// A process's resident memory and its peak, in KiB, and its processor time in
+// clock ticks.
+struct Usage {
   long rss = 0;
+  long peak = 0;
+  long cpu = 0;
+};
+
+Usage UsageOf(int pid) {
+  Usage usage;
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) rss = std::stol(line.substr(6));
+    if (line.rfind("VmRSS:", 0) == 0) usage.rss = std::stol(line.substr(6));
+    if (line.rfind("VmHWM:", 0) == 0) usage.peak = std::stol(line.substr(6));
   }
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  if (all.empty()) return usage;
   std::istringstream words(all.substr(all.rfind(')') + 2));
   std::string word;
   long utime = 0, stime = 0;
@@ -125,7 +167,17 @@ std::pair<long, long> Usage(int pid) {
     if (field == 14) utime = std::stol(word);
     if (field == 15) stime = std::stol(word);
   }
-  return {rss, utime + stime};
+  usage.cpu = utime + stime;
+  return usage;
+}
+
+void WatchMemory(Watch& watch) {
+  while (!watch.done) {
+    const Usage usage = UsageOf(watch.pid);
+    watch.peak = std::max(watch.peak.load(), std::max(usage.rss, usage.peak));
+    if (usage.rss > watch.ceiling) watch.over = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
 }
 
 double Percentile(std::vector<double> values, double fraction) {
@@ -135,7 +187,7 @@ double Percentile(std::vector<double> values, double fraction) {
 }
 
 // Each page notes the first screen and the first question after an awaited
-// throw; the watching spectator notes how long the sound plays.
+// key; the watching spectator notes how long the sound plays.
 void Observe(Room& room, Worker& worker) {
   for (std::size_t i = 0; i < room.pages.size(); ++i) {
     RoomClient* page = room.pages[i].get();
@@ -168,55 +220,55 @@ void Observe(Room& room, Worker& worker) {
   }
 }
 
-// Answers `asked` for `room` at `at`, once the sound has played out when
-// `hear`, unless the question has changed by then.
-void AnswerLater(Room& room, Worker& worker, AskedLine asked, std::uint64_t question,
-                 Clock::time_point at, bool hear) {
-  room.timer->expires_at(hear ? std::max(at, room.soundEnd) : at);
-  room.timer->async_wait([&room, &worker, asked, question, hear](boost::system::error_code error) {
-    if (error || room.pages[kPlayers]->questions != question || room.resting) return;
-    if (hear && Clock::now() < room.soundEnd) {
-      AnswerLater(room, worker, asked, question, room.soundEnd, hear);
-      return;
+void Answer(Room& room, Worker& worker, const AskedLine& asked) {
+  const bool realThrow = asked.kind == "throw" &&
+                         std::find(asked.keys.begin(), asked.keys.end(), "k") != asked.keys.end();
+  if (realThrow) {
+    const std::uint64_t now = Received(room);
+    if (room.throws++ > 0) {
+      worker.moveBytes.push_back(static_cast<double>(now - room.bytesAtThrow) / kPages);
     }
-    const bool realThrow = asked.kind == "throw" &&
-                           std::find(asked.keys.begin(), asked.keys.end(), "k") != asked.keys.end();
-    if (realThrow) {
-      const std::uint64_t now = Received(room);
-      if (room.throws++ > 0) {
-        worker.moveBytes.push_back(static_cast<double>(now - room.bytesAtThrow) /
-                                   static_cast<double>(room.pages.size()));
-      }
-      room.bytesAtThrow = now;
+    room.bytesAtThrow = now;
+    // Only a key that comes while the game waits for it measures the server.
+    if (Clock::now() >= room.soundEnd) {
       room.keyAt = Clock::now();
       std::fill(room.awaiting.begin(), room.awaiting.end(), true);
       std::fill(room.awaitingTaken.begin(), room.awaitingTaken.end(), true);
     }
-    const int seat = asked.seat == 0 ? 1 : asked.seat;
-    for (const std::string& key : AnswerOf(asked, kPlayers)) {
-      room.pages[static_cast<std::size_t>(seat - 1)]->Key(key);
-    }
-  });
-}
-
-void AnswerAll(Worker& worker) {
-  for (Room* owned : worker.rooms) {
-    Room& room = *owned;
-    RoomClient& watcher = *room.pages[kPlayers];
-    if (watcher.questions == room.answered || room.resting) continue;
-    room.answered = watcher.questions;
-    const AskedLine asked = ParseAsked(watcher.question);
-    if (asked.kind == "none") continue;
-    // Until the board, the questions are answered at once.
-    const bool delay = room.playing;
-    if (asked.kind == "throw") room.playing = true;
-    AnswerLater(room, worker, asked, watcher.questions,
-                delay ? Clock::now() + kThinking : Clock::now(), delay);
+  }
+  const int seat = asked.seat == 0 ? 1 : asked.seat;
+  for (const std::string& key : AnswerOf(asked, kPlayers)) {
+    ++room.keys;
+    room.pages[static_cast<std::size_t>(seat - 1)]->Key(key);
   }
 }
 
-void Run(Worker& worker, Clock::time_point end, bool answering) {
-  while (Clock::now() < end) {
+void AnswerAll(Worker& worker) {
+  for (const auto& owned : worker.rooms) {
+    Room& room = *owned;
+    RoomClient& watcher = *room.pages[kPlayers];
+    if (watcher.questions == room.answered || room.resting) continue;
+    const AskedLine asked = ParseAsked(watcher.question);
+    if (asked.kind == "none") continue;
+    if (room.stage == Stage::kOpening) continue;
+    if (room.stage == Stage::kTitle && asked.kind != "opening") continue;
+    room.answered = watcher.questions;
+    if (asked.kind == "count") {
+      room.timer->expires_after(room.seedPause);
+      room.timer->async_wait(
+          [&room, &worker, asked, question = watcher.questions](boost::system::error_code error) {
+            if (!error && room.pages[kPlayers]->questions == question && !room.resting) {
+              Answer(room, worker, asked);
+            }
+          });
+      continue;
+    }
+    Answer(room, worker, asked);
+  }
+}
+
+void Run(Worker& worker, Clock::time_point end, bool answering, const Watch& watch) {
+  while (Clock::now() < end && !watch.over) {
     worker.io.restart();
     worker.io.run_for(std::chrono::milliseconds(5));
     if (answering) AnswerAll(worker);
@@ -224,10 +276,12 @@ void Run(Worker& worker, Clock::time_point end, bool answering) {
 }
 
 // Runs every worker on a thread of its own until `end`.
-void RunAll(std::vector<std::unique_ptr<Worker>>& workers, Clock::time_point end, bool answering) {
+void RunAll(std::vector<std::unique_ptr<Worker>>& workers, Clock::time_point end, bool answering,
+            const Watch& watch) {
   std::vector<std::thread> threads;
   for (auto& worker : workers) {
-    threads.emplace_back([&worker, end, answering] { Run(*worker, end, answering); });
+    threads.emplace_back(
+        [&worker, end, answering, &watch] { Run(*worker, end, answering, watch); });
   }
   for (std::thread& thread : threads) thread.join();
 }
@@ -242,81 +296,193 @@ std::vector<double> Gather(const std::vector<std::unique_ptr<Worker>>& workers, 
   return all;
 }
 
+// Each worker opens its own rooms' pages (`join` gives each room its code),
+// serving the pages it has opened meanwhile; with `seated` each page waits
+// for its seat, so that the pages take the seats in their order.  A worker
+// whose page cannot join opens no more rooms; false when none was opened.
+bool OpenRooms(std::vector<std::unique_ptr<Worker>>& workers, int roomCount, unsigned short port,
+               const std::function<std::string(int)>& join, bool seated, const Watch& watch) {
+  std::vector<std::thread> threads;
+  for (std::size_t w = 0; w < workers.size(); ++w) {
+    threads.emplace_back([&, w] {
+      Worker& worker = *workers[w];
+      std::mt19937 random(static_cast<unsigned>(w) + 1);
+      for (int r = static_cast<int>(w); r < roomCount && !watch.over; r += kWorkers) {
+        auto room = std::make_unique<Room>();
+        room->code = join(r);
+        const int twentieth = std::max(1, roomCount / 20);
+        room->stage = r < twentieth       ? Stage::kOpening
+                      : r < 2 * twentieth ? Stage::kTitle
+                                          : Stage::kBoard;
+        room->seedPause = std::chrono::milliseconds(random() % kMostSeedPause.count());
+        room->awaiting.assign(kPages, false);
+        room->awaitingTaken.assign(kPages, false);
+        for (int i = 0; i < kPages; ++i) {
+          auto page = std::make_unique<RoomClient>(worker.io);
+          const std::string query = "room=" + room->code + (i >= kPlayers ? "&watch=1" : "");
+          if (!(seated ? page->Enter("127.0.0.1", port, query)
+                       : page->Connect("127.0.0.1", port, query))) {
+            worker.problem = page->problem;
+            return;
+          }
+          room->pages.push_back(std::move(page));
+        }
+        room->timer = std::make_unique<boost::asio::steady_timer>(worker.io);
+        Observe(*room, worker);
+        worker.rooms.push_back(std::move(room));
+        worker.io.restart();
+        worker.io.poll();
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  bool any = false;
+  for (const auto& worker : workers) {
+    if (!worker->problem.empty()) {
+      std::cerr << "server_load: cannot join: " << worker->problem << "\n";
+    }
+    any = any || !worker->rooms.empty();
+  }
+  return any;
+}
+
+// The echo server's rooms: each room's first page sends a key-sized message
+// every `interval` (once every page has the last one), and each page notes
+// its arrival.
+void EchoRounds(Worker& worker, Clock::duration interval, Clock::time_point end,
+                const Watch& watch) {
+  std::mt19937 random(7);
+  for (const auto& owned : worker.rooms) {
+    Room& room = *owned;
+    room.nextKey = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                      interval * (static_cast<double>(random() % 1000) / 1000));
+    for (std::size_t i = 0; i < room.pages.size(); ++i) {
+      RoomClient* page = room.pages[i].get();
+      page->onMessage = [room = &room, worker = &worker, i] {
+        if (!room->awaiting[i]) return;
+        room->awaiting[i] = false;
+        worker->latencies.push_back(Milliseconds(Clock::now() - room->keyAt));
+      };
+    }
+  }
+  while (Clock::now() < end && !watch.over) {
+    worker.io.restart();
+    worker.io.run_for(std::chrono::milliseconds(1));
+    const auto now = Clock::now();
+    for (const auto& owned : worker.rooms) {
+      Room& room = *owned;
+      if (now < room.nextKey ||
+          std::find(room.awaiting.begin(), room.awaiting.end(), true) != room.awaiting.end()) {
+        continue;
+      }
+      std::fill(room.awaiting.begin(), room.awaiting.end(), true);
+      room.keyAt = now;
+      room.nextKey = now + interval;
+      room.pages[0]->Key("space");
+    }
+  }
+}
+
+void RaiseOpenFiles() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int roomCount = argc > 1 ? std::atoi(argv[1]) : 200;
   const int seconds = argc > 2 ? std::atoi(argv[2]) : 60;
   const int restSpan = argc > 3 ? std::atoi(argv[3]) : 10;
+  const long ceilingMiB = argc > 4 ? std::atol(argv[4]) : 12288;
+  RaiseOpenFiles();
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const auto folder = kegel::testing::MakeTemporaryDirectory();
   std::filesystem::create_directories(folder / "page");
   std::ofstream(folder / "page/index.html") << "<!doctype html>\n";
   auto server = std::make_unique<kegel::testing::ServerProcess>(
       folder / "rooms", folder / "page",
-      std::vector<std::string>{"rooms=1000", "connections=20000", "connections-per-address=20000",
-                               "new-room-rate=100000", "clock=45296"});
-  const int pid = server->Pid();
-  const auto [bareRss, bareCpu] = Usage(pid);
+      std::vector<std::string>{"rooms=" + std::to_string(roomCount),
+                               "connections=" + std::to_string(roomCount * kPages + 64),
+                                "connections-per-address=" + std::to_string(roomCount * kPages + 64),
+                               "new-room-rate=100000"});
+  Watch watch;
+  watch.pid = server->Pid();
+  watch.ceiling = ceilingMiB * 1024;
+  const Usage bare = UsageOf(watch.pid);
+  std::thread watcher([&watch] { WatchMemory(watch); });
+  const auto finish = [&](int code) {
+    watch.done = true;
+    watcher.join();
+    server.reset();
+    std::filesystem::remove_all(folder);
+    return code;
+  };
 
   std::vector<std::unique_ptr<Worker>> workers;
   for (int w = 0; w < kWorkers; ++w) workers.push_back(std::make_unique<Worker>());
-  std::vector<std::unique_ptr<Room>> rooms;
-  for (int r = 0; r < roomCount; ++r) {
-    Worker& worker = *workers[static_cast<std::size_t>(r % kWorkers)];
-    auto room = std::make_unique<Room>();
-    room->code = NewRoom(server->Port());
-    room->awaiting.assign(kPlayers + kSpectators, false);
-    room->awaitingTaken.assign(kPlayers + kSpectators, false);
-    for (int i = 0; i < kPlayers + kSpectators; ++i) {
-      auto page = std::make_unique<RoomClient>(worker.io);
-      const std::string query = "room=" + room->code + (i >= kPlayers ? "&watch=1" : "");
-      if (!page->Connect("127.0.0.1", server->Port(), query)) {
-        std::cerr << "server_load: cannot join: " << page->problem << "\n";
-        return 1;
-      }
-      room->pages.push_back(std::move(page));
-    }
-    room->timer = std::make_unique<boost::asio::steady_timer>(worker.io);
-    Observe(*room, worker);
-    worker.rooms.push_back(room.get());
-    rooms.push_back(std::move(room));
+  const unsigned short port = server->Port();
+  if (!OpenRooms(
+          workers, roomCount, port, [port](int) { return NewRoom(port); }, true, watch)) {
+    return finish(1);
   }
   std::cerr << "server_load: " << roomCount << " rooms of " << kPlayers << " players and "
             << kSpectators << " spectators; playing for " << seconds << " s\n";
-  RunAll(workers, Clock::now() + std::chrono::seconds(seconds), true);
-  for (auto& room : rooms) room->resting = true;
+  const auto playStart = Clock::now();
+  RunAll(workers, playStart + std::chrono::seconds(seconds), true, watch);
+  const double playSeconds = std::chrono::duration<double>(Clock::now() - playStart).count();
+  for (auto& worker : workers) {
+    for (auto& room : worker->rooms) room->resting = true;
+  }
   // What was on its way arrives; then the rest.
-  RunAll(workers, Clock::now() + std::chrono::seconds(3), false);
-  std::uint64_t before = 0;
-  for (const auto& room : rooms) before += Received(*room);
-  const auto [playRss, restStartCpu] = Usage(pid);
-  const auto restStart = Clock::now();
-  RunAll(workers, restStart + std::chrono::seconds(restSpan), false);
-  const double restSeconds = std::chrono::duration<double>(Clock::now() - restStart).count();
-  const auto [restRss, restEndCpu] = Usage(pid);
-  std::uint64_t after = 0;
-  for (const auto& room : rooms) after += Received(*room);
-  int throws = 0;
-  for (const auto& room : rooms) throws += room->throws;
+  RunAll(workers, Clock::now() + std::chrono::seconds(3), false, watch);
+  std::array<std::uint64_t, 3> before{}, after{};
+  std::array<int, 3> stagePages{};
+  const auto byStage = [&](std::array<std::uint64_t, 3>& bytes) {
+    for (const auto& worker : workers) {
+      for (const auto& room : worker->rooms) {
+        bytes[static_cast<std::size_t>(room->stage)] += Received(*room);
+      }
+    }
+  };
+  byStage(before);
+  const Usage restStart = UsageOf(watch.pid);
+  const auto restStartTime = Clock::now();
+  RunAll(workers, restStartTime + std::chrono::seconds(restSpan), false, watch);
+  const double restSeconds = std::chrono::duration<double>(Clock::now() - restStartTime).count();
+  const Usage restEnd = UsageOf(watch.pid);
+  byStage(after);
 
   const long ticks = sysconf(_SC_CLK_TCK);
   std::uint64_t sound = 0, sounds = 0, screens = 0, all = 0;
-  for (const auto& room : rooms) {
-    for (const auto& page : room->pages) {
-      sound += page->soundBytes;
-      sounds += page->soundMessages;
-      screens += page->screenMessages;
-      all += page->received;
+  int throws = 0, keys = 0, rooms = 0;
+  for (const auto& worker : workers) {
+    for (const auto& room : worker->rooms) {
+      ++rooms;
+      throws += room->throws;
+      keys += room->keys;
+      stagePages[static_cast<std::size_t>(room->stage)] += kPages;
+      for (const auto& page : room->pages) {
+        sound += page->soundBytes;
+        sounds += page->soundMessages;
+        screens += page->screenMessages;
+        all += page->received;
+      }
     }
   }
   const auto latencies = Gather(workers, &Worker::latencies);
   const auto taken = Gather(workers, &Worker::taken);
   const auto moveBytes = Gather(workers, &Worker::moveBytes);
+  if (watch.over) {
+    std::printf("STOPPED: the server's memory passed the ceiling of %ld MiB\n", ceilingMiB);
+  }
+  std::printf("rooms %d (%d opened), pages %d, throws %d, keys %d in %.1f s\n", roomCount, rooms,
+              rooms * kPages, throws, keys, playSeconds);
   std::printf("of all %llu bytes: sound %llu in %llu messages; %llu screen messages\n",
               static_cast<unsigned long long>(all), static_cast<unsigned long long>(sound),
               static_cast<unsigned long long>(sounds), static_cast<unsigned long long>(screens));
-  std::printf("rooms %d, pages %d, throws %d\n", roomCount, roomCount * (kPlayers + kSpectators),
-              throws);
   std::printf(
       "key at the key wait to every page's screen: p50 %.2f ms, p90 %.2f ms, p99 %.2f ms, "
       "max %.2f ms (%zu samples)\n",
@@ -329,19 +495,60 @@ int main(int argc, char** argv) {
                                 : std::accumulate(moveBytes.begin(), moveBytes.end(), 0.0) /
                                       static_cast<double>(moveBytes.size()),
               Percentile(moveBytes, 0.5), Percentile(moveBytes, 0.99));
-  std::printf("bytes a second at rest: %.1f (all %d pages together)\n",
-              static_cast<double>(after - before) / restSeconds,
-              roomCount * (kPlayers + kSpectators));
-  std::printf("memory per room: %.0f KiB (server %ld KiB bare, %ld KiB with the rooms)\n",
-              static_cast<double>(restRss - bareRss) / roomCount, bareRss, restRss);
+  for (std::size_t stage = 0; stage < 3; ++stage) {
+    std::printf(
+        "bytes a second a page receives at rest at the %s: %.1f (%d pages)\n", kStageNames[stage],
+        stagePages[stage] == 0
+            ? 0.0
+            : static_cast<double>(after[stage] - before[stage]) / restSeconds / stagePages[stage],
+        stagePages[stage]);
+  }
+  std::printf("server memory: peak %ld MiB, at the end %ld MiB (%.0f KiB a room), bare %ld MiB\n",
+              watch.peak.load() / 1024, restEnd.rss / 1024,
+              rooms == 0 ? 0.0 : static_cast<double>(restEnd.rss - bare.rss) / rooms,
+              bare.rss / 1024);
   std::printf("processor at rest: %.2f %% of one core over %.1f s\n",
-              100.0 * static_cast<double>(restEndCpu - restStartCpu) / static_cast<double>(ticks) /
-                  restSeconds,
+              100.0 * static_cast<double>(restEnd.cpu - restStart.cpu) /
+                  static_cast<double>(ticks) / restSeconds,
               restSeconds);
-  (void)playRss;
-  (void)bareCpu;
-  rooms.clear();
+  if (watch.over) {
+    for (auto& worker : workers) worker->rooms.clear();
+    return finish(2);
+  }
+  for (auto& worker : workers) worker->rooms.clear();
   server.reset();
-  std::filesystem::remove_all(folder);
-  return 0;
+
+  // The floor: the same pages and keys on a server that only passes them on.
+  kegel::bench::EchoServer echo;
+  const Clock::duration interval =
+      keys == 0 ? std::chrono::milliseconds(100)
+                : std::chrono::duration_cast<Clock::duration>(
+                      std::chrono::duration<double>(playSeconds * rooms / keys));
+  for (auto& worker : workers) worker->latencies.clear();
+  if (!OpenRooms(
+          workers, roomCount, echo.Port(), [](int r) { return "echo" + std::to_string(r); }, false,
+          watch)) {
+    return finish(1);
+  }
+  const double echoSeconds = std::min(seconds, 20);
+  {
+    std::vector<std::thread> threads;
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(echoSeconds));
+    for (auto& worker : workers) {
+      threads.emplace_back(
+          [&worker, interval, end, &watch] { EchoRounds(*worker, interval, end, watch); });
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+  const auto echoes = Gather(workers, &Worker::latencies);
+  const double floor50 = Percentile(echoes, 0.5), floor99 = Percentile(echoes, 0.99);
+  std::printf(
+      "echo floor, a key every %.0f ms a room: key to every page p50 %.2f ms, p99 %.2f ms "
+      "(%zu samples); the server is %.1fx (p50) and %.1fx (p99) the floor\n",
+      Milliseconds(interval), floor50, floor99, echoes.size(),
+      floor50 > 0 ? Percentile(latencies, 0.5) / floor50 : 0.0,
+      floor99 > 0 ? Percentile(latencies, 0.99) / floor99 : 0.0);
+  for (auto& worker : workers) worker->rooms.clear();
+  return finish(0);
 }

@@ -89,7 +89,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       NewRoom(request.keep_alive());
       return;
     }
-    auto found = server_.Files().Get(path);
+    auto found = server_.Files().Get(path, request[http::field::accept_encoding]);
     if (!found.file) {
       if (found.miss == StaticFiles::Miss::kUnreadable) {
         Answer(http::status::service_unavailable, "The file cannot be read now\n",
@@ -104,6 +104,12 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     response->set(http::field::content_type, found.file->type);
     response->set(http::field::cache_control, "no-cache");
     response->set("X-Content-Type-Options", "nosniff");
+    // The page's files go compressed to the browsers that take it; a cache
+    // between keeps each encoding apart.
+    response->set(http::field::vary, "Accept-Encoding");
+    if (!found.file->encoding.empty()) {
+      response->set(http::field::content_encoding, found.file->encoding);
+    }
     response->keep_alive(request.keep_alive());
     const auto& contents = found.file->contents;
     if (head) {

@@ -1,5 +1,7 @@
 #include "hosts/server/net/static_files.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 
@@ -84,24 +86,83 @@ std::optional<std::filesystem::path> StaticFiles::Resolve(std::string_view targe
   return real;
 }
 
-StaticFiles::Found StaticFiles::Get(std::string_view target) {
+bool StaticFiles::Accepts(std::string_view accepted, std::string_view encoding) {
+  bool any = false;
+  while (!accepted.empty()) {
+    const std::size_t comma = accepted.find(',');
+    std::string_view item = accepted.substr(0, comma);
+    accepted = comma == std::string_view::npos ? std::string_view() : accepted.substr(comma + 1);
+    const std::size_t semicolon = item.find(';');
+    std::string_view name = item.substr(0, semicolon);
+    std::string_view rest =
+        semicolon == std::string_view::npos ? std::string_view() : item.substr(semicolon + 1);
+    const auto trim = [](std::string_view text) {
+      while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+      while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+      return text;
+    };
+    name = trim(name);
+    rest = trim(rest);
+    // q=0, q=0.0, q=0.00, q=0.000: not wanted.
+    const bool refused = rest.size() >= 3 && (rest[0] == 'q' || rest[0] == 'Q') && rest[1] == '=' &&
+                         rest.substr(2).find_first_not_of("0.") == std::string_view::npos;
+    const bool named = name.size() == encoding.size() &&
+                       std::equal(name.begin(), name.end(), encoding.begin(), [](char a, char b) {
+                         return std::tolower(static_cast<unsigned char>(a)) == b;
+                       });
+    if (named) return !refused;
+    if (name == "*") any = !refused;
+  }
+  return any;
+}
+
+StaticFiles::Found StaticFiles::Get(std::string_view target, std::string_view accepted) {
   const auto path = Resolve(target);
   if (!path) return {};
   std::error_code error;
-  const auto status = std::filesystem::status(*path, error);
-  if (error || !std::filesystem::is_regular_file(status)) return {};
-  const auto size = std::filesystem::file_size(*path, error);
   const auto changed = std::filesystem::last_write_time(*path, error);
+  if (error) return {};
+  struct Encoding {
+    std::string_view name;
+    const char* suffix;
+  };
+  static constexpr Encoding kEncodings[] = {{"br", ".br"}, {"gzip", ".gz"}};
+  for (const Encoding& encoding : kEncodings) {
+    if (!Accepts(accepted, encoding.name)) continue;
+    const std::filesystem::path packed = path->string() + encoding.suffix;
+    std::error_code packedError;
+    const auto packedChanged = std::filesystem::last_write_time(packed, packedError);
+    // A copy older than its file is of an earlier build.
+    if (packedError || packedChanged < changed) continue;
+    // The copy's own path, checked as any file's is.
+    const auto real =
+        Resolve(std::string(target) + (target.back() == '/' ? "index.html" : "") + encoding.suffix);
+    if (!real) continue;
+    Found found = Read(*real);
+    if (!found.file) continue;
+    found.file->type = TypeOf(*path);
+    found.file->encoding = encoding.name;
+    return found;
+  }
+  return Read(*path);
+}
+
+StaticFiles::Found StaticFiles::Read(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (error || !std::filesystem::is_regular_file(status)) return {};
+  const auto size = std::filesystem::file_size(path, error);
+  const auto changed = std::filesystem::last_write_time(path, error);
   if (error || size > kLargestFile) return {std::nullopt, Miss::kUnreadable};
   {
     std::lock_guard lock(mutex_);
-    const auto cached = cache_.find(*path);
+    const auto cached = cache_.find(path);
     if (cached != cache_.end() && cached->second.changed == changed &&
         cached->second.size == size) {
-      return {File{cached->second.contents, TypeOf(*path)}, Miss::kNotFound};
+      return {File{cached->second.contents, TypeOf(path), {}}, Miss::kNotFound};
     }
   }
-  std::ifstream in(*path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary);
   if (!in) return {std::nullopt, Miss::kUnreadable};
   auto contents = std::make_shared<std::string>();
   contents->reserve(size);
@@ -114,12 +175,12 @@ StaticFiles::Found StaticFiles::Get(std::string_view target) {
   // A file that changed while it was read (a rebuild writing it) may be
   // half old and half new: this request gets an error, the next one reads
   // it again.
-  const auto after = std::filesystem::last_write_time(*path, error);
+  const auto after = std::filesystem::last_write_time(path, error);
   if (error || after != changed || contents->size() != size)
     return {std::nullopt, Miss::kUnreadable};
   std::lock_guard lock(mutex_);
-  cache_[*path] = Cached{changed, size, contents};
-  return {File{std::move(contents), TypeOf(*path)}, Miss::kNotFound};
+  cache_[path] = Cached{changed, size, contents};
+  return {File{std::move(contents), TypeOf(path), {}}, Miss::kNotFound};
 }
 
 }  // namespace kegel

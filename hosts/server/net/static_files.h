@@ -25,15 +25,24 @@ class StaticFiles {
   struct File {
     std::shared_ptr<const std::string> contents;
     std::string_view type;
+    // "gzip" or "br" when `contents` is the file so compressed, else empty.
+    std::string_view encoding;
   };
   enum class Miss { kNotFound, kUnreadable };
 
   // The file a request's path (without its query) names; "/" is index.html.
+  // With the request's Accept-Encoding `accepted`, the file's compressed
+  // copy made beside it (NAME.br, NAME.gz) when the request takes that
+  // encoding and the copy is no older than the file.
   struct Found {
     std::optional<File> file;
     Miss miss = Miss::kNotFound;
   };
-  Found Get(std::string_view target);
+  Found Get(std::string_view target, std::string_view accepted = {});
+
+  // Whether an Accept-Encoding header takes `encoding` (named, or by "*",
+  // and not with q=0).
+  static bool Accepts(std::string_view accepted, std::string_view encoding);
 
   // The media type for a file name.
   static std::string_view TypeOf(const std::filesystem::path& name);
@@ -45,6 +54,7 @@ class StaticFiles {
     std::shared_ptr<const std::string> contents;
   };
   std::optional<std::filesystem::path> Resolve(std::string_view target) const;
+  Found Read(const std::filesystem::path& path);
 
   std::filesystem::path root_;
   std::mutex mutex_;

@@ -6,12 +6,13 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 #include <charconv>
-#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "hosts/server/net/client_message.h"
 #include "hosts/server/net/keep_alive.h"
+#include "hosts/server/net/page_outbox.h"
 #include "hosts/server/net/query.h"
 #include "hosts/server/room/tokens.h"
 #include "hosts/server/server.h"
@@ -24,9 +25,6 @@ namespace http = beast::http;
 namespace websocket = beast::websocket;
 using tcp = boost::asio::ip::tcp;
 
-// A page that lets this much pile up unread is dropped; it comes back and
-// gets the present screen at once.
-constexpr std::size_t kMostQueuedBytes = 8 << 20;
 constexpr std::size_t kLongestCode = 24;
 constexpr std::size_t kLongestToken = 40;
 
@@ -92,10 +90,36 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
         request, [self = shared_from_this()](beast::error_code error) { self->Accepted(error); });
   }
 
+  // The room's messages go straight into the outbox, and the connection's
+  // strand is woken once for all that come before it runs: nothing of the
+  // room's waits in the strand's own queue, however slow the page.
   void Send(std::shared_ptr<const std::string> message, bool binary) override {
-    boost::asio::post(ws_.get_executor(), [self = shared_from_this(), message, binary] {
-      self->Queue(message, binary);
-    });
+    {
+      std::lock_guard lock(outboxMutex_);
+      if (shut_) return;
+      if (binary) {
+        outbox_.AddSound(std::move(message));
+      } else if (!outbox_.AddText(std::move(message))) {
+        // A page that lets this much wait unread is dropped; it comes back
+        // and gets the present screen at once.
+        outbox_ = PageOutbox();
+        shut_ = tooSlow_ = true;
+      }
+      if (wakePending_) return;
+      wakePending_ = true;
+    }
+    Wake();
+  }
+
+  void Show(const RoomScreen& screen) override {
+    {
+      std::lock_guard lock(outboxMutex_);
+      if (shut_) return;
+      outbox_.AddScreen(screen);
+      if (wakePending_) return;
+      wakePending_ = true;
+    }
+    Wake();
   }
 
   void Drop(const std::string& why) override {
@@ -150,7 +174,7 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
   }
 
   void NoSuchRoom() {
-    Queue(std::make_shared<const std::string>("1 error room"), false);
+    Queue(std::make_shared<const std::string>("1 error room"));
     Drop("no such room");
   }
 
@@ -193,7 +217,7 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
   }
 
   void Fail(const std::string& why) {
-    Queue(std::make_shared<const std::string>("1 error " + why), false);
+    Queue(std::make_shared<const std::string>("1 error " + why));
     dropping_ = true;
     why_ = why;
     if (!writing_) Close();
@@ -206,50 +230,92 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
     room->Leave(this);
   }
 
-  void Queue(std::shared_ptr<const std::string> message, bool binary) {
+  void Wake() {
+    boost::asio::post(ws_.get_executor(), [self = shared_from_this()] {
+      bool tooSlow = false;
+      {
+        std::lock_guard lock(self->outboxMutex_);
+        self->wakePending_ = false;
+        tooSlow = self->tooSlow_;
+      }
+      if (tooSlow && !self->dropping_) {
+        self->dropping_ = true;
+        self->why_ = "too slow";
+      }
+      if (!self->writing_) self->Write();
+    });
+  }
+
+  // The connection's own last word, before it closes.
+  void Queue(std::shared_ptr<const std::string> message) {
     if (closing_) return;
-    queuedBytes_ += message->size();
-    out_.emplace_back(std::move(message), binary);
-    if (queuedBytes_ > kMostQueuedBytes) {
-      out_.clear();
-      queuedBytes_ = 0;
-      dropping_ = true;
-      why_ = "too slow";
+    {
+      std::lock_guard lock(outboxMutex_);
+      outbox_.AddText(std::move(message));
     }
     if (!writing_) Write();
   }
 
+  void Empty() {
+    std::lock_guard lock(outboxMutex_);
+    outbox_ = PageOutbox();
+    shut_ = true;
+  }
+
+  // One write at a time; what comes meanwhile waits in the outbox, where the
+  // screens that come one after another become one change.
   void Write() {
-    if (out_.empty()) {
+    {
+      std::lock_guard lock(outboxMutex_);
+      sending_ = outbox_.Next();
+    }
+    if (!sending_) {
       writing_ = false;
       if (dropping_) Close();
       return;
     }
     writing_ = true;
-    ws_.binary(out_.front().second);
-    ws_.async_write(boost::asio::buffer(*out_.front().first),
+    writeStart_ = std::chrono::steady_clock::now();
+    if (!watching_) WatchWrite(server_.Settings().timeout);
+    ws_.binary(sending_->binary);
+    ws_.async_write(boost::asio::buffer(*sending_->bytes),
                     [self = shared_from_this()](beast::error_code error, std::size_t) {
                       self->Written(error);
                     });
   }
 
   void Written(beast::error_code error) {
-    if (!out_.empty()) {
-      queuedBytes_ -= std::min(queuedBytes_, out_.front().first->size());
-      out_.pop_front();
-    }
+    sending_.reset();
     if (error) {
       writing_ = false;
-      out_.clear();
+      Empty();
+      writeWatch_.cancel();
       return;
     }
     Write();
   }
 
+  // A page that stays behind, a write of its taking the timeout, is gone:
+  // its connection ends and its seat is held.  The watch runs only while
+  // something is being written, and wakes at most once a timeout.
+  void WatchWrite(std::chrono::steady_clock::duration after) {
+    watching_ = true;
+    writeWatch_.expires_after(after);
+    writeWatch_.async_wait([self = shared_from_this()](beast::error_code error) {
+      self->watching_ = false;
+      if (error || !self->writing_ || self->closing_) return;
+      const auto behind = std::chrono::steady_clock::now() - self->writeStart_;
+      const auto timeout = self->server_.Settings().timeout;
+      if (behind < timeout) return self->WatchWrite(timeout - behind);
+      beast::get_lowest_layer(self->ws_).close();
+    });
+  }
+
   void Close() {
     if (closing_) return;
     closing_ = true;
-    out_.clear();
+    Empty();
+    writeWatch_.cancel();
     if (!ws_.is_open()) return;
     websocket::close_reason reason(why_ == "a message that is not one" ||
                                            why_ == "too many messages"
@@ -269,8 +335,16 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
   bool watch_ = false;
   std::uint64_t since_ = 0;
   std::shared_ptr<Room> room_;
-  std::deque<std::pair<std::shared_ptr<const std::string>, bool>> out_;
-  std::size_t queuedBytes_ = 0;
+  // Taken by the room's threads and the connection's strand.
+  std::mutex outboxMutex_;
+  PageOutbox outbox_;
+  bool wakePending_ = false;
+  bool shut_ = false;  // the outbox takes nothing more of the room's
+  bool tooSlow_ = false;
+  std::optional<PageOutbox::Message> sending_;
+  boost::asio::steady_timer writeWatch_{ws_.get_executor()};
+  std::chrono::steady_clock::time_point writeStart_;
+  bool watching_ = false;
   bool writing_ = false;
   bool dropping_ = false;
   bool closing_ = false;

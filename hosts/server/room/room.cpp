@@ -220,14 +220,12 @@ void Room::Tell(RoomClient& client, const std::string& line) {
 }
 
 void Room::Screen(VideoFrame frame) {
-  std::string message = EncodeScreen(frame, shown_ ? &*shown_ : nullptr);
-  OutgoingScreen screen(std::move(message));
+  // Only this thread changes shown_, so it reads it without the lock.
+  auto now = std::make_shared<const VideoFrame>(std::move(frame));
+  auto change = std::make_shared<OutgoingScreen>(EncodeScreen(*now, shown_.frame.get()));
   std::lock_guard lock(mutex_);
-  // Moved in, so that no pixels of an earlier graphics screen stay behind.
-  shown_ = std::move(frame);
-  for (Connection& connection : connections_) {
-    connection.client->Send(screen.For(connection.kept), true);
-  }
+  shown_ = {std::move(now), shown_.number + 1, std::move(change)};
+  for (Connection& connection : connections_) connection.client->Show(shown_);
 }
 
 void Room::Sound(const SoundMessage& sound) {
@@ -276,7 +274,8 @@ void Room::CaughtUp() {
   }
   std::lock_guard lock(mutex_);
   live_ = true;
-  shown_.reset();
+  // The first screen after the catching up is sent whole.
+  shown_.frame.reset();
   Broadcast(Shared("1 " + QuestionLine()), false);
 }
 
@@ -448,10 +447,10 @@ bool Room::Join(const std::shared_ptr<RoomClient>& client, const std::string& to
     } else {
       seats_[static_cast<std::size_t>(seat)].client = client.get();
     }
-    connections_.push_back({client, seat, {}});
+    connections_.push_back({client, seat});
     idle_.reset();
     Tell(*client, "welcome " + code_ + " " + std::to_string(seat) + " " + newToken);
-    if (live_ && shown_) client->Send(Shared(EncodeScreen(*shown_, nullptr)), true);
+    if (live_ && shown_.frame) client->Show(shown_);
     for (const auto& [number, text] : events_) {
       if (number > sinceEvent) Tell(*client, "event " + std::to_string(number) + " " + text);
     }

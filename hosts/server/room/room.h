@@ -34,12 +34,25 @@ struct RoomGame {
 };
 using RoomGameMaker = std::function<RoomGame()>;
 
-// One connection to a room, as the room sees it.  Both calls come from any
+// The room's screen as it hands it to its connections: the frame, numbered
+// from 1 in the room's order, and the message that brings the screen before
+// it (number - 1) to it, which is the whole screen when there was none.
+struct RoomScreen {
+  std::shared_ptr<const VideoFrame> frame;
+  std::uint64_t number = 0;
+  std::shared_ptr<OutgoingScreen> change;
+};
+
+// One connection to a room, as the room sees it.  The calls come from any
 // thread and never block.
 class RoomClient {
  public:
   virtual ~RoomClient() = default;
+  // A text message, or (binary) the sound pieces the room has played.
   virtual void Send(std::shared_ptr<const std::string> message, bool binary) = 0;
+  // The room's screen is now `screen`; the connection sends the page what
+  // changed since what it last sent it.
+  virtual void Show(const RoomScreen& screen) = 0;
   // Ends the connection once what is queued has gone, saying why.
   virtual void Drop(const std::string& why) = 0;
 };
@@ -102,8 +115,7 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   };
   struct Connection {
     std::shared_ptr<RoomClient> client;
-    int seat = 0;      // 0: a spectator
-    ScreenSlots kept;  // the screen changes its page keeps
+    int seat = 0;  // 0: a spectator
   };
 
   Room(Surroundings surroundings, std::string code, std::filesystem::path folder);
@@ -150,7 +162,7 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   mutable std::mutex mutex_;
   std::array<Seat, 5> seats_;  // 1 to 4
   std::vector<Connection> connections_;
-  std::optional<VideoFrame> shown_;  // the last screen sent
+  RoomScreen shown_;  // the latest screen; no frame before the first
   Question question_;
   std::uint64_t questionCount_ = 0;  // questions asked so far
   bool answered_ = false;            // a key for question_ waits to be taken

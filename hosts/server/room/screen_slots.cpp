@@ -44,6 +44,7 @@ OutgoingScreen::OutgoingScreen(std::string message)
 std::shared_ptr<const std::string> OutgoingScreen::For(ScreenSlots& page) {
   if (!keepable_) return plain_;
   const ScreenSlots::Place place = page.Take(digest_);
+  const std::lock_guard lock(mutex_);
   auto& made = place.held ? repeat_[place.slot] : keep_[place.slot];
   if (!made) {
     made = std::make_shared<const std::string>(place.held ? RepeatMessage(place.slot, tag_)

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "hostkit/wire/kept_changes.h"
@@ -36,13 +37,16 @@ class ScreenSlots {
 
 // One screen message of the room on its way to the room's pages: the same
 // message for every page, or for a change the keep or repeat message that
-// fits what each page keeps, each made once.
+// fits what each page keeps, each made once.  For is called by each page's
+// connection, on its own thread, when the message is put in line for it.
 class OutgoingScreen {
  public:
   explicit OutgoingScreen(std::string message);
   std::shared_ptr<const std::string> For(ScreenSlots& page);
+  const std::string& Plain() const { return *plain_; }
 
  private:
+  std::mutex mutex_;  // guards keep_ and repeat_
   std::shared_ptr<const std::string> plain_;
   bool keepable_ = false;
   ScreenSlots::Digest digest_{};
