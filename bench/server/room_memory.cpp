@@ -1,15 +1,16 @@
 // What rooms cost in memory and threads, run by hand (it is no test):
 //
-//   build/release/bench/room_memory [ROOMS] [SPEED]
+//   build/release/bench/room_memory [ROOMS] [SPEED] [AT]
 //
 // makes ROOMS rooms (default 200) in this process through the rooms' own
 // interface, each with 4 players and 4 spectators as in-process connections
-// that keep nothing of what they are sent, plays every room to its board (the
-// first throw, a graphics screen) at SPEED times real time (default 20), and
+// that keep nothing of what they are sent, plays every room up to the first
+// question of the kind AT (default throw: the board, a text screen; opening:
+// the opening's graphics screen) at SPEED times real time (default 20), and
 // reports the process's resident and virtual memory and its threads before
 // and after, for each room.  The connections' sockets and output queues are
 // not in it: the measure is what a room itself holds.  The allocator is set up
-// as kegelrace --serve sets it up.
+// as kegelrace --serve sets it up (app/serve.cpp).
 #include <malloc.h>
 #include <unistd.h>
 
@@ -89,21 +90,21 @@ struct TestRoom {
   std::shared_ptr<kegel::Room> room;
   std::vector<std::shared_ptr<Page>> pages;  // the seats, then the spectators
   std::uint64_t seen = 0;
-  bool atBoard = false;
+  bool there = false;
 };
 
 // Answers each room's new question as its people would; true once every room
-// has asked its first throw.
-bool AnswerAll(std::vector<TestRoom>& rooms) {
+// has asked its first question of the kind `at`.
+bool AnswerAll(std::vector<TestRoom>& rooms, const std::string& at) {
   bool all = true;
   for (TestRoom& test : rooms) {
-    if (test.atBoard) continue;
+    if (test.there) continue;
     all = false;
     std::string line;
     if (!test.pages.back()->NewQuestion(test.seen, line)) continue;
     const AskedLine asked = ParseAsked(line);
-    if (asked.kind == "throw") {
-      test.atBoard = true;
+    if (asked.kind == at) {
+      test.there = true;
       continue;
     }
     const int seat = asked.seat == 0 ? 1 : asked.seat;
@@ -121,7 +122,9 @@ bool AnswerAll(std::vector<TestRoom>& rooms) {
 int main(int argc, char** argv) {
   const int roomCount = argc > 1 ? std::atoi(argv[1]) : 200;
   const int speed = argc > 2 ? std::atoi(argv[2]) : 20;
+  const std::string at = argc > 3 ? argv[3] : "throw";
   mallopt(M_ARENA_MAX, 2);
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   const auto folder = kegel::testing::MakeTemporaryDirectory();
   boost::asio::io_context io;
   kegel::ServerSettings settings;
@@ -147,19 +150,19 @@ int main(int argc, char** argv) {
     rooms.push_back(std::move(test));
   }
   const auto end = Clock::now() + kLimit;
-  while (!AnswerAll(rooms)) {
+  while (!AnswerAll(rooms, at)) {
     if (Clock::now() > end) {
-      std::cerr << "room_memory: not every room came to its board\n";
+      std::cerr << "room_memory: not every room came to its first " << at << " question\n";
       return 1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  // The rooms settle at their first throw.
+  // The rooms settle at their question.
   std::this_thread::sleep_for(std::chrono::seconds(2));
   const Measured full = Measure();
   const double count = static_cast<double>(roomCount);
-  std::printf("rooms %d, pages %d, at the board\n", roomCount,
-              roomCount * (kPlayers + kSpectators));
+  std::printf("rooms %d, pages %d, at the first %s question\n", roomCount,
+              roomCount * (kPlayers + kSpectators), at.c_str());
   std::printf("resident per room: %.0f KiB (process %ld KiB bare, %ld KiB with the rooms)\n",
               static_cast<double>(full.residentKiB - bare.residentKiB) / count, bare.residentKiB,
               full.residentKiB);
