@@ -1,6 +1,11 @@
 // The game server's parts that need no network: the screen and sound
 // messages, the pages' messages, who is heard at a question, the settings.
+#include "hosts/server/server.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
 
 #include "hostkit/wire/screen_wire.h"
 #include "hosts/server/net/client_message.h"
@@ -195,9 +200,16 @@ TEST(ServerSettings, EachSettingTakesOnlyItsValues) {
   EXPECT_TRUE(ApplyServerSetting(settings, "origin=https://kegel.example"));
   EXPECT_EQ(settings.origins.back(), "https://kegel.example");
   EXPECT_TRUE(ApplyServerSetting(settings, "code-prefix=a"));
-  for (const char* bad :
-       {"hold", "hold=", "hold=-1", "hold=1e3", "rooms=0", "colour=red", "origin=kegel.example",
-        "origin=https://a/b", "code-prefix=A!", "speed=0", "message-bytes=1"}) {
+  EXPECT_TRUE(ApplyServerSetting(settings, "threads=3"));
+  EXPECT_EQ(ServingThreads(settings.threads), 3U);
+  // Left to the processors: one each, within a bound that fits a small and a
+  // large machine alike.
+  EXPECT_GE(ServingThreads(0), 1U);
+  EXPECT_LE(ServingThreads(0), std::max(1U, std::thread::hardware_concurrency()));
+  EXPECT_LE(ServingThreads(0), 8U);
+  for (const char* bad : {"hold", "hold=", "hold=-1", "hold=1e3", "rooms=0", "colour=red",
+                          "origin=kegel.example", "origin=https://a/b", "code-prefix=A!", "speed=0",
+                          "message-bytes=1", "threads=257", "threads=two"}) {
     EXPECT_FALSE(ApplyServerSetting(settings, bad)) << bad;
   }
 }
