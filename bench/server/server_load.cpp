@@ -253,8 +253,8 @@ int main(int argc, char** argv) {
   std::ofstream(folder / "page/index.html") << "<!doctype html>\n";
   auto server = std::make_unique<kegel::testing::ServerProcess>(
       folder / "rooms", folder / "page",
-      std::vector<std::string>{"rooms=1000", "connections=20000", "new-room-rate=100000",
-                               "clock=45296"});
+      std::vector<std::string>{"rooms=" + std::to_string(std::max(roomCount, 1000)),
+                               "connections=20000", "new-room-rate=100000", "clock=45296"});
   const int pid = server->Pid();
   const auto [bareRss, bareCpu] = Usage(pid);
 
