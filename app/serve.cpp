@@ -103,6 +103,11 @@ int Serve(const Options& options, const std::vector<std::filesystem::path>& ship
   // Each room's program has a thread; a few arenas of the allocator serve
   // them all, instead of one each, which would keep a room's freed memory.
   mallopt(M_ARENA_MAX, 2);
+  // A screen of pixels and its copies (about 300 KiB each, made and freed as
+  // a room draws) come straight from the system and go back to it when freed.
+  // Without a fixed threshold the allocator raises it past their size after
+  // the first is freed, and then keeps every room's freed copies for good.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   // A standard error that has gone away (a closed pipe) must not end the
   // server and its rooms.
   std::signal(SIGPIPE, SIG_IGN);

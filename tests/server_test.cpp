@@ -1,7 +1,12 @@
 // The game server's parts that need no network: the screen and sound
 // messages, the pages' messages, who is heard at a question, the settings,
 // the client's address and the Host values served.
+#include "hosts/server/server.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
 
 #include "hostkit/wire/kept_changes.h"
 #include "hostkit/wire/screen_wire.h"
@@ -388,6 +393,13 @@ TEST(ServerSettings, EachSettingTakesOnlyItsValues) {
             (std::vector<std::string>{"kegel.example", "kegel.example:8443", "[::1]:8080"}));
   EXPECT_TRUE(ApplyServerSetting(settings, "trusted-proxies=127.0.0.1,::1,::ffff:10.0.0.1"));
   EXPECT_EQ(settings.trustedProxies, (std::vector<std::string>{"127.0.0.1", "::1", "10.0.0.1"}));
+  EXPECT_TRUE(ApplyServerSetting(settings, "threads=3"));
+  EXPECT_EQ(ServingThreads(settings.threads), 3U);
+  // Left to the processors: one each, within a bound that fits a small and a
+  // large machine alike.
+  EXPECT_GE(ServingThreads(0), 1U);
+  EXPECT_LE(ServingThreads(0), std::max(1U, std::thread::hardware_concurrency()));
+  EXPECT_LE(ServingThreads(0), 8U);
   for (const char* bad : {"hold",
                           "hold=",
                           "hold=-1",
@@ -411,7 +423,9 @@ TEST(ServerSettings, EachSettingTakesOnlyItsValues) {
                           "hosts=[kegel]:80",
                           "trusted-proxies=",
                           "trusted-proxies=proxy.example",
-                          "trusted-proxies=127.0.0.1,"}) {
+                          "trusted-proxies=127.0.0.1,",
+                          "threads=257",
+                          "threads=two"}) {
     EXPECT_FALSE(ApplyServerSetting(settings, bad)) << bad;
   }
 }

@@ -22,8 +22,10 @@ namespace {
 constexpr std::size_t kCodeLetters = 12;
 // A failed accept (no file left for a socket) is tried again after this.
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
-// The threads that serve the connections, at most.
-constexpr unsigned kMostThreads = 4;
+// The threads that serve the connections when the setting leaves it to the
+// processors: one for each, but no more than this, as each room's program has
+// a thread of its own besides.
+constexpr unsigned kMostThreads = 8;
 
 // Every file the process may have: each connection needs one.
 void RaiseFileLimit() {
@@ -35,6 +37,11 @@ void RaiseFileLimit() {
 }
 
 }  // namespace
+
+unsigned ServingThreads(std::size_t setting) {
+  if (setting != 0) return static_cast<unsigned>(setting);
+  return std::clamp(std::thread::hardware_concurrency(), 1U, kMostThreads);
+}
 
 Server::Server(ServerConfig config)
     : config_(std::move(config)),
@@ -126,7 +133,7 @@ void Server::Run(bool signals) {
   }
   // Sending each screen and sound to every page of every room is most of the
   // server's work: several threads share it, each connection on its strand.
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1U, kMostThreads);
+  const unsigned threads = ServingThreads(config_.settings.threads);
   std::vector<std::thread> helpers;
   for (unsigned helper = 1; helper < threads; ++helper) helpers.emplace_back([this] { io_.run(); });
   io_.run();

@@ -30,6 +30,9 @@ struct ServerConfig {
   RoomGameMaker makeGame;
 };
 
+// The threads that serve the connections for the `threads` setting.
+unsigned ServingThreads(std::size_t setting);
+
 // The game server: the page's files over HTTP and the rooms over WebSocket,
 // on a few threads of Boost.Asio (each room's program has a thread of its
 // own).  Each connection keeps to a strand of its own, so that its handlers

@@ -65,6 +65,7 @@ Result<void> ApplyServerSetting(ServerSettings& settings, std::string_view assig
       {"message-bytes", 16, 65536, &settings.messageBytes, nullptr},
       {"message-rate", 1, 10000, &settings.messageRate, nullptr},
       {"new-room-rate", 1, 100000, &settings.newRoomRate, nullptr},
+      {"threads", 0, 256, &settings.threads, nullptr},
   };
   for (const Number& number : numbers) {
     if (name != number.name) continue;
@@ -118,8 +119,8 @@ Result<void> ApplyServerSetting(ServerSettings& settings, std::string_view assig
   }
   return Error{
       "--set knows hold, idle, unjoined, timeout, rooms, connections, connections-per-address, "
-      "spectators, message-bytes, message-rate, new-room-rate, code-prefix, origin, hosts, "
-      "trusted-proxies, speed and clock, not '" +
+      "spectators, message-bytes, message-rate, new-room-rate, threads, code-prefix, origin, "
+      "hosts, trusted-proxies, speed and clock, not '" +
       std::string(name) + "'"};
 }
 

@@ -26,6 +26,7 @@ struct ServerSettings {
   std::size_t messageBytes = 256;    // message-bytes: the largest message a page may send
   std::size_t messageRate = 40;      // message-rate: messages a second from one page
   std::size_t newRoomRate = 5;       // new-room-rate: rooms made or missed a minute by one address
+  std::size_t threads = 0;           // threads: for connections (0: one a processor, up to 8)
   std::string codePrefix;            // code-prefix: what this server's room codes start with
   std::vector<std::string> origins;  // origin: an origin allowed besides the server's own
   // hosts: the Host values requests may name, in small letters (a rebound

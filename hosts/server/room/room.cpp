@@ -16,6 +16,10 @@ namespace {
 constexpr std::size_t kTokenLetters = 26;  // about 128 bits
 // The events a room keeps for the pages that come back after a drop.
 constexpr std::size_t kKeptEvents = 4096;
+// The stack of a room's program: it goes about 16 KiB deep, and this leaves
+// ample room for what a sanitizer adds.  Only the part a thread has used
+// takes memory; the rest is address space.
+constexpr std::size_t kProgramStack = 512 * 1024;
 constexpr const char* kRecordingName = "recording";
 constexpr const char* kRestoringName = "recording.new";
 constexpr const char* kSeatsName = "seats";
@@ -162,7 +166,7 @@ void Room::Start(double clockSeconds, std::optional<Recording> restored) {
     });
     host_->SetKeySource(gate_.get());
   }
-  thread_ = std::thread([this] { RunProgram(); });
+  thread_.Start(kProgramStack, [this] { RunProgram(); });
 }
 
 void Room::RunProgram() {
@@ -197,7 +201,7 @@ void Room::Close(bool remove) {
     connections_.clear();
   }
   if (host_) host_->Close();
-  if (thread_.joinable()) thread_.join();
+  thread_.Join();
   if (remove) {
     std::error_code error;
     std::filesystem::remove_all(folder_, error);

@@ -11,7 +11,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "hostkit/input/key_source.h"
@@ -20,6 +19,7 @@
 #include "hosts/server/room/room_host.h"
 #include "hosts/server/room/screen_slots.h"
 #include "hosts/server/room/seat_rules.h"
+#include "hosts/server/room/sized_thread.h"
 #include "hosts/server/server_settings.h"
 #include "pc/machine.h"
 #include "pc/program.h"
@@ -157,7 +157,7 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   std::unique_ptr<Machine> machine_;
   RoomGame game_;
   std::unique_ptr<KeySource> gate_;
-  std::thread thread_;
+  SizedThread thread_;
 
   mutable std::mutex mutex_;
   std::array<Seat, 5> seats_;  // 1 to 4
