@@ -83,15 +83,25 @@ Room::~Room() {
 std::shared_ptr<Room> Room::Create(Surroundings surroundings, std::string code,
                                    std::filesystem::path folder, double clockSeconds) {
   std::shared_ptr<Room> room(new Room(std::move(surroundings), std::move(code), std::move(folder)));
+  // A room that cannot be made leaves no folder that could not be restored.
+  const auto fail = [&room](const std::string& why) {
+    std::cerr << "kegelrace: room " << room->code_ << " cannot be made: " << why << "\n";
+    std::error_code ignored;
+    std::filesystem::remove_all(room->folder_, ignored);
+    return nullptr;
+  };
   std::error_code error;
   std::filesystem::create_directories(room->folder_, error);
-  if (!SeedGameDirectory(room->surroundings_.shippedFiles, room->folder_ / "game")) return nullptr;
-  auto recorder =
-      KeyRecorder::Create(room->folder_ / kRecordingName, {"--adapter", "vga"}, clockSeconds);
-  if (!recorder) {
-    std::cerr << "kegelrace: " << recorder.Why() << "\n";
-    return nullptr;
+  if (error) return fail(room->folder_.string() + ": " + error.message());
+  if (auto seeded = SeedGameDirectory(room->surroundings_.shippedFiles, room->folder_ / "game");
+      !seeded) {
+    return fail(seeded.Why());
   }
+  // The recording is in place at once: a room killed before its first key
+  // comes back too.
+  auto recorder = KeyRecorder::Create(room->folder_ / kRecordingName, {"--adapter", "vga"},
+                                      clockSeconds, KeyRecorder::Placing::kAtOnce);
+  if (!recorder) return fail(recorder.Why());
   room->recorder_ = std::move(*recorder);
   {
     std::lock_guard lock(room->mutex_);
@@ -104,18 +114,28 @@ std::shared_ptr<Room> Room::Create(Surroundings surroundings, std::string code,
 
 Result<std::shared_ptr<Room>> Room::Restore(Surroundings surroundings, std::string code,
                                             std::filesystem::path folder) {
-  auto recording = ReadRecording(folder / kRecordingName);
+  // What a killed server was writing goes.
+  for (const char* name : {kRecordingName, kRestoringName, kSeatsName}) {
+    RemoveStaleTemporaryFilesOf(folder / name);
+  }
+  // Its own recording, which a kill or a full disk may have cut short: the
+  // room comes back at its last whole key.
+  auto recording = ReadRecording(folder / kRecordingName, RecordingSource::kOwn);
   if (!recording) return Error{recording.Why()};
   std::shared_ptr<Room> room(new Room(std::move(surroundings), std::move(code), folder));
   if (auto seeded = SeedGameDirectory(room->surroundings_.shippedFiles, folder / "game"); !seeded) {
     return Error{seeded.Why()};
   }
+  // A room killed as it was made, before it saved its seats, has nobody in
+  // them.
+  std::error_code missing;
+  const bool seated = std::filesystem::exists(folder / kSeatsName, missing) || missing;
   std::ifstream seats(folder / kSeatsName);
   std::string line;
-  if (!std::getline(seats, line) || line != kSeatsHead) {
+  if (seated && (!std::getline(seats, line) || line != kSeatsHead)) {
     return Error{(folder / kSeatsName).string() + ": not a room's seats"};
   }
-  while (std::getline(seats, line)) {
+  while (seated && std::getline(seats, line)) {
     std::istringstream words(line);
     std::string word, digest, holder;
     int seat = 0;
@@ -128,11 +148,15 @@ Result<std::shared_ptr<Room>> Room::Restore(Surroundings surroundings, std::stri
   }
   // The recording is written anew as the program catches up with it, beside
   // the old one, which it replaces once it holds all of it.
-  auto recorder =
-      KeyRecorder::Create(folder / kRestoringName, recording->options, recording->clockSeconds);
+  auto recorder = KeyRecorder::Create(folder / kRestoringName, recording->options,
+                                      recording->clockSeconds, KeyRecorder::Placing::kAtOnce);
   if (!recorder) return Error{recorder.Why()};
   room->recorder_ = std::move(*recorder);
   const double clockSeconds = recording->clockSeconds;
+  if (!recording->cutShort.empty()) {
+    std::cerr << "kegelrace: room " << room->code_ << ": " << recording->cutShort
+              << "; the room goes on from there\n";
+  }
   {
     std::lock_guard lock(room->mutex_);
     for (int seat = 1; seat <= 4; ++seat) {
@@ -263,7 +287,6 @@ void Room::CaughtUp() {
   std::lock_guard lock(mutex_);
   live_ = true;
   shown_.reset();
-  Broadcast(Shared("1 " + QuestionLine()), false);
 }
 
 // --- seats and connections --------------------------------------------------
