@@ -210,5 +210,191 @@ TEST(RoomRestoreThreads, AStoppedRoomComesBackLiveAtItsLastKeyWhereverItWaited) 
   }
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(RoomRestoreThreads, AFolderThatHoldsNoRoomIsSetAsideOnceAndWhatKilledSavesLeftGoes) {
+  const fs::path folder = MakeTemporaryDirectory();
+  const fs::path rooms = folder / "rooms";
+  std::string code;
+  {
+    TestServer server(kFast, folder);
+    code = server.NewRoom();
+  }
+  // What a save killed as it wrote leaves in a room's folder, and folders
+  // with no room in them: one without a recording, one with another file.
+  std::ofstream(rooms / code / ".recording.a1b2c3") << "kegelrace recording 2\n";
+  std::ofstream(rooms / code / ".seats.Z9y8X7") << "kegelrace room 1\n";
+  fs::create_directories(rooms / "empty2");
+  fs::create_directories(rooms / "garbage3");
+  std::ofstream(rooms / "garbage3" / "recording") << "GIF89a\n";
+  ::testing::internal::CaptureStderr();
+  {
+    TestServer server(kFast, folder);
+    EXPECT_TRUE(server.Get().FindRoom(code, "test"));
+  }
+  const std::vector<std::string> said = Lines(::testing::internal::GetCapturedStderr());
+  ASSERT_EQ(said.size(), 2u) << ::testing::PrintToString(said);
+  for (const char* name : {"empty2", "garbage3"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(fs::exists(rooms / name));
+    EXPECT_TRUE(fs::is_directory(rooms / (std::string(name) + ".unrestorable")));
+    EXPECT_EQ(std::count_if(said.begin(), said.end(),
+                            [&](const std::string& line) {
+                              return line.starts_with("kegelrace: room " + std::string(name) +
+                                                      " cannot be restored");
+                            }),
+              1);
+  }
+  EXPECT_FALSE(fs::exists(rooms / code / ".recording.a1b2c3"));
+  EXPECT_FALSE(fs::exists(rooms / code / ".seats.Z9y8X7"));
+  // The next start says nothing of them.
+  ::testing::internal::CaptureStderr();
+  {
+    TestServer server(kFast, folder);
+    EXPECT_TRUE(server.Get().FindRoom(code, "test"));
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  fs::remove_all(folder);
+}
+
+TEST(RoomRestoreThreads, ARecordingCutInTheMiddleOfALineComesBackAtItsLastWholeKey) {
+  const fs::path folder = MakeTemporaryDirectory();
+  std::string code;
+  std::string tokens[2];
+  std::string question;
+  std::uint64_t screen = 0;
+  std::size_t keys = 0;
+  {
+    TestServer server(kFast, folder);
+    code = server.NewRoom();
+    boost::asio::io_context io;
+    RoomClient pages[2]{RoomClient(io), RoomClient(io)};
+    for (RoomClient& page : pages) {
+      ASSERT_TRUE(page.Enter("127.0.0.1", server.Port(), "room=" + code)) << page.problem;
+    }
+    RoomTable table(io, {&pages[0], &pages[1], nullptr, nullptr}, 2);
+    ASSERT_TRUE(PlayUntilAsked(table, pages[0], "throw", 2, 2));
+    RunUntil(
+        io, [] { return false; }, milliseconds(200));
+    question = pages[0].question;
+    screen = ScreenDigest(pages[0].frame);
+    for (int i = 0; i < 2; ++i) tokens[i] = pages[i].token;
+  }
+  const fs::path recording = folder / "rooms" / code / "recording";
+  keys = RecordedKeys(recording);
+  ASSERT_GT(keys, 5u);
+  // The disk filled up in the middle of the next key's line.
+  std::ofstream(recording, std::ios::app) << "key 99999999 spa";
+  ::testing::internal::CaptureStderr();
+  TestServer server(kFast, folder);
+  const std::vector<std::string> said = Lines(::testing::internal::GetCapturedStderr());
+  ASSERT_EQ(said.size(), 1u) << ::testing::PrintToString(said);
+  EXPECT_TRUE(said[0].starts_with("kegelrace: room " + code + ": " + recording.string() +
+                                  ": line " + std::to_string(keys + 4) +
+                                  ": the line ends before its line feed"))
+      << said[0];
+  EXPECT_NE(said[0].find("key " + std::to_string(keys)), std::string::npos) << said[0];
+  boost::asio::io_context io;
+  RoomClient pages[2]{RoomClient(io), RoomClient(io)};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(
+        pages[i].Connect("127.0.0.1", server.Port(), "room=" + code + "&token=" + tokens[i]))
+        << pages[i].problem;
+  }
+  EXPECT_TRUE(RunUntil(
+      io,
+      [&] {
+        return pages[0].question == question && pages[0].haveFrame &&
+               ScreenDigest(pages[0].frame) == screen;
+      },
+      seconds(30)))
+      << pages[0].question;
+  // The room goes on with a whole recording, which replays as any other.
+  const auto read = ReadRecording(recording);
+  ASSERT_TRUE(read) << read.Why();
+  EXPECT_EQ(read->keys.size(), keys);
+  EXPECT_TRUE(read->cutShort.empty());
+  server.Stop();
+  fs::remove_all(folder);
+}
+
+// How the child of the read-only test ended, besides the server's own end.
+constexpr int kNoReadOnlyFolder = 77;
+constexpr int kNoProgram = 78;
+
+TEST(RoomRestoreThreads, ARoomsFolderThatCannotBeWrittenStopsTheServerAtItsStart) {
+  const fs::path folder = MakeTemporaryDirectory();
+  const fs::path rooms = folder / "rooms";
+  fs::create_directories(rooms);
+  fs::create_directories(folder / "page");
+  std::ofstream(folder / "page/index.html") << "<!doctype html>\n";
+  const std::string probe = (rooms / "probe").string();
+  std::vector<std::string> words = {ProgramPath().string(),
+                                    "--serve",
+                                    "--listen",
+                                    "127.0.0.1:0",
+                                    "--rooms",
+                                    rooms.string(),
+                                    "--page",
+                                    (folder / "page").string()};
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const fs::path log = folder / "server.log";
+  const int logFile = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(logFile, 0);
+  // In a child process, single-threaded, which may have a mount namespace of
+  // its own: a read-only file system over the rooms folder refuses even root.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const bool own = ::unshare(CLONE_NEWNS) == 0 || ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0;
+    if (own) ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+    const bool mounted =
+        own && ::mount("kegel", rooms.c_str(), "tmpfs", MS_RDONLY | MS_NOSUID, nullptr) == 0;
+    if (!mounted && ::chmod(rooms.c_str(), 0555) != 0) ::_exit(kNoReadOnlyFolder);
+    const int written = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (written >= 0) {
+      ::unlink(probe.c_str());
+      ::_exit(kNoReadOnlyFolder);
+    }
+    ::dup2(logFile, 2);
+    ::execv(argv[0], argv.data());
+    ::_exit(kNoProgram);
+  }
+  ::close(logFile);
+  int status = 0;
+  const auto end = std::chrono::steady_clock::now() + seconds(30);
+  bool ended = false;
+  while (!(ended = ::waitpid(child, &status, WNOHANG) == child) &&
+         std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  fs::permissions(rooms, fs::perms::owner_all);
+  std::ifstream said(log);
+  std::string text((std::istreambuf_iterator<char>(said)), std::istreambuf_iterator<char>());
+  fs::remove_all(folder);
+  ASSERT_TRUE(ended) << "the server started with a rooms folder it cannot write: " << text;
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kNoReadOnlyFolder) {
+    GTEST_SKIP() << "no folder here that this user cannot write: not a mount namespace of its "
+                    "own, and the permissions do not stop root";
+  }
+  ASSERT_NE(WEXITSTATUS(status), kNoProgram) << ProgramPath();
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  EXPECT_EQ(text, "kegelrace: " + rooms.string() +
+                      ": the rooms folder cannot be written (Read-only file system), so the "
+                      "server could keep no room there\n");
+}
+
 }  // namespace
 }  // namespace kegel::testing
