@@ -170,7 +170,7 @@ Result<std::shared_ptr<Room>> Room::Restore(Surroundings surroundings, std::stri
 
 void Room::Start(double clockSeconds, std::optional<Recording> restored) {
   if (restored) replay_.emplace(std::move(*restored), (folder_ / kRecordingName).string());
-  live_ = !replay_ || !replay_->HasKeys();
+  live_ = !replay_;
   RoomOutput& output = *this;
   host_ = std::make_unique<RoomHost>(clockSeconds, output, recorder_.get(),
                                      replay_ ? &*replay_ : nullptr, surroundings_.settings.speed);
