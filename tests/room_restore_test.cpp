@@ -229,6 +229,7 @@ TEST(RoomRestoreThreads, AFolderThatHoldsNoRoomIsSetAsideOnceAndWhatKilledSavesL
   // with no room in them: one without a recording, one with another file.
   std::ofstream(rooms / code / ".recording.a1b2c3") << "kegelrace recording 2\n";
   std::ofstream(rooms / code / ".seats.Z9y8X7") << "kegelrace room 1\n";
+  std::ofstream(rooms / code / "game" / ".KLEUR.q7w8e9") << "half a colour save";
   fs::create_directories(rooms / "empty2");
   fs::create_directories(rooms / "garbage3");
   std::ofstream(rooms / "garbage3" / "recording") << "GIF89a\n";
@@ -252,6 +253,7 @@ TEST(RoomRestoreThreads, AFolderThatHoldsNoRoomIsSetAsideOnceAndWhatKilledSavesL
   }
   EXPECT_FALSE(fs::exists(rooms / code / ".recording.a1b2c3"));
   EXPECT_FALSE(fs::exists(rooms / code / ".seats.Z9y8X7"));
+  EXPECT_FALSE(fs::exists(rooms / code / "game" / ".KLEUR.q7w8e9"));
   // The next start says nothing of them.
   ::testing::internal::CaptureStderr();
   {

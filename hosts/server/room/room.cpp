@@ -114,10 +114,11 @@ std::shared_ptr<Room> Room::Create(Surroundings surroundings, std::string code,
 
 Result<std::shared_ptr<Room>> Room::Restore(Surroundings surroundings, std::string code,
                                             std::filesystem::path folder) {
-  // What a killed server was writing goes.
+  // What a killed server was writing goes: its files, and the game's saves.
   for (const char* name : {kRecordingName, kRestoringName, kSeatsName}) {
     RemoveStaleTemporaryFilesOf(folder / name);
   }
+  RemoveStaleTemporaryFiles(folder / "game");
   // Its own recording, which a kill or a full disk may have cut short: the
   // room comes back at its last whole key.
   auto recording = ReadRecording(folder / kRecordingName, RecordingSource::kOwn);
