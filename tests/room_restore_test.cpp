@@ -100,6 +100,67 @@ struct Stop {
   int signal;
 };
 
+// A server started on `folder` after the room `code` stopped at `stop`
+// brings it back live at once, at `question` on `screen`, and then rests;
+// the pages' seat tokens are in `tokens` (none: they were not in it yet).
+void ExpectBackWhereItWaited(const Stop& stop, const fs::path& folder, const std::string& code,
+                             std::string (&tokens)[2], const std::string& question,
+                             std::uint64_t screen) {
+  ServerProcess server(folder / "rooms", folder / "page", kRealTime);
+  // From the moment it listens, its rooms restored from their folders.
+  const auto start = std::chrono::steady_clock::now();
+  boost::asio::io_context io;
+  RoomClient pages[2]{RoomClient(io), RoomClient(io)};
+  for (int i = 0; i < 2; ++i) {
+    // People who were not in it yet enter one after another, as seats 1 and 2.
+    const bool entered =
+        tokens[i].empty()
+            ? pages[i].Enter("127.0.0.1", server.Port(), "room=" + code)
+            : pages[i].Connect("127.0.0.1", server.Port(), "room=" + code + "&token=" + tokens[i]);
+    ASSERT_TRUE(entered) << pages[i].problem;
+  }
+  // It is live at once: the pages have a screen and a question.
+  const bool live = RunUntil(
+      io, [&] { return pages[0].haveFrame && pages[0].questions > 0 && pages[1].seat == 2; },
+      seconds(20));
+  const auto took = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(live) << "asked: " << pages[0].question << "; seats " << pages[0].seat << " and "
+                    << pages[1].seat;
+  EXPECT_LT(took, seconds(1)) << "live after " << std::chrono::duration<double>(took).count()
+                              << " s";
+  // Where it waited: the same question, on the same screen once what its
+  // last key set going has played out at the pace of real time.  A room
+  // without a key starts again, and its opening moves.
+  const bool same = RunUntil(
+      io,
+      [&] {
+        if (stop.steps.empty()) return ParseAsked(pages[0].question).kind == "opening";
+        if (stop.steps.back().kind == "opening") return pages[0].question == question;
+        return pages[0].question == question && ScreenDigest(pages[0].frame) == screen;
+      },
+      seconds(30));
+  ASSERT_TRUE(same) << "asked: " << pages[0].question << " (before: " << question << ")\n"
+                    << FrameText(pages[0].frame);
+  // The room is live: at rest it costs (next to) no processor time.
+  const double before = ProcessorSeconds(server.Pid());
+  RunUntil(
+      io, [] { return false; }, seconds(1));
+  const double used = ProcessorSeconds(server.Pid()) - before;
+  EXPECT_LT(used, 0.3) << "the server used " << used << " s of processor time in 1 s at rest";
+  // Its recording is the one it goes on with, and no other file is left.
+  const fs::path room = folder / "rooms" / code;
+  std::set<std::string> files;
+  for (const auto& entry : fs::directory_iterator(room)) {
+    files.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(files, (std::set<std::string>{"game", "recording", "seats"}));
+  // The seats they took, if they were not in it yet.
+  for (int i = 0; i < 2; ++i) {
+    if (tokens[i].empty()) tokens[i] = pages[i].token;
+  }
+  server.Kill();
+}
+
 TEST(RoomRestoreThreads, AStoppedRoomComesBackLiveAtItsLastKeyWhereverItWaited) {
   const Stop stops[] = {
       {"right after its making", {}, SIGKILL},
@@ -157,55 +218,12 @@ TEST(RoomRestoreThreads, AStoppedRoomComesBackLiveAtItsLastKeyWhereverItWaited) 
       }
       EXPECT_TRUE(first.Kill(stop.signal));
     }
-    ServerProcess second(folder / "rooms", folder / "page", kRealTime);
-    // From the moment it listens, its rooms restored from their folders.
-    const auto start = std::chrono::steady_clock::now();
-    boost::asio::io_context io;
-    RoomClient pages[2]{RoomClient(io), RoomClient(io)};
-    for (int i = 0; i < 2; ++i) {
-      // People who were not in it yet enter one after another, as seats 1 and 2.
-      const bool entered = tokens[i].empty()
-                               ? pages[i].Enter("127.0.0.1", second.Port(), "room=" + code)
-                               : pages[i].Connect("127.0.0.1", second.Port(),
-                                                  "room=" + code + "&token=" + tokens[i]);
-      ASSERT_TRUE(entered) << pages[i].problem;
+    // Started again, and once more after it had gone on from there.
+    for (int start = 1; start <= 2; ++start) {
+      SCOPED_TRACE("start " + std::to_string(start));
+      ASSERT_NO_FATAL_FAILURE(
+          ExpectBackWhereItWaited(stop, folder, code, tokens, question, screen));
     }
-    // It is live at once: the pages have a screen and a question.
-    const bool live = RunUntil(
-        io, [&] { return pages[0].haveFrame && pages[0].questions > 0 && pages[1].seat == 2; },
-        seconds(20));
-    const auto took = std::chrono::steady_clock::now() - start;
-    ASSERT_TRUE(live) << "asked: " << pages[0].question << "; seats " << pages[0].seat << " and "
-                      << pages[1].seat;
-    EXPECT_LT(took, seconds(1)) << "live after " << std::chrono::duration<double>(took).count()
-                                << " s";
-    // Where it waited: the same question, on the same screen once what its
-    // last key set going has played out at the pace of real time.  A room
-    // without a key starts again, and its opening moves.
-    const bool same = RunUntil(
-        io,
-        [&] {
-          if (stop.steps.empty()) return ParseAsked(pages[0].question).kind == "opening";
-          if (stop.steps.back().kind == "opening") return pages[0].question == question;
-          return pages[0].question == question && ScreenDigest(pages[0].frame) == screen;
-        },
-        seconds(30));
-    ASSERT_TRUE(same) << "asked: " << pages[0].question << " (before: " << question << ")\n"
-                      << FrameText(pages[0].frame);
-    // The room is live: at rest it costs (next to) no processor time.
-    const double before = ProcessorSeconds(second.Pid());
-    RunUntil(
-        io, [] { return false; }, seconds(1));
-    const double used = ProcessorSeconds(second.Pid()) - before;
-    EXPECT_LT(used, 0.3) << "the server used " << used << " s of processor time in 1 s at rest";
-    // Its recording is the one it goes on with, and no other file is left.
-    const fs::path room = folder / "rooms" / code;
-    std::set<std::string> files;
-    for (const auto& entry : fs::directory_iterator(room)) {
-      files.insert(entry.path().filename().string());
-    }
-    EXPECT_EQ(files, (std::set<std::string>{"game", "recording", "seats"}));
-    second.Kill();
     fs::remove_all(folder);
   }
 }
