@@ -74,6 +74,20 @@ TEST_F(RecordingFile, AnOldRecordingIsReplacedOnlyOnceTheGameHasRun) {
   EXPECT_EQ(status.st_mode & 0777, 0640u);
 }
 
+TEST_F(RecordingFile, ARoomsRecordingTakesItsNameAtOnce) {
+  std::ofstream(file_) << kOld;
+  auto recorder =
+      KeyRecorder::Create(file_, {"--adapter", "vga"}, 12.5, KeyRecorder::Placing::kAtOnce);
+  ASSERT_TRUE(recorder) << recorder.Why();
+  // Before the first key, under its own name and no other.
+  const std::string head = "kegelrace recording 2\noptions --adapter vga\nclock 12.5\n";
+  EXPECT_EQ(Contents(file_), head);
+  EXPECT_EQ(Entries(directory_), 1u);
+  (*recorder)->Key(100, "y", VideoFrame{});
+  EXPECT_TRUE(Contents(file_).starts_with(head + "key 100 y ")) << Contents(file_);
+  EXPECT_EQ(Entries(directory_), 1u);
+}
+
 TEST_F(RecordingFile, ARecordingThatIsALinkKeepsItsLink) {
   fs::create_directory(directory_ / "kept");
   std::ofstream(directory_ / "kept" / "game.rec") << kOld;

@@ -134,6 +134,61 @@ TEST(RecordingFormat, ARecordingHoldsAtMostItsBoundOfKeys) {
   ASSERT_TRUE(fault);
   EXPECT_EQ(fault->sentence, "r: line " + std::to_string(kMostRecordedKeys + 4) +
                                  ": more keys than the 1000000 a recording may hold");
+  // One of the program's own holds every key its game took.
+  RecordingReader own("r", RecordingSource::kOwn);
+  ASSERT_FALSE(own.Take(kHead));
+  for (std::size_t i = 0; i <= kMostRecordedKeys; ++i) ASSERT_FALSE(own.Take("key 5 x\n"));
+  const auto read = own.Finish();
+  ASSERT_TRUE(read) << read.Why();
+  EXPECT_EQ(read->keys.size(), kMostRecordedKeys + 1);
+  EXPECT_EQ(read->cutShort, "");
+}
+
+TEST(RecordingFormat, AProgramsOwnRecordingEndsAtItsLastWholeKey) {
+  const std::string head = "kegelrace recording 2\noptions --adapter vga\nclock 0\n";
+  const std::string keys = head + "key 5 x 00000001\nkey 9 y 00000002\n";
+  const std::string upToTwo = "; it is read up to its last whole key (key 2)";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t keys;
+    std::string cutShort;
+  } cases[] = {
+      {"whole", keys + "end 12 tones 1 ab screen cd\n", 2, ""},
+      {"cut in a key", keys + "key 12 z 0000", 2,
+       "own: line 6: the line ends before its line feed" + upToTwo},
+      {"cut in the end", keys + "end 12 tones 1", 2,
+       "own: line 6: the line ends before its line feed" + upToTwo},
+      {"cut in its first key", head + "key 5", 0,
+       "own: line 4: the line ends before its line feed; it is read up to its last whole key (it "
+       "has none)"},
+      {"garbage after a key", keys + "\xff\xfe\x01\nkey 20 z 00000003\n", 2,
+       "own: line 6: \"key\" or \"end\" expected" + upToTwo},
+      {"a line too long", keys + std::string(kMostRecordingLineBytes + 1, 'k') + "\nkey 20 z 0\n",
+       2, "own: line 6: longer than 4096 bytes" + upToTwo},
+      {"a key out of order", keys + "key 7 z 00000003\n", 2,
+       "own: line 6: the key comes before the key of the line above" + upToTwo},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingReader reader("own", RecordingSource::kOwn);
+    ASSERT_FALSE(reader.Take(c.text));
+    const auto read = reader.Finish();
+    ASSERT_TRUE(read) << read.Why();
+    EXPECT_EQ(read->keys.size(), c.keys);
+    EXPECT_EQ(read->cutShort, c.cutShort);
+    EXPECT_EQ(read->clockSeconds, 0);
+    // Whatever it holds after the cut is not read.
+    EXPECT_FALSE(read->end.has_value() && !c.cutShort.empty());
+  }
+  // A recording cut before its clock line holds no game to go on with.
+  for (const std::string text :
+       {"kegelrace recording 2\noptions --adapter vga\ncl", "kegelrace recording 2\nopt"}) {
+    SCOPED_TRACE(text);
+    RecordingReader reader("own", RecordingSource::kOwn);
+    EXPECT_FALSE(reader.Take(text));
+    EXPECT_FALSE(reader.Finish());
+  }
 }
 
 // A person (seat 1) against the computer (seat 2) who opens the colour

@@ -20,7 +20,7 @@ std::string Hex(std::uint64_t value, std::size_t digits) {
 
 Result<std::unique_ptr<KeyRecorder>> KeyRecorder::Create(const std::filesystem::path& path,
                                                          const std::vector<std::string>& options,
-                                                         double clockSeconds) {
+                                                         double clockSeconds, Placing placing) {
   auto out = OutputFile::Open(path);
   if (!out) return Error{"cannot write the recording " + path.string() + ": " + out.Why()};
   std::unique_ptr<KeyRecorder> recorder(new KeyRecorder(path, std::move(*out)));
@@ -28,7 +28,8 @@ Result<std::unique_ptr<KeyRecorder>> KeyRecorder::Create(const std::filesystem::
   for (const std::string& word : options) head += " " + word;
   char clock[64];
   const auto written = std::to_chars(clock, clock + sizeof clock, clockSeconds);
-  if (!recorder->Write(head + "\nclock " + std::string(clock, written.ptr))) {
+  if (!recorder->Write(head + "\nclock " + std::string(clock, written.ptr)) ||
+      (placing == Placing::kAtOnce && !recorder->out_.Commit())) {
     return Error{"cannot write the recording " + path.string() + ": " + std::strerror(errno)};
   }
   return recorder;

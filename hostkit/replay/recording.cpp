@@ -75,29 +75,40 @@ std::uint32_t ShortScreenDigest(const VideoFrame& frame) {
   return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
-RecordingReader::RecordingReader(std::string_view name) : name_(name) {}
+RecordingReader::RecordingReader(std::string_view name, RecordingSource source)
+    : name_(name), source_(source) {}
 
 Error RecordingReader::Fault(int number, const std::string& what) {
   faulty_ = true;
   return Error{name_ + ": line " + std::to_string(number) + ": " + what};
 }
 
+std::optional<Error> RecordingReader::Refuse(Error fault) {
+  if (source_ != RecordingSource::kOwn || !clockSeen_) return fault;
+  faulty_ = false;
+  const std::size_t keys = recording_.keys.size();
+  recording_.cutShort = fault.sentence + "; it is read up to its last whole key (" +
+                        (keys == 0 ? "it has none" : "key " + std::to_string(keys)) + ")";
+  return std::nullopt;
+}
+
 std::optional<Error> RecordingReader::Take(std::string_view bytes) {
   if (faulty_) return Error{"the recording was refused"};
-  while (!bytes.empty()) {
+  while (!bytes.empty() && recording_.cutShort.empty()) {
     const std::size_t newline = bytes.find('\n');
     const std::string_view part = bytes.substr(0, newline);
     // A line too long to be one is refused before the rest of it is read.
     if (part.size() > kMostRecordingLineBytes - pending_.size()) {
       ++number_;
-      return Fault(number_, number_ == 1 ? NotARecording()
-                                         : "longer than " +
-                                               std::to_string(kMostRecordingLineBytes) + " bytes");
+      return Refuse(Fault(
+          number_, number_ == 1
+                       ? NotARecording()
+                       : "longer than " + std::to_string(kMostRecordingLineBytes) + " bytes"));
     }
     pending_ += part;
     if (newline == std::string_view::npos) return std::nullopt;
     bytes.remove_prefix(newline + 1);
-    if (auto fault = Line(pending_)) return fault;
+    if (auto fault = Line(pending_)) return Refuse(*fault);
     pending_.clear();
   }
   return std::nullopt;
@@ -105,8 +116,14 @@ std::optional<Error> RecordingReader::Take(std::string_view bytes) {
 
 Result<Recording> RecordingReader::Finish() {
   if (faulty_) return Error{"the recording was refused"};
-  if (!pending_.empty()) {
-    if (auto fault = Line(pending_)) return *fault;
+  if (!pending_.empty() && recording_.cutShort.empty()) {
+    // The program writes each line whole, with its line feed: one without it
+    // is what a kill or a full disk left of the last.
+    if (source_ == RecordingSource::kOwn && clockSeen_) {
+      Refuse(Fault(number_ + 1, "the line ends before its line feed"));
+    } else if (auto fault = Line(pending_)) {
+      return *fault;
+    }
     pending_.clear();
   }
   if (!clockSeen_) return Fault(number_ + 1, "the recording ends before its clock line");
@@ -178,7 +195,7 @@ std::optional<Error> RecordingReader::KeyLine(const std::vector<std::string_view
   if (!recording_.keys.empty() && *cycle < recording_.keys.back().cycle) {
     return Fault(number_, "the key comes before the key of the line above");
   }
-  if (recording_.keys.size() == kMostRecordedKeys) {
+  if (recording_.keys.size() == kMostRecordedKeys && source_ == RecordingSource::kOutside) {
     return Fault(number_, "more keys than the " + std::to_string(kMostRecordedKeys) +
                               " a recording may hold");
   }
@@ -208,11 +225,11 @@ Result<Recording> ParseRecording(std::string_view text, std::string_view name) {
   return reader.Finish();
 }
 
-Result<Recording> ReadRecording(const std::filesystem::path& path) {
+Result<Recording> ReadRecording(const std::filesystem::path& path, RecordingSource source) {
   const std::string name = path.string();
   auto file = RegularFile::Open(path);
   if (!file) return Error{"cannot read the recording " + name + ": " + file.Why()};
-  RecordingReader reader(name);
+  RecordingReader reader(name, source);
   std::vector<char> piece(kPieceBytes);
   for (;;) {
     const auto n = file->Read(piece.data(), piece.size());

@@ -42,10 +42,23 @@ inline constexpr std::string_view kRecordingHead = "kegelrace recording ";
 inline constexpr int kRecordingVersion = 2;
 
 // The most bytes of one line of a recording, and the most keys it holds: a
-// recording is read a piece at a time and refused at its first line that is
-// not one, so neither a huge file nor garbage costs more than this.
+// recording from outside is read a piece at a time and refused at its first
+// line that is not one, so neither a huge file nor garbage costs more than
+// this.
 inline constexpr std::size_t kMostRecordingLineBytes = 4096;
 inline constexpr std::size_t kMostRecordedKeys = 1'000'000;
+
+// Who wrote the recording a reader reads.
+enum class RecordingSource {
+  // Anyone (a file given to --replay): it is refused at its first line at
+  // fault, and it may hold at most kMostRecordedKeys keys.
+  kOutside,
+  // This program, as a game went (a room's own recording, which a kill or a
+  // full disk may leave cut in the middle of a line): it holds any number of
+  // keys, and it ends at its last whole key, before a line at fault after
+  // the clock line or a last line without its line feed.
+  kOwn,
+};
 
 // What the tone queue was given, kept as a count and a running digest.
 struct ToneDigest {
@@ -80,15 +93,20 @@ struct Recording {
   double clockSeconds = 0;
   std::vector<Key> keys;
   std::optional<End> end;
+  // Where a recording of the program's own was cut short, and up to which
+  // key it was read, in one sentence; empty when it was read to its end.
+  std::string cutShort;
 };
 
 // Reads a recording as its bytes come, in pieces of any size.  The first line
 // at fault is refused as soon as it is seen (a line too long, at once), in one
 // sentence that names the file and the line; blank lines at the end are no
-// fault.
+// fault.  A recording of the program's own ends there instead, once its clock
+// line has been read.
 class RecordingReader {
  public:
-  explicit RecordingReader(std::string_view name);
+  explicit RecordingReader(std::string_view name,
+                           RecordingSource source = RecordingSource::kOutside);
 
   // Takes the next bytes; an error at the first fault, which ends the reading.
   std::optional<Error> Take(std::string_view bytes);
@@ -100,9 +118,12 @@ class RecordingReader {
   std::optional<Error> KeyLine(const std::vector<std::string_view>& words);
   std::optional<Error> EndLine(const std::vector<std::string_view>& words);
   Error Fault(int number, const std::string& what);
+  // A fault refuses the recording, or ends one of the program's own.
+  std::optional<Error> Refuse(Error fault);
   static std::string NotARecording();
 
   std::string name_;
+  RecordingSource source_;
   std::string pending_;  // the start of a line whose end has not come yet
   Recording recording_;
   int number_ = 0;
@@ -113,24 +134,34 @@ class RecordingReader {
 
 // Reads the recording in a file, or in `text`; an error is one sentence as
 // RecordingReader gives it, or one that says why the file cannot be read.
-Result<Recording> ReadRecording(const std::filesystem::path& path);
+Result<Recording> ReadRecording(const std::filesystem::path& path,
+                                RecordingSource source = RecordingSource::kOutside);
 Result<Recording> ParseRecording(std::string_view text, std::string_view name);
 
 // Writes a recording as the game goes: the head at once, then a line for every
 // key, written out at once, so that a crash leaves a file that replays up to
-// its last key.  The file is written beside its name until the game has run
-// (its first key, or its end), so a game that cannot start leaves an old
-// recording of that name as it was.
+// its last key.
 class KeyRecorder {
  public:
   using Reporter = std::function<void(const std::string& sentence)>;
+  // When the file takes its name.
+  enum class Placing {
+    // Once the game has run (its first key, or its end): until then it is
+    // written beside its name, so a game that cannot start leaves an old
+    // recording of that name as it was (--record).
+    kOnceRun,
+    // As soon as its head is written: a room is on the disk from the moment
+    // it is made.
+    kAtOnce,
+  };
 
   // Opens the file (a named pipe only while a program reads it) and writes the
   // head; an error is a sentence with the cause.  A later failure to write is
   // told once through the reporter, with its cause.
   static Result<std::unique_ptr<KeyRecorder>> Create(const std::filesystem::path& path,
                                                      const std::vector<std::string>& options,
-                                                     double clockSeconds);
+                                                     double clockSeconds,
+                                                     Placing placing = Placing::kOnceRun);
   void SetReporter(Reporter report) { report_ = std::move(report); }
 
   void Tone(const ToneEntry& entry) { tones_.Add(entry); }

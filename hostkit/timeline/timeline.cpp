@@ -48,14 +48,17 @@ TimelineStep Timeline::Rest() {
 }
 
 TimelineStep Timeline::WaitTicks(std::uint64_t ticks) {
+  CaughtUpWithoutKeys();
   return Play(Waiting::kTime, clock_.AfterTicks(ticks), false);
 }
 
 TimelineStep Timeline::WaitFrame() {
+  CaughtUpWithoutKeys();
   return Play(Waiting::kTime, clock_.NextFrame(), false);
 }
 
 TimelineStep Timeline::WaitForKey() {
+  CaughtUpWithoutKeys();
   resting_ = false;
   Keyboard& keys = machine_->Keys();
   if (!keys.Empty()) return {};
@@ -162,6 +165,10 @@ void Timeline::CaughtUpAtRest() {
   if (!caughtUp_) return;
   if (Replaying()) feeds_.replay->Stop();
   std::exchange(caughtUp_, nullptr)();
+}
+
+void Timeline::CaughtUpWithoutKeys() {
+  if (caughtUp_ && !Replaying()) std::exchange(caughtUp_, nullptr)();
 }
 
 void Timeline::ProgramEnded() {

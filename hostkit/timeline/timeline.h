@@ -104,11 +104,12 @@ class Timeline final : private Machine::Observer {
   // nobody watches it (a room restored from its recording): a replayed key
   // that a key wait waits for comes at once, with no pause; where the program
   // rests with keys of the replay left, it went apart and the replay stops,
-  // for nobody is there to take over from it; and at the first rest without
-  // keys of it (a key wait with nothing to take and nothing to play, before
-  // the key source is asked, or the end of the program) `caughtUp` is told,
-  // once: from there on the program runs on the people's keys.  Set before
-  // the program starts.
+  // for nobody is there to take over from it; and as soon as the replay has
+  // no keys left (its last key taken, or the replay stopped) `caughtUp` is
+  // told, once, at the start of the program's next wait (where it shows what
+  // the key did), or at its rest or its end: from there on the program runs
+  // on the people's keys, whatever it does next, even a tune that loops
+  // while it polls the keyboard.  Set before the program starts.
   void SetCatchUp(std::function<void()> caughtUp) { caughtUp_ = std::move(caughtUp); }
 
   // The program starts: the replayed keys of time 0 are queued.
@@ -156,6 +157,9 @@ class Timeline final : private Machine::Observer {
   void CheckRest();
   // At a rest: a replay being caught up with is over from here.
   void CaughtUpAtRest();
+  // At the start of a wait: a replay being caught up with is over once it has
+  // no keys left.
+  void CaughtUpWithoutKeys();
   // Counts an answer of the key source at this instant; false once it has
   // given as many as it may.
   bool MayAnswerNow();

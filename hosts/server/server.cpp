@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/strand.hpp>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <thread>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "hosts/server/net/client_address.h"
 #include "hosts/server/net/http_session.h"
 #include "hosts/server/room/tokens.h"
+#include "os/temporary_file.h"
 
 namespace kegel {
 namespace {
@@ -34,6 +37,22 @@ void RaiseFileLimit() {
     limit.rlim_cur = limit.rlim_max;
     setrlimit(RLIMIT_NOFILE, &limit);
   }
+}
+
+// A server whose rooms folder cannot be written would keep no room: it does
+// not start.  Only creating a file tells (a read-only mount refuses even
+// root, whom the folder's permissions do not stop).
+Result<void> CheckWritable(const std::filesystem::path& folder) {
+  const TemporaryFile probe(folder, "probe");
+  if (probe.Created()) return {};
+  return Error{folder.string() + ": the rooms folder cannot be written (" + std::strerror(errno) +
+               "), so the server could keep no room there"};
+}
+
+// Where a room's folder that cannot be restored is set aside: a name that is
+// no room code, so no later start tries it again.
+std::filesystem::path SetAsideName(const std::filesystem::path& folder) {
+  return folder.string() + ".unrestorable";
 }
 
 }  // namespace
@@ -67,6 +86,7 @@ Result<void> Server::Start() {
   }
   std::filesystem::create_directories(config_.roomsFolder, fileError);
   if (fileError) return Error{config_.roomsFolder.string() + ": " + fileError.message()};
+  if (auto writable = CheckWritable(config_.roomsFolder); !writable) return writable;
   files_ = std::make_unique<StaticFiles>(config_.pageFolder);
   boost::system::error_code error;
   const auto address = boost::asio::ip::make_address(config_.address, error);
@@ -200,17 +220,29 @@ void Server::CloseRoom(const std::string& code) {
 }
 
 void Server::RestoreRooms() {
+  std::vector<std::filesystem::path> folders;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(config_.roomsFolder, error)) {
-    const std::string code = entry.path().filename().string();
-    if (!entry.is_directory() || !IsCodeText(code, 24)) continue;
-    auto room = Room::Restore(SurroundingsOf(), code, entry.path());
-    if (!room) {
-      std::cerr << "kegelrace: room " << code << " is not restored: " << room.Why() << "\n";
+    std::error_code kind;
+    if (entry.is_directory(kind) && IsCodeText(entry.path().filename().string(), 24)) {
+      folders.push_back(entry.path());
+    }
+  }
+  for (const std::filesystem::path& folder : folders) {
+    const std::string code = folder.filename().string();
+    auto room = Room::Restore(SurroundingsOf(), code, folder);
+    if (room) {
+      std::lock_guard lock(roomsMutex_);
+      rooms_[code] = *room;
       continue;
     }
-    std::lock_guard lock(roomsMutex_);
-    rooms_[code] = *room;
+    const std::filesystem::path aside = SetAsideName(folder);
+    std::error_code moved;
+    std::filesystem::rename(folder, aside, moved);
+    std::cerr << "kegelrace: room " << code << " cannot be restored (" << room.Why() << "); "
+              << (moved ? "nor can its folder be set aside: " + moved.message()
+                        : "its folder is kept as " + aside.string())
+              << "\n";
   }
 }
 

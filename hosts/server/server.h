@@ -43,7 +43,9 @@ class Server {
   explicit Server(ServerConfig config);
   ~Server();
 
-  // Listens and restores the rooms; an error sentence when it cannot listen.
+  // Listens and restores the rooms (a folder that holds no room that can be
+  // restored is set aside); an error sentence when it cannot listen, or
+  // cannot write in the rooms folder.
   Result<void> Start();
   unsigned short Port() const { return port_; }
   // Serves until Stop (from any thread) or a stop signal when `signals`.

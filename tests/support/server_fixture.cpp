@@ -95,12 +95,22 @@ ServerProcess::~ServerProcess() {
   Kill();
 }
 
-void ServerProcess::Kill() {
-  if (pid_ <= 0) return;
-  ::kill(pid_, SIGKILL);
+bool ServerProcess::Kill(int signal) {
+  if (pid_ <= 0) return true;
+  ::kill(pid_, signal);
   int status = 0;
-  ::waitpid(pid_, &status, 0);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  bool ended = false;
+  while (!(ended = ::waitpid(pid_, &status, WNOHANG) == pid_) &&
+         std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!ended) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, &status, 0);
+  }
   pid_ = -1;
+  return ended;
 }
 
 std::string ReplayProblems(const std::filesystem::path& recording) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -45,7 +46,9 @@ class ServerProcess {
   ~ServerProcess();
   unsigned short Port() const { return port_; }
   int Pid() const { return pid_; }
-  void Kill();
+  // Sends `signal` and waits for the process to end, at most half a minute
+  // (then SIGKILL ends it); false when it did not end by the signal in time.
+  bool Kill(int signal = SIGKILL);
 
  private:
   int pid_ = -1;

@@ -89,15 +89,25 @@ Room::~Room() {
 std::shared_ptr<Room> Room::Create(Surroundings surroundings, std::string code,
                                    std::filesystem::path folder, double clockSeconds) {
   std::shared_ptr<Room> room(new Room(std::move(surroundings), std::move(code), std::move(folder)));
+  // A room that cannot be made leaves no folder that could not be restored.
+  const auto fail = [&room](const std::string& why) {
+    std::cerr << "kegelrace: room " << room->code_ << " cannot be made: " << why << "\n";
+    std::error_code ignored;
+    std::filesystem::remove_all(room->folder_, ignored);
+    return nullptr;
+  };
   std::error_code error;
   std::filesystem::create_directories(room->folder_, error);
-  if (!SeedGameDirectory(room->surroundings_.shippedFiles, room->folder_ / "game")) return nullptr;
-  auto recorder =
-      KeyRecorder::Create(room->folder_ / kRecordingName, {"--adapter", "vga"}, clockSeconds);
-  if (!recorder) {
-    std::cerr << "kegelrace: " << recorder.Why() << "\n";
-    return nullptr;
+  if (error) return fail(room->folder_.string() + ": " + error.message());
+  if (auto seeded = SeedGameDirectory(room->surroundings_.shippedFiles, room->folder_ / "game");
+      !seeded) {
+    return fail(seeded.Why());
   }
+  // The recording is in place at once: a room killed before its first key
+  // comes back too.
+  auto recorder = KeyRecorder::Create(room->folder_ / kRecordingName, {"--adapter", "vga"},
+                                      clockSeconds, KeyRecorder::Placing::kAtOnce);
+  if (!recorder) return fail(recorder.Why());
   room->recorder_ = std::move(*recorder);
   {
     std::lock_guard lock(room->mutex_);
@@ -110,18 +120,29 @@ std::shared_ptr<Room> Room::Create(Surroundings surroundings, std::string code,
 
 Result<std::shared_ptr<Room>> Room::Restore(Surroundings surroundings, std::string code,
                                             std::filesystem::path folder) {
-  auto recording = ReadRecording(folder / kRecordingName);
+  // What a killed server was writing goes: its files, and the game's saves.
+  for (const char* name : {kRecordingName, kRestoringName, kSeatsName}) {
+    RemoveStaleTemporaryFilesOf(folder / name);
+  }
+  RemoveStaleTemporaryFiles(folder / "game");
+  // Its own recording, which a kill or a full disk may have cut short: the
+  // room comes back at its last whole key.
+  auto recording = ReadRecording(folder / kRecordingName, RecordingSource::kOwn);
   if (!recording) return Error{recording.Why()};
   std::shared_ptr<Room> room(new Room(std::move(surroundings), std::move(code), folder));
   if (auto seeded = SeedGameDirectory(room->surroundings_.shippedFiles, folder / "game"); !seeded) {
     return Error{seeded.Why()};
   }
+  // A room killed as it was made, before it saved its seats, has nobody in
+  // them.
+  std::error_code missing;
+  const bool seated = std::filesystem::exists(folder / kSeatsName, missing) || missing;
   std::ifstream seats(folder / kSeatsName);
   std::string line;
-  if (!std::getline(seats, line) || line != kSeatsHead) {
+  if (seated && (!std::getline(seats, line) || line != kSeatsHead)) {
     return Error{(folder / kSeatsName).string() + ": not a room's seats"};
   }
-  while (std::getline(seats, line)) {
+  while (seated && std::getline(seats, line)) {
     std::istringstream words(line);
     std::string word, digest, holder;
     int seat = 0;
@@ -134,11 +155,15 @@ Result<std::shared_ptr<Room>> Room::Restore(Surroundings surroundings, std::stri
   }
   // The recording is written anew as the program catches up with it, beside
   // the old one, which it replaces once it holds all of it.
-  auto recorder =
-      KeyRecorder::Create(folder / kRestoringName, recording->options, recording->clockSeconds);
+  auto recorder = KeyRecorder::Create(folder / kRestoringName, recording->options,
+                                      recording->clockSeconds, KeyRecorder::Placing::kAtOnce);
   if (!recorder) return Error{recorder.Why()};
   room->recorder_ = std::move(*recorder);
   const double clockSeconds = recording->clockSeconds;
+  if (!recording->cutShort.empty()) {
+    std::cerr << "kegelrace: room " << room->code_ << ": " << recording->cutShort
+              << "; the room goes on from there\n";
+  }
   {
     std::lock_guard lock(room->mutex_);
     for (int seat = 1; seat <= 4; ++seat) {
@@ -152,7 +177,7 @@ Result<std::shared_ptr<Room>> Room::Restore(Surroundings surroundings, std::stri
 
 void Room::Start(double clockSeconds, std::optional<Recording> restored) {
   if (restored) replay_.emplace(std::move(*restored), (folder_ / kRecordingName).string());
-  live_ = !replay_ || !replay_->HasKeys();
+  live_ = !replay_;
   RoomOutput& output = *this;
   host_ = std::make_unique<RoomHost>(clockSeconds, output, recorder_.get(),
                                      replay_ ? &*replay_ : nullptr, surroundings_.settings.speed);
@@ -280,7 +305,6 @@ void Room::CaughtUp() {
   live_ = true;
   // The first screen after the catching up is sent whole.
   shown_.frame.reset();
-  Broadcast(Shared("1 " + QuestionLine()), false);
 }
 
 // --- seats and connections --------------------------------------------------

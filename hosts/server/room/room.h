@@ -77,8 +77,9 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   // A new room in `folder` (made here), its time of day `clockSeconds`.
   static std::shared_ptr<Room> Create(Surroundings surroundings, std::string code,
                                       std::filesystem::path folder, double clockSeconds);
-  // The room a killed server left in `folder`, from its recording; an error
-  // sentence when the folder holds no room that can be restored.
+  // The room a killed server left in `folder`, from its recording, up to its
+  // last whole key; an error sentence when the folder holds no room that can
+  // be restored.
   static Result<std::shared_ptr<Room>> Restore(Surroundings surroundings, std::string code,
                                                std::filesystem::path folder);
   ~Room();

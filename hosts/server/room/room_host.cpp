@@ -18,10 +18,13 @@ RoomHost::RoomHost(double clockSeconds, RoomOutput& output, KeyRecorder* recorde
       feeds_{recorder, replay},
       timeline_(clockSeconds, Pacing::kWatched),
       pace_(speedup, 0, kKeyEndsTicks),
-      live_(replay == nullptr || !replay->HasKeys()) {
+      live_(replay == nullptr) {
   timeline_.SetReporter([this](const std::string& sentence) { Report(sentence); },
                         "; the room plays on from here");
   timeline_.SetPlayedSink(this);
+  // Even a recording without keys is caught up with: the room goes live at
+  // the program's first wait, where its new recording takes the old one's
+  // place.
   if (!live_) timeline_.SetCatchUp([this] { GoLive(); });
 }
 
@@ -118,7 +121,10 @@ void RoomHost::GoLive() {
     pace_.StoodStillAt(timeline_.Now());
   }
   output_.CaughtUp();
+  // The pages get the screen, then the question asked on it, as at any
+  // question.
   AnnounceScreen();
+  output_.Asked(machine_->Asking());
 }
 
 void RoomHost::TakePeoplesKeys() {

@@ -38,7 +38,7 @@ class RoomOutput {
   // again, when the key was no answer it could use).
   virtual void KeyTaken() = 0;
   // A restored room has caught up with its recording: from here on the
-  // program runs live.
+  // program runs live.  The screen and the question follow.
   virtual void CaughtUp() = 0;
 };
 
@@ -53,7 +53,8 @@ class RoomOutput {
 //
 // A room restored from its recording first catches up with the recording's
 // keys with no pause and nothing shown (the keys of its people wait
-// meanwhile), then goes on live.
+// meanwhile), then goes on live from the moment its last key has been taken,
+// paced to real time.
 class RoomHost final : public Host, private Machine::Observer, private PlayedSink {
  public:
   // `speedup`: how many times as fast as real time virtual time runs.
