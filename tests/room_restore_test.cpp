@@ -40,7 +40,7 @@ const std::vector<std::string> kRealTime = {"clock=45296"};
 // A room made the way a browser makes one; its code.
 std::string NewRoomOver(unsigned short port) {
   boost::asio::ip::tcp::iostream http("127.0.0.1", std::to_string(port));
-  http << "GET /?room=new HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  http << "GET /?room=new HTTP/1.1\r\nHost: 127.0.0.1:" << port << "\r\nConnection: close\r\n\r\n";
   std::string line, code;
   while (std::getline(http, line)) {
     if (line.rfind("Location: /?room=", 0) == 0) code = line.substr(17, line.find('\r') - 17);
@@ -254,7 +254,7 @@ TEST(RoomRestoreThreads, AFolderThatHoldsNoRoomIsSetAsideOnceAndWhatKilledSavesL
   ::testing::internal::CaptureStderr();
   {
     TestServer server(kFast, folder);
-    EXPECT_TRUE(server.Get().FindRoom(code, "test"));
+    EXPECT_TRUE(server.Get().FindRoom(code, "test").room);
   }
   const std::vector<std::string> said = Lines(::testing::internal::GetCapturedStderr());
   ASSERT_EQ(said.size(), 2u) << ::testing::PrintToString(said);
@@ -276,7 +276,7 @@ TEST(RoomRestoreThreads, AFolderThatHoldsNoRoomIsSetAsideOnceAndWhatKilledSavesL
   ::testing::internal::CaptureStderr();
   {
     TestServer server(kFast, folder);
-    EXPECT_TRUE(server.Get().FindRoom(code, "test"));
+    EXPECT_TRUE(server.Get().FindRoom(code, "test").room);
   }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   fs::remove_all(folder);
