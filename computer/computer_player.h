@@ -22,8 +22,8 @@ struct ComputerSeats {
 // Computer players at the keyboard.  At a key wait it reads the question the
 // game asks and the game state to see the board, and when the question is one
 // of its seats' (its name, a throw, the six menu, the choice of a pawn, the
-// pauses of its turn) it answers with the key a person would press.  It never answers the player count, the quit
-// question, the colour settings, the replay question or the exit page, and it
+// pauses of its turn) it answers with the key a person would press.  It never answers the player
+// count, the quit question, the colour settings, the replay question or the exit page, and it
 // changes nothing: its keys go through the keyboard like everyone's.
 class ComputerPlayer final : public KeySource {
  public:

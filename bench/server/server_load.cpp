@@ -406,7 +406,7 @@ int main(int argc, char** argv) {
       folder / "rooms", folder / "page",
       std::vector<std::string>{"rooms=" + std::to_string(roomCount),
                                "connections=" + std::to_string(roomCount * kPages + 64),
-                                "connections-per-address=" + std::to_string(roomCount * kPages + 64),
+                               "connections-per-address=" + std::to_string(roomCount * kPages + 64),
                                "new-room-rate=100000"});
   Watch watch;
   watch.pid = server->Pid();
