@@ -9,7 +9,8 @@ import {after, before, test} from 'node:test';
 
 import {PNG} from 'pngjs';
 
-import {loadPage, openBrowser, readPng, runHeadless, screenText, settle} from './support.mjs';
+import {kPatience, loadPage, openBrowser, readPng, runHeadless, screenText, settle}
+    from './support.mjs';
 
 let chromium;
 before(async () => { chromium = await openBrowser(); });
@@ -30,7 +31,7 @@ async function asked(page, kind, seen = 0) {
   await page.waitForFunction(
       (want, after) => kegelrace.questions > after &&
                        kegelrace.question.split(' ')[0] === want,
-      {timeout: 60000}, kind, seen);
+      {}, kind, seen);
 }
 
 async function tapKey(page, key) {
@@ -222,7 +223,7 @@ test('the picture saved by the screenshot button is the screen at 960 x 720', as
   await settle(page);
   await page.tap('#screenshot');
   let files = [];
-  for (let tries = 0; tries < 100 && files.length === 0; ++tries) {
+  for (const until = Date.now() + kPatience; files.length === 0 && Date.now() < until;) {
     await new Promise((resolve) => setTimeout(resolve, 50));
     files = fs.readdirSync(downloads).filter((name) => name.endsWith('.png'));
   }
