@@ -9,8 +9,8 @@ import {after, before, test} from 'node:test';
 
 import {PNG} from 'pngjs';
 
-import {kPatience, loadPage, openBrowser, readPng, runHeadless, screenText, settle}
-    from './support.mjs';
+import {accessibilityViolations, kPatience, loadPage, openBrowser, readPng, runHeadless,
+        screenText, settle} from './support.mjs';
 
 let chromium;
 before(async () => { chromium = await openBrowser(); });
@@ -211,6 +211,44 @@ test('the help opens over the picture and closes without a key reaching the game
   // The game still takes its keys.
   await tapKey(page, '2');
   await asked(page, 'name', seen);
+  await page.close();
+});
+
+test('on a phone the help takes the whole page, and the keys scroll it where it is longer',
+     async () => {
+  const page = await touchPage({width: 844, height: 390});
+  await tapToTheCount(page);
+  const question = await screenText(page);
+  const seen = await page.evaluate(() => kegelrace.questions);
+  await page.tap('#help-button');
+  const look = () => page.$eval('#help', (help) => ({
+    hidden: help.hidden, top: help.scrollTop, rest: help.scrollHeight - help.clientHeight,
+    rect: help.getBoundingClientRect().toJSON(), focused: document.activeElement === help,
+    width: document.documentElement.clientWidth, height: document.documentElement.clientHeight,
+  }));
+  const opened = await look();
+  assert.deepEqual([opened.rect.left, opened.rect.top, opened.rect.right, opened.rect.bottom],
+                   [0, 0, opened.width, opened.height]);
+  assert.ok(opened.rest > 0, 'the help is longer than the page');
+  assert.ok(opened.focused);
+  assert.deepEqual(await accessibilityViolations(page), []);
+  const scrolled = [];
+  for (const key of ['ArrowDown', 'PageDown', 'End', 'ArrowUp', 'Home']) {
+    await page.keyboard.press(key);
+    const now = await look();
+    assert.equal(now.hidden, false, key);
+    scrolled.push(now.top);
+  }
+  assert.ok(scrolled[0] > 0 && scrolled[1] > scrolled[0], String(scrolled));
+  assert.equal(scrolled[2], opened.rest);
+  assert.ok(scrolled[3] < opened.rest && scrolled[3] > 0, String(scrolled));
+  assert.equal(scrolled[4], 0);
+  await page.keyboard.press('x');
+  assert.equal((await look()).hidden, true);
+  await settle(page);
+  assert.equal(await screenText(page), question);
+  assert.equal(await page.evaluate(() => kegelrace.questions), seen);
+  assert.deepEqual(page.problems, []);
   await page.close();
 });
 
