@@ -207,9 +207,10 @@ test('a room played to its end: its pages speak its questions and events, give s
          if (/^Speler 2 gooit/m.test(spoken) && now[0].startsWith('throw 1')) break;
          const [kind, , keys] = now[0].split(' ');
          await anna.keyboard.press(kind === 'throw' ? 'Space' : keys.split(',')[0]);
-         await anna.waitForFunction((after) => KegelRoom.probe.asked > after &&
-                                                   /^(throw|pawn|six) 1/.test(KegelRoom.probe.question),
-                                    {}, now[1]);
+         await anna.waitForFunction(
+             (after) => KegelRoom.probe.asked > after &&
+                        /^(throw|pawn|six) 1/.test(KegelRoom.probe.question),
+             {}, now[1]);
        }
        await asked(anna, 'throw 1');
        const said = await anna.evaluate(() => window.said);

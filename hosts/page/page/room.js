@@ -107,10 +107,12 @@
       parts.push('het spel is afgelopen');
     } else if (question.kind !== 'none') {
       const asked = answering(question.seat);
-      if (asked === seat) {
+      if (seat > 0 && asked === seat) {
         parts.push('jij bent aan de beurt (' + (kKindNames[question.kind] || '') + ')');
+      } else if (asked === 0) {
+        parts.push('de computer is aan de beurt');
       } else {
-        parts.push(asked === 0 ? 'de computer is aan de beurt' : 'speler ' + asked + ' is aan de beurt');
+        parts.push('speler ' + asked + ' is aan de beurt');
       }
     }
     if (notice) parts.push(notice);
@@ -225,7 +227,10 @@
   function wake() {
     if (finished || !Module) return;
     if (socket && socket.readyState === WebSocket.OPEN) {
+      // The next check a whole heartbeat after this ping.
+      clearInterval(beatTimer);
       if (pingedAt <= heardAt) beat();
+      beatTimer = setInterval(beat, kHeartbeat);
       return;
     }
     if (socket) {
@@ -361,7 +366,7 @@
   // keys on the screen.
   room.answerer = function (asked) {
     const who = answering(asked);
-    if (who === seat) return null;
+    if (seat > 0 && who === seat) return null;
     if (who === 0) return {who: 'De computer is aan de beurt', keep: []};
     if (seats[who - 1] === 'computer') {
       return {who: 'De computer speelt voor speler ' + who, keep: []};
