@@ -199,13 +199,18 @@
     pause = Math.min(2 * pause, kLongestPause);
   }
 
-  // Gives up the connection at once: a network that has gone silent may not
-  // end it for minutes.
-  function abandon() {
-    if (!socket) return;
+  // Lets the connection go without waiting for its end: a network that has
+  // gone silent may not end it for minutes.
+  function letGo() {
     const gone = socket;
+    socket = null;
     gone.onopen = gone.onmessage = gone.onclose = null;
     gone.close();
+  }
+
+  function abandon() {
+    if (!socket) return;
+    letGo();
     lost();
   }
 
@@ -233,12 +238,7 @@
       beatTimer = setInterval(beat, kHeartbeat);
       return;
     }
-    if (socket) {
-      const gone = socket;
-      gone.onopen = gone.onmessage = gone.onclose = null;
-      gone.close();
-      socket = null;
-    }
+    if (socket) letGo();
     clearTimeout(openTimer);
     pause = kFirstPause;
     connect();
