@@ -1,9 +1,10 @@
 // Reads arbitrary bytes as the messages of a room's connection, both ways: as
 // a page's message to its room, which is taken only when it is exactly one
-// (a key that the protocol names back to the same key, a seat from 2 to 4),
-// and as the room's screen or sound message to a page, which is refused or
-// applied whole: a screen taken in is one that the room could have sent; a
-// change a page is told to keep comes back the same when it is repeated.
+// (a key that the protocol names back to the same key, a seat from 2 to 4, a
+// ping), and as the room's screen or sound message to a page, which is
+// refused or applied whole: a screen taken in is one that the room could have
+// sent; a change a page is told to keep comes back the same when it is
+// repeated.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto message = kegel::ParseClientMessage(bytes)) {
     if (message->kind == kegel::ClientMessage::Kind::kKey) {
       Check(kegel::KeyFromName(kegel::NameOfKey(message->key)) == message->key);
-    } else {
+    } else if (message->kind == kegel::ClientMessage::Kind::kComputer) {
       Check(message->seat >= 2 && message->seat <= 4);
     }
   }

@@ -276,6 +276,15 @@ TEST(ClientMessages, OnlyExactMessagesAreTaken) {
   }
 }
 
+TEST(ClientMessages, APingIsOnlyThePingItself) {
+  const auto ping = ParseClientMessage("1 ping");
+  ASSERT_TRUE(ping.has_value());
+  EXPECT_EQ(ping->kind, ClientMessage::Kind::kPing);
+  for (const char* text : {"1 ping ", "1 ping 1", "1 pingpong", "2 ping", "1 PING", "ping"}) {
+    EXPECT_FALSE(ParseClientMessage(text).has_value()) << text;
+  }
+}
+
 constexpr Holder kFree = Holder::kFree;
 constexpr Holder kPerson = Holder::kPerson;
 constexpr Holder kAway = Holder::kAway;

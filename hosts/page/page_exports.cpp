@@ -126,6 +126,19 @@ EMSCRIPTEN_KEEPALIVE int kegel_remote_take(int size, double seconds) {
 EMSCRIPTEN_KEEPALIVE void kegel_remote_forget() {
   RemoteRoom::Start().Forget();
 }
+// The room asks `line` ("KIND SEAT KEYS"), for the live region.
+EMSCRIPTEN_KEEPALIVE void kegel_remote_question(const char* line) {
+  RemoteRoom::Start().Asked(line);
+}
+// An event of the room's game ("throw 1 6"), said in the live region when
+// `spoken`, else only learnt.
+EMSCRIPTEN_KEEPALIVE void kegel_remote_event(const char* text, int spoken) {
+  RemoteRoom::Start().Happened(text, spoken != 0);
+}
+// How many of the room's seats are taken.
+EMSCRIPTEN_KEEPALIVE void kegel_remote_seats(int taken) {
+  RemoteRoom::Start().SetTakenSeats(taken);
+}
 // The code page 437 code of the Unicode character `ch`, or -1.
 EMSCRIPTEN_KEEPALIVE int kegel_cp437_of(unsigned ch) {
   const auto code = kegel::UnicodeToCp437(static_cast<char32_t>(ch));
@@ -194,11 +207,13 @@ EMSCRIPTEN_KEEPALIVE const char* kegel_help_text() {
 
 // The player's question to the page (1 where are my pawns, 2 where are all
 // pawns, 3 the last throw, 4 which keys the game takes, 5 the last sentence
-// again), answered in the live region; the game never sees it.
+// again), answered in the live region from the program of the page or the
+// room it shows; the game never sees it.
 EMSCRIPTEN_KEEPALIVE void kegel_ask(int question) {
   PageApp* app = PageApp::Current();
-  if (app == nullptr) return;
-  const kegel::Announcer& announcer = app->Announcements();
+  RemoteRoom* room = RemoteRoom::Current();
+  if (app == nullptr && room == nullptr) return;
+  const kegel::Announcer& announcer = app != nullptr ? app->Announcements() : room->Announcements();
   std::string answer;
   switch (question) {
     case 1:

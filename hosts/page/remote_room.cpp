@@ -1,10 +1,14 @@
 #include "hosts/page/remote_room.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <string_view>
 
+#include "hostkit/wire/game_lines.h"
 #include "hostkit/wire/kept_changes.h"
 #include "hostkit/wire/screen_wire.h"
+#include "hosts/page/page_bridge.h"
 
 namespace kegel {
 namespace {
@@ -18,6 +22,11 @@ std::unique_ptr<RemoteRoom>& Instance() {
 }
 
 }  // namespace
+
+RemoteRoom::RemoteRoom()
+    : announcer_([this](const std::string& sentence) {
+        if (!quiet_) kegel_page_announce(sentence.c_str());
+      }) {}
 
 RemoteRoom* RemoteRoom::Current() {
   return Instance().get();
@@ -48,6 +57,31 @@ bool RemoteRoom::Take(std::size_t size, double seconds) {
   haveScreen_ = true;
   ++generation_;
   return true;
+}
+
+void RemoteRoom::Asked(std::string_view text) {
+  const auto question = QuestionFromText(text);
+  // A connection taken up again repeats the question that stands.
+  if (!question || *question == asked_) return;
+  asked_ = *question;
+  if (question->kind == QuestionKind::kName) namedSeats_ = std::max(namedSeats_, question->seat);
+  announcer_.QuestionChanged(*question);
+}
+
+void RemoteRoom::Happened(std::string_view text, bool spoken) {
+  auto event = EventFromText(text);
+  if (!event) return;
+  if (event->kind == EventKind::kNewGame) {
+    // The names stay on the pages that typed them: the seats are named by
+    // their numbers, as many as were asked their names.
+    const int players = namedSeats_ > 0 ? namedSeats_ : takenSeats_;
+    for (int seat = 1; seat <= players; ++seat)
+      event->names.push_back("Speler " + std::to_string(seat));
+    namedSeats_ = 0;
+  }
+  quiet_ = !spoken;
+  announcer_.Happened(*event);
+  quiet_ = false;
 }
 
 }  // namespace kegel

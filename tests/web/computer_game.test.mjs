@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
 import {after, before, test} from 'node:test';
 
-import {canvasPixels, loadPage, openBrowser, screenText} from './support.mjs';
+import {canvasPixels, kPatience, loadPage, openBrowser, screenText} from './support.mjs';
 
 let chromium;
 before(async () => { chromium = await openBrowser(); });
@@ -48,7 +48,7 @@ async function nextQuestionOfThePerson(page, seen, question) {
   const changed = await page.waitForFunction((after) => {
     const [kind, seat] = kegelrace.question.split(' ');
     return kegelrace.questions > after && kind !== 'none' && (seat === '0' || seat === '1');
-  }, {timeout: opening ? 1000 : 60000}, seen).catch(async (error) => {
+  }, {timeout: opening ? 1000 : kPatience}, seen).catch(async (error) => {
     if (opening) return null;
     const now = await page.evaluate(() => [kegelrace.question, kegelrace.questions,
                                            kegelrace.keyWait, kegelrace.screenText()]);

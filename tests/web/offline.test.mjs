@@ -72,7 +72,7 @@ test('once loaded, the page starts the game to the opening with its server gone'
   }), 'no server');
   await page.click('#play');
   await page.waitForFunction(() => kegelrace.question === 'opening 0 any' && kegelrace.draws > 0 &&
-                                   /PRESENTEERT!/.test(kegelrace.screenText()), {timeout: 30000});
+                                   /PRESENTEERT!/.test(kegelrace.screenText()));
   assert.deepEqual(page.problems, []);
   await page.close();
 });
@@ -91,7 +91,7 @@ test('a new build is offered in one sentence, and a tap on it loads it', async (
   fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8')
       .replace(/const kCache = 'kegelrace-[0-9a-f]+'/, "const kCache = 'kegelrace-0123456789abcdef'"));
   await page.reload();
-  await page.waitForFunction(() => !document.getElementById('notice').hidden, {timeout: 30000});
+  await page.waitForFunction(() => !document.getElementById('notice').hidden);
   assert.equal(await page.$eval('#notice', (element) => element.textContent),
                'Er is een nieuwe versie van Kegelrace: tik hier om die te laden.');
   // The game goes on with the old build until the player takes the new one.

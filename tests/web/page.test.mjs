@@ -255,7 +255,7 @@ test('the live region says a seeded game as its transcript, the page passes axe-
   await start(page);
   await page.keyboard.type('xy2Anna\nBert\n');
   await page.waitForFunction(() => window.said.includes(
-      'Anna is aan de beurt: druk op een toets om te gooien.'), {timeout: 60000});
+      'Anna is aan de beurt: druk op een toets om te gooien.'));
   assert.deepEqual(await accessibilityViolations(page), []);
   for (const key of ['F1', 'F2', 'F3', 'F4', 'F5']) {
     await page.keyboard.down('Shift');

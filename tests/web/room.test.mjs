@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {canvasPixels, loadPage, openBrowser, readPng, runHeadless, sameAsEnlarged,
+import {canvasPixels, loadPage, newPage, openBrowser, readPng, runHeadless, sameAsEnlarged,
         screenText} from './support.mjs';
 
 let chromium;
@@ -32,8 +32,7 @@ async function join(code, extra = '') {
 // Waits until the room asks `question` ("throw 1 ...") and the page's
 // screen has stood still for a while.
 async function asked(page, question) {
-  await page.waitForFunction((q) => KegelRoom.probe.question.startsWith(q), {timeout: 30000},
-                             question);
+  await page.waitForFunction((q) => KegelRoom.probe.question.startsWith(q), {}, question);
   let screens = -1;
   for (;;) {
     const now = await page.evaluate(() => KegelRoom.probe.screens);
@@ -97,7 +96,7 @@ test('on touch screens each person gets the keys of their own questions, and the
       const people = [];
       for (let i = 0; i < 2; ++i) {
         const person = await chromium.browser.createBrowserContext();
-        const page = await person.newPage();
+        const page = await newPage(person);
         page.problems = [];
         page.on('pageerror', (error) => page.problems.push(error.message));
         await page.setViewport({...viewport, hasTouch: true, isMobile: true});
@@ -150,5 +149,151 @@ test('a code of no room says so and the page stops trying', async () => {
   await page.waitForFunction(() => KegelRoom.probe.said.includes('1 error room'));
   await page.waitForFunction(() => document.getElementById('room').textContent
                                         .includes('bestaat niet'));
+  await page.close();
+});
+
+// Everything the page says in its live region, and every button the room's
+// line has shown, as they come.
+async function watchPage(page) {
+  await page.evaluate(() => {
+    window.said = [];
+    window.buttonsShown = [];
+    new MutationObserver((changes) => {
+      for (const change of changes) {
+        for (const node of change.addedNodes) window.said.push(node.textContent);
+      }
+    }).observe(document.getElementById('announcements'), {childList: true});
+    new MutationObserver(() => {
+      for (const button of document.querySelectorAll('#room button')) {
+        window.buttonsShown.push(`${KegelRoom.probe.question}: ${button.textContent}`);
+      }
+    }).observe(document.getElementById('room'), {childList: true});
+  });
+}
+
+async function shiftKey(page, key) {
+  await page.keyboard.down('Shift');
+  await page.keyboard.press(key);
+  await page.keyboard.up('Shift');
+}
+
+test('a room played to its end: its pages speak its questions and events, give seats to the ' +
+     'computer only before play, and at its end say so and lead back to the start page',
+     async () => {
+       const code = await newRoom();
+       const anna = await join(code);
+       await watchPage(anna);
+       await asked(anna, 'opening 0');
+       await anna.keyboard.press('x');
+       await asked(anna, 'title 0');
+       await anna.waitForFunction(() => window.said.includes(
+           'Kegelrace: druk op een toets om te beginnen.'));
+       await anna.keyboard.press('y');
+       await asked(anna, 'count 0');
+       assert.deepEqual(await anna.$$eval('#room button', (b) => b.map((e) => e.textContent)),
+                        ['computer op plaats 2', 'computer op plaats 3', 'computer op plaats 4']);
+       await anna.click('#room button');
+       await anna.waitForFunction(() => KegelRoom.probe.seats.startsWith('person computer free'));
+       await anna.keyboard.press('2');
+       await asked(anna, 'name 1');
+       await anna.keyboard.type('Anna');
+       await anna.keyboard.press('Enter');
+       await asked(anna, 'throw 1');
+       const buttonsBefore = await anna.evaluate(() => window.buttonsShown.length);
+       // Anna plays until the computer has thrown for seat 2, each throw said.
+       for (let turn = 0; turn < 20; ++turn) {
+         const spoken = await anna.evaluate(() => window.said.join('\n'));
+         const now = await anna.evaluate(() => [KegelRoom.probe.question, KegelRoom.probe.asked]);
+         if (/^Speler 2 gooit/m.test(spoken) && now[0].startsWith('throw 1')) break;
+         const [kind, , keys] = now[0].split(' ');
+         await anna.keyboard.press(kind === 'throw' ? 'Space' : keys.split(',')[0]);
+         await anna.waitForFunction(
+             (after) => KegelRoom.probe.asked > after &&
+                        /^(throw|pawn|six) 1/.test(KegelRoom.probe.question),
+             {}, now[1]);
+       }
+       await asked(anna, 'throw 1');
+       const said = await anna.evaluate(() => window.said);
+       assert.ok(said.includes('Een nieuw spel met Speler 1 en Speler 2.'), said.join(' | '));
+       assert.ok(said.some((line) => /^Speler 1 gooit \d\./.test(line)), said.join(' | '));
+       assert.ok(said.some((line) => /^Speler 2 gooit \d\./.test(line)), said.join(' | '));
+       assert.deepEqual(await anna.evaluate((n) => window.buttonsShown.slice(n), buttonsBefore),
+                        []);
+       // Shift+F3 and Shift+F4 are answered in the live region, and the game
+       // gets no key.
+       const count = said.length;
+       const asks = await anna.evaluate(() => KegelRoom.probe.asked);
+       await shiftKey(anna, 'F3');
+       await shiftKey(anna, 'F4');
+       await anna.waitForFunction((n) => window.said.length >= n + 2, {}, count);
+       const answers = await anna.evaluate((n) => window.said.slice(n, n + 2), count);
+       assert.match(answers[0], /^Speler [12] gooide \d\.$/);
+       assert.equal(answers[1], 'Toetsen: k, K of F10, of een andere toets.');
+       assert.equal(await anna.evaluate(() => KegelRoom.probe.asked), asks);
+
+       // Quit and past the exit page: the room's program ends.
+       await anna.keyboard.press('F10');
+       await asked(anna, 'quit 0');
+       await anna.keyboard.press('j');
+       await asked(anna, 'exit 0');
+       await anna.keyboard.press('Space');
+       await anna.waitForFunction(() => KegelRoom.probe.ended);
+       const late = await loadPage(await chromium.browser.createBrowserContext(),
+                                   `${chromium.url}?room=${code}&watch=1`);
+       await late.click('#message');
+       for (const page of [anna, late]) {
+         await page.waitForFunction(() => kegelrace.state === 'ended');
+         const look = await page.evaluate(() => ({
+           message: document.getElementById('message').textContent,
+           line: document.getElementById('room').textContent,
+           keys: document.getElementById('keys').textContent,
+           buttons: document.querySelectorAll('#room button').length,
+         }));
+         assert.match(look.message, /^Het spel is afgelopen\./);
+         assert.doesNotMatch(look.line + look.keys, /aan de beurt/);
+         assert.equal(look.buttons, 0);
+         assert.deepEqual(page.problems, []);
+       }
+       await Promise.all([late.waitForNavigation(), late.click('#message button')]);
+       await late.waitForFunction(() => kegelrace.state === 'ready');
+       assert.equal(await late.evaluate(() => window.location.search), '');
+       assert.equal(await late.evaluate(() => window.KegelRoom.wanted), false);
+       for (const page of [anna, late]) await page.close();
+     });
+
+test('the lowest seat whose person is there answers the table\'s questions and gives the ' +
+     'free seats to the computer', async () => {
+  const code = await newRoom();
+  const anna = await join(code);
+  const bob = await join(code);
+  await asked(bob, 'opening 0');
+  await bob.waitForFunction(() => KegelRoom.probe.seats.startsWith('person person'));
+  assert.match(await bob.$eval('#room', (line) => line.textContent), /speler 1 is aan de beurt/);
+  assert.equal(await bob.$$eval('#room button', (buttons) => buttons.length), 0);
+  await anna.close();
+  await bob.waitForFunction(() => KegelRoom.probe.seats.startsWith('away person'));
+  const look = await bob.evaluate(() => ({
+    line: document.getElementById('room').textContent,
+    keys: document.getElementById('keys').textContent,
+    buttons: [...document.querySelectorAll('#room button')].map((button) => button.textContent),
+  }));
+  assert.match(look.line, /jij bent aan de beurt \(de opening\)/);
+  assert.doesNotMatch(look.keys, /aan de beurt/);
+  assert.deepEqual(look.buttons, ['computer op plaats 3', 'computer op plaats 4']);
+  assert.deepEqual(bob.problems, []);
+  await bob.close();
+});
+
+test('in a room the start panel offers only the sound, and leaves the room\'s address as it is',
+     async () => {
+  const code = await newRoom();
+  const page = await loadPage(chromium.browser, `${chromium.url}?room=${code}`);
+  assert.equal(await page.$('#computers'), null);
+  assert.equal(await page.$('#level'), null);
+  await page.select('#sound', 'off');
+  assert.equal(await page.evaluate(() => window.location.search), `?room=${code}&sound=off`);
+  await page.click('#play');
+  await page.waitForFunction(() => KegelRoom.probe.connected);
+  assert.deepEqual(page.problems, []);
   await page.close();
 });

@@ -16,6 +16,10 @@ export const kSite = process.env.KEGEL_SITE || path.join(kRoot, 'build-web');
 export const kProgram = process.env.KEGEL_PROGRAM || path.join(kRoot, 'build/release/kegelrace');
 const kChromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const kData = path.join(kRoot, 'data');
+// How long a test waits for a signal of the page at most: long enough for a
+// busy 2-core machine, shorter than the browser's own limit for one call.
+export const kPatience = 240000;
+const kProtocolTimeout = 600000;
 
 // The game server (kegelrace --serve) on a free port of the loopback address,
 // serving the page's files and rooms kept in a fresh folder; resolves once it
@@ -59,6 +63,7 @@ export async function openBrowser(site = kSite, settings = []) {
                 '--disable-sync', `--user-data-dir=${profile}`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({executablePath: kChromium, args,
+                                          protocolTimeout: kProtocolTimeout,
                                           defaultViewport: {width: 1600, height: 1200}});
   const url = `http://127.0.0.1:${server.port}/`;
   return {
@@ -75,10 +80,19 @@ export async function openBrowser(site = kSite, settings = []) {
   };
 }
 
+// A new tab of `browser` (a browser or a context of one) whose waits have the
+// tests' patience.
+export async function newPage(browser) {
+  const page = await browser.newPage();
+  page.setDefaultTimeout(kPatience);
+  page.setDefaultNavigationTimeout(kPatience);
+  return page;
+}
+
 // Opens the page and waits until it asks for the first key or click;
 // `beforeLoad` runs in the page first, with `values` as its arguments.
 export async function loadPage(browser, url, beforeLoad, ...values) {
-  const page = await browser.newPage();
+  const page = await newPage(browser);
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad, ...values);
@@ -93,8 +107,7 @@ export async function loadPage(browser, url, beforeLoad, ...values) {
 export async function settle(page) {
   await page.waitForFunction(
       () => kegelrace.state !== 'running' ||
-            (kegelrace.keyWait && !kegelrace.soundBusy && !kegelrace.drawPending),
-      {timeout: 60000});
+            (kegelrace.keyWait && !kegelrace.soundBusy && !kegelrace.drawPending));
 }
 
 export async function screenText(page) {

@@ -9,7 +9,8 @@ import {after, before, test} from 'node:test';
 
 import {PNG} from 'pngjs';
 
-import {loadPage, openBrowser, readPng, runHeadless, screenText, settle} from './support.mjs';
+import {accessibilityViolations, kPatience, loadPage, openBrowser, readPng, runHeadless,
+        screenText, settle} from './support.mjs';
 
 let chromium;
 before(async () => { chromium = await openBrowser(); });
@@ -30,7 +31,7 @@ async function asked(page, kind, seen = 0) {
   await page.waitForFunction(
       (want, after) => kegelrace.questions > after &&
                        kegelrace.question.split(' ')[0] === want,
-      {timeout: 60000}, kind, seen);
+      {}, kind, seen);
 }
 
 async function tapKey(page, key) {
@@ -213,6 +214,44 @@ test('the help opens over the picture and closes without a key reaching the game
   await page.close();
 });
 
+test('on a phone the help takes the whole page, and the keys scroll it where it is longer',
+     async () => {
+  const page = await touchPage({width: 844, height: 390});
+  await tapToTheCount(page);
+  const question = await screenText(page);
+  const seen = await page.evaluate(() => kegelrace.questions);
+  await page.tap('#help-button');
+  const look = () => page.$eval('#help', (help) => ({
+    hidden: help.hidden, top: help.scrollTop, rest: help.scrollHeight - help.clientHeight,
+    rect: help.getBoundingClientRect().toJSON(), focused: document.activeElement === help,
+    width: document.documentElement.clientWidth, height: document.documentElement.clientHeight,
+  }));
+  const opened = await look();
+  assert.deepEqual([opened.rect.left, opened.rect.top, opened.rect.right, opened.rect.bottom],
+                   [0, 0, opened.width, opened.height]);
+  assert.ok(opened.rest > 0, 'the help is longer than the page');
+  assert.ok(opened.focused);
+  assert.deepEqual(await accessibilityViolations(page), []);
+  const scrolled = [];
+  for (const key of ['ArrowDown', 'PageDown', 'End', 'ArrowUp', 'Home']) {
+    await page.keyboard.press(key);
+    const now = await look();
+    assert.equal(now.hidden, false, key);
+    scrolled.push(now.top);
+  }
+  assert.ok(scrolled[0] > 0 && scrolled[1] > scrolled[0], String(scrolled));
+  assert.equal(scrolled[2], opened.rest);
+  assert.ok(scrolled[3] < opened.rest && scrolled[3] > 0, String(scrolled));
+  assert.equal(scrolled[4], 0);
+  await page.keyboard.press('x');
+  assert.equal((await look()).hidden, true);
+  await settle(page);
+  assert.equal(await screenText(page), question);
+  assert.equal(await page.evaluate(() => kegelrace.questions), seen);
+  assert.deepEqual(page.problems, []);
+  await page.close();
+});
+
 test('the picture saved by the screenshot button is the screen at 960 x 720', async () => {
   const page = await touchPage();
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'kegel-downloads-'));
@@ -222,7 +261,7 @@ test('the picture saved by the screenshot button is the screen at 960 x 720', as
   await settle(page);
   await page.tap('#screenshot');
   let files = [];
-  for (let tries = 0; tries < 100 && files.length === 0; ++tries) {
+  for (const until = Date.now() + kPatience; files.length === 0 && Date.now() < until;) {
     await new Promise((resolve) => setTimeout(resolve, 50));
     files = fs.readdirSync(downloads).filter((name) => name.endsWith('.png'));
   }

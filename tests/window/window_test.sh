@@ -116,13 +116,14 @@ shows throw.png "the throw prompt full screen"
 
 # The window's keys at the throw prompt, where any key the game got would
 # throw the die.
+# A notice shows for three seconds: each is read first, right after its key.
 press ctrl+F5
+titled "^Kegelrace: plaatje van het scherm bewaard: kegelrace-.*\.png$" "Ctrl+F5's notice"
 for _ in $(seq 50); do
   shot=$(ls pictures/kegelrace/*.png 2>/dev/null | head -n 1) && [ -n "$shot" ] && break
   sleep 0.1
 done
 [ -n "${shot:-}" ] || fail "Ctrl+F5 saved no screenshot"
-titled "^Kegelrace: plaatje van het scherm bewaard: kegelrace-.*\.png$" "Ctrl+F5's notice"
 [ "$(identify -format %wx%h "$shot")" = 960x720 ] || fail "the screenshot is not 960 x 720"
 "$compare" --screenshot "$shot" throw.png >compare.out || fail "the screenshot: $(cat compare.out)"
 press ctrl+F8
@@ -153,8 +154,8 @@ sized 1600x1200 "--fullscreen"
 press x y
 shows setup-amber.png "the amber setup question"
 press F11
-shows setup-white.png "the white setup question after F11"
 titled "^Kegelrace: wit scherm$" "F11's notice"
+shows setup-white.png "the white setup question after F11"
 press ctrl+F9
 ends 0
 grep -qx 'fullscreen = yes' "$settings" || fail "the settings: $(cat "$settings")"

@@ -33,7 +33,7 @@ let lastReport = '';
 let picture = null;
 const sound = new Sound();
 const screenOn = new ScreenOn();
-const choice = choiceFromAddress(window.location.search);
+const choice = choiceFromAddress(window.location.search, inRoom());
 // What tests and measurements look at, and where other parts of the page
 // hook in: `listeners.question` and `listeners.state` are told each change.
 const probe = {state: 'loading', keyWait: false, soundBusy: false, drawPending: false, draws: 0,
@@ -300,7 +300,8 @@ async function start() {
   if (!choice.sound) setMuted(true);
   if (inRoom()) {
     window.KegelRoom.start(Module, {soundOn, screenChanged: requestDraw, layOut,
-                                    question: (line) => page.question(line)});
+                                    question: (line) => page.question(line),
+                                    ended: () => ended(0)});
     return;
   }
   quitting = false;
@@ -324,16 +325,23 @@ function ended(status) {
   screenOn.keep(false);
   clearTimeout(blinkTimer);
   page.question('none 0 -');
-  const again = document.createElement('button');
-  again.type = 'button';
-  again.textContent = 'Opnieuw beginnen';
-  again.addEventListener('click', (event) => {
+  // A room whose program has ended has nothing more to play: its page goes
+  // back to the start page.
+  const over = inRoom() && window.KegelRoom.over();
+  const next = document.createElement('button');
+  next.type = 'button';
+  next.textContent = over ? 'Naar de startpagina' : 'Opnieuw beginnen';
+  next.addEventListener('click', (event) => {
     event.stopPropagation();
-    start();
+    if (over) {
+      window.location.assign(window.location.pathname);
+    } else {
+      start();
+    }
   });
-  showMessage('Het spel is afgelopen.', status === 0 ? '' : lastReport, again);
+  showMessage('Het spel is afgelopen.', status === 0 ? '' : lastReport, next);
   placeNotice();
-  again.focus();
+  next.focus();
 }
 
 // What the program calls (page_bridge.js).
@@ -403,10 +411,10 @@ function load() {
           muteButton.disabled = true;
         }
       });
-      picture = new Picture({module: Module, border, canvas, bar, help: element('help')});
+      picture = new Picture({module: Module, border, canvas, bar});
       setState('ready');
       layOut();
-      new StartPanel({message, choice, start}).show();
+      new StartPanel({message, choice, start, inRoom: inRoom()}).show();
       placeNotice();
       probe.readyAt = performance.now();
     },

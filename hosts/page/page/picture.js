@@ -14,12 +14,11 @@ export const kSavedWidth = 960;
 export const kSavedHeight = 720;
 
 export class Picture {
-  constructor({module, border, canvas, bar, help}) {
+  constructor({module, border, canvas, bar}) {
     this.module = module;
     this.border = border;
     this.canvas = canvas;
     this.bar = bar;
-    this.help = help;
     this.context = canvas.getContext('2d');
     this.source = document.createElement('canvas');
     this.sourceContext = this.source.getContext('2d');
@@ -95,7 +94,6 @@ export class Picture {
                                width: rect.width, height: rect.height});
     place(this.border, offset({x: bx, y: by, width: bw, height: bh}), ratio);
     place(this.canvas, offset({x, y, width: w, height: h}), ratio);
-    place(this.help, offset({x: bx, y: by, width: bw, height: bh}), ratio);
     // Sharp at every size: enlarged by whole factors without smoothing here,
     // and smoothly by the browser the rest of the way, as in the window.
     const across = Math.max(1, Math.floor(w / this.sourceWidth));

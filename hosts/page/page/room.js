@@ -1,15 +1,22 @@
 // The page as a seat or a spectator of a room of the game server, at
 // /?room=CODE (with &watch=1 to watch): the room's screen and sound come over
 // a WebSocket and are drawn and played by the page's own display and
-// synthesizer; the page sends its keys.  A dropped connection is taken up
-// again by itself, with a growing pause, and the seat's token (kept in the
-// browser) brings the page back to its seat.
+// synthesizer; the page sends its keys, and says what the room asks and what
+// happens in its game in the page's live region.  A dropped connection is
+// taken up again by itself, with a growing pause, and the seat's token (kept
+// in the browser) brings the page back to its seat.  A browser sees nothing of
+// a network that has gone silent, so the page pings the room and takes a
+// connection whose ping goes unanswered for gone, well within the room's own
+// timeout (30 s by default), after which the room holds the seat.
 'use strict';
 
 (function () {
   const kTokenPrefix = 'kegelrace/room/';
   const kFirstPause = 500;
   const kLongestPause = 10000;
+  // A ping this often while connected; one unanswered by the next, or a
+  // connection not open within as long, is given up.
+  const kHeartbeat = 10000;
   const kSound = 0x54;  // 'T': a sound message
   const kKindNames = {
     opening: 'de opening', title: 'de titel', exit: 'het slotscherm', count: 'het aantal spelers',
@@ -26,7 +33,7 @@
 
   // What tests look at.
   const probe = {connected: false, seat: -1, question: '', asked: 0, seats: '', events: [],
-                 said: [], connects: 0, screens: 0};
+                 said: [], connects: 0, screens: 0, pings: 0, ended: false};
   room.probe = probe;
 
   let Module = null;
@@ -36,6 +43,17 @@
   let lastEvent = 0;
   let pause = kFirstPause;
   let finished = false;
+  let retryTimer = 0;
+  let beatTimer = 0;
+  let openTimer = 0;
+  let heardAt = 0;
+  let pingedAt = 0;
+  // The room's game has begun (its first event, or a question of play): the
+  // seats are no longer given to the computer.
+  let started = false;
+  // The events that come before the question as the page first joins are the
+  // game so far: learnt, not said.
+  let catchingUp = false;
   let question = {kind: 'none', seat: 0};
   let seats = [];
   let notice = '';
@@ -67,25 +85,44 @@
     showStatus();
   }
 
+  // The seat that answers the table's questions: the lowest whose person is
+  // there (seat 1 until the room has said who is), else none (0): the
+  // computer answers them.
+  function tableSeat() {
+    return seats.length === 0 ? 1 : seats.indexOf('person') + 1;
+  }
+
+  // The seat that answers a question of `asked` (0: the table's).
+  function answering(asked) {
+    return asked === 0 ? tableSeat() : asked;
+  }
+
   function showStatus() {
     bar.replaceChildren();
     const parts = ['Kamer ' + code];
     if (seat > 0) parts.push('jij bent speler ' + seat);
     if (seat === 0) parts.push('je kijkt mee');
     if (!probe.connected && !finished) parts.push('verbinden...');
-    if (question.kind !== 'none') {
-      const asked = question.seat === 0 ? 1 : question.seat;
-      parts.push(asked === seat ? 'jij bent aan de beurt (' + (kKindNames[question.kind] || '') + ')'
-                                : 'speler ' + asked + ' is aan de beurt');
+    if (probe.ended) {
+      parts.push('het spel is afgelopen');
+    } else if (question.kind !== 'none') {
+      const asked = answering(question.seat);
+      if (seat > 0 && asked === seat) {
+        parts.push('jij bent aan de beurt (' + (kKindNames[question.kind] || '') + ')');
+      } else if (asked === 0) {
+        parts.push('de computer is aan de beurt');
+      } else {
+        parts.push('speler ' + asked + ' is aan de beurt');
+      }
     }
     if (notice) parts.push(notice);
     const line = document.createElement('span');
     line.textContent = parts.join(' \u00b7 ');
     bar.append(line);
-    // The first seat may give the seats nobody has taken to the computer,
-    // until the names have been asked.
-    const beforePlay = ['none', 'opening', 'title', 'count', 'name'].includes(question.kind);
-    if (seat === 1 && beforePlay) {
+    // Who answers the table's questions may give the seats nobody has taken
+    // to the computer, until the game begins (seat 2 to 4: the first is
+    // always a person's).
+    if (seat > 0 && seat === tableSeat() && !started && !probe.ended) {
       seats.forEach((holder, index) => {
         if (holder !== 'free' || index === 0) return;
         const button = document.createElement('button');
@@ -123,31 +160,94 @@
 
   function connect() {
     if (finished) return;
+    clearTimeout(retryTimer);
     probe.connects += 1;
     Module._kegel_remote_forget();
     socket = new WebSocket(address());
     socket.binaryType = 'arraybuffer';
     socket.onopen = () => {
+      clearTimeout(openTimer);
       pause = kFirstPause;
       probe.connected = true;
+      heardAt = performance.now();
+      pingedAt = 0;
+      beatTimer = setInterval(beat, kHeartbeat);
       showStatus();
     };
     socket.onmessage = (event) => {
+      heardAt = performance.now();
       if (typeof event.data === 'string') {
         take(event.data);
       } else {
         takeBytes(new Uint8Array(event.data));
       }
     };
-    socket.onclose = () => {
-      probe.connected = false;
-      socket = null;
-      showStatus();
-      if (finished) return;
-      setTimeout(connect, pause);
-      pause = Math.min(2 * pause, kLongestPause);
-    };
+    socket.onclose = lost;
+    openTimer = setTimeout(abandon, kHeartbeat);
   }
+
+  // The connection has ended: the next is tried after a pause, unless the
+  // page is done with the room.
+  function lost() {
+    clearInterval(beatTimer);
+    clearTimeout(openTimer);
+    probe.connected = false;
+    socket = null;
+    showStatus();
+    if (finished) return;
+    clearTimeout(retryTimer);
+    retryTimer = setTimeout(connect, pause);
+    pause = Math.min(2 * pause, kLongestPause);
+  }
+
+  // Lets the connection go without waiting for its end: a network that has
+  // gone silent may not end it for minutes.
+  function letGo() {
+    const gone = socket;
+    socket = null;
+    gone.onopen = gone.onmessage = gone.onclose = null;
+    gone.close();
+  }
+
+  function abandon() {
+    if (!socket) return;
+    letGo();
+    lost();
+  }
+
+  // A ping; the room answers every message, so a connection that has heard
+  // nothing since the last ping has gone silent.
+  function beat() {
+    if (pingedAt > heardAt) {
+      abandon();
+      return;
+    }
+    pingedAt = performance.now();
+    probe.pings += 1;
+    send('1 ping');
+  }
+
+  // The tab is shown again or the browser is back online: a connection that
+  // was lost is taken up at once, and an open one is asked whether it still
+  // carries.
+  function wake() {
+    if (finished || !Module) return;
+    if (socket && socket.readyState === WebSocket.OPEN) {
+      // The next check a whole heartbeat after this ping.
+      clearInterval(beatTimer);
+      if (pingedAt <= heardAt) beat();
+      beatTimer = setInterval(beat, kHeartbeat);
+      return;
+    }
+    if (socket) letGo();
+    clearTimeout(openTimer);
+    pause = kFirstPause;
+    connect();
+  }
+  window.addEventListener('online', wake);
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'visible') wake();
+  });
 
   function takeBytes(bytes) {
     const at = Module._kegel_remote_buffer(bytes.length);
@@ -165,6 +265,7 @@
 
   function end(text) {
     finished = true;
+    clearTimeout(retryTimer);
     say(text);
     if (socket) socket.close();
   }
@@ -177,23 +278,44 @@
         seat = Number(words[3]);
         probe.seat = seat;
         if (words[4] && words[4] !== '-') storeToken(words[4]);
+        catchingUp = lastEvent === 0;
         break;
       case 'question':
         question = {kind: words[2], seat: Number(words[3])};
         probe.question = words.slice(2).join(' ');
         probe.asked += 1;
+        catchingUp = false;
+        if (!['none', 'opening', 'title', 'count', 'name'].includes(question.kind)) started = true;
+        Module.ccall('kegel_remote_question', null, ['string'], [probe.question]);
         if (hooks) hooks.question(probe.question);
         break;
       case 'event':
         lastEvent = Number(words[2]);
         probe.events.push(words.slice(2).join(' '));
-        return;
+        Module.ccall('kegel_remote_event', null, ['string', 'number'],
+                     [words.slice(3).join(' '), catchingUp ? 0 : 1]);
+        if (started) return;
+        started = true;
+        break;
       case 'seats':
         seats = words.slice(2, 6);
         probe.seats = words.slice(2).join(' ');
+        Module._kegel_remote_seats(seats.filter((holder) => holder !== 'free').length);
         // Who answers may have changed: the keys on the screen follow.
         if (hooks && probe.question) hooks.question(probe.question);
         break;
+      case 'ended':
+        // The room's program has ended: nothing more comes, and nobody is
+        // asked anything.
+        probe.ended = true;
+        question = {kind: 'none', seat: 0};
+        finished = true;
+        clearTimeout(retryTimer);
+        if (socket) socket.close();
+        if (hooks) hooks.ended();
+        break;
+      case 'pong':
+        return;
       case 'refused':
         if (words[2] === 'turn') say('speler ' + words[3] + ' is aan de beurt');
         probe.said.push(line);
@@ -233,20 +355,24 @@
     hooks = pageHooks;
     Module._kegel_remote_start(hooks.soundOn ? 1 : 0);
     bar.hidden = false;
-    finished = false;
+    finished = probe.ended;
     connect();
     showStatus();
   };
 
-  // Who answers a question of `seat` when it is not this screen (seat 1
-  // answers the table's questions), for the keys on the screen.
+  // Whether the room's program has ended.
+  room.over = () => probe.ended;
+
+  // Who answers a question of `asked` when it is not this screen, for the
+  // keys on the screen.
   room.answerer = function (asked) {
-    const answering = asked === 0 ? 1 : asked;
-    if (answering === seat) return null;
-    if (seats[answering - 1] === 'computer') {
-      return {who: 'De computer speelt voor speler ' + answering, keep: []};
+    const who = answering(asked);
+    if (seat > 0 && who === seat) return null;
+    if (who === 0) return {who: 'De computer is aan de beurt', keep: []};
+    if (seats[who - 1] === 'computer') {
+      return {who: 'De computer speelt voor speler ' + who, keep: []};
     }
-    return {who: 'Speler ' + answering + ' is aan de beurt', keep: []};
+    return {who: 'Speler ' + who + ' is aan de beurt', keep: []};
   };
 
   // A key press on the page; true when it gives a key (sent to the room).

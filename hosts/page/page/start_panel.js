@@ -1,17 +1,21 @@
 // The start panel: before the first key the page offers what the command line
 // offers, how many computer players and at what level, and the sound.  The
 // choice is also in the address (?computer=3&level=good&sound=off), so a link
-// can start a game against the computer; the address follows the panel.
+// can start a game against the computer; the address follows the panel.  In a
+// room of the game server only the sound is this page's choice: the room's
+// players are its people, and the seats they leave free are given to the
+// computer in the room's line.
 
 const kMostComputers = 4;
 const kLevels = {good: 'goed', easy: 'makkelijk'};
 
-// The choice an address's query gives, and a sentence for each part of it
-// that is not understood (that part is then left at its default).
-export function choiceFromAddress(search) {
+// The choice an address's query gives (in a room only the sound), and a
+// sentence for each part of it that is not understood (that part is then left
+// at its default).
+export function choiceFromAddress(search, inRoom = false) {
   const query = new URLSearchParams(search);
   const choice = {computers: 0, level: 'good', sound: true, problems: []};
-  if (query.has('computer')) {
+  if (!inRoom && query.has('computer')) {
     const text = query.get('computer');
     const count = /^\d$/.test(text) ? Number(text) : NaN;
     if (count >= 0 && count <= kMostComputers) {
@@ -20,7 +24,7 @@ export function choiceFromAddress(search) {
       choice.problems.push(`computer=${text} in het adres is geen aantal van 0 tot 4.`);
     }
   }
-  if (query.has('level')) {
+  if (!inRoom && query.has('level')) {
     const text = query.get('level');
     const levels = text.split(',');
     const fits = levels.length === 1 || levels.length === choice.computers;
@@ -58,10 +62,11 @@ function labelled(text, control) {
 }
 
 export class StartPanel {
-  constructor({message, choice, start}) {
+  constructor({message, choice, start, inRoom = false}) {
     this.message = message;
     this.choice = choice;
     this.start = start;
+    this.inRoom = inRoom;
   }
 
   // The panel's elements in the page's message.
@@ -83,8 +88,11 @@ export class StartPanel {
     const hint = document.createElement('div');
     hint.className = 'detail';
     hint.textContent = 'klik of druk op een toets';
-    const nodes = [heading, labelled('Computerspelers', this.computers),
-                   labelled('Niveau', this.level), labelled('Geluid', this.sound), play, hint];
+    const nodes = [heading];
+    if (!this.inRoom) {
+      nodes.push(labelled('Computerspelers', this.computers), labelled('Niveau', this.level));
+    }
+    nodes.push(labelled('Geluid', this.sound), play, hint);
     for (const problem of choice.problems) {
       const line = document.createElement('div');
       line.className = 'problem';
@@ -93,7 +101,8 @@ export class StartPanel {
     }
     this.message.replaceChildren(...nodes);
     this.message.hidden = false;
-    for (const control of [this.computers, this.level, this.sound]) {
+    const controls = this.inRoom ? [this.sound] : [this.computers, this.level, this.sound];
+    for (const control of controls) {
       control.addEventListener('change', () => this.changed());
       control.addEventListener('click', (event) => event.stopPropagation());
     }
@@ -105,8 +114,10 @@ export class StartPanel {
 
   changed() {
     const choice = this.choice;
-    choice.computers = Number(this.computers.value);
-    choice.level = this.level.value;
+    if (!this.inRoom) {
+      choice.computers = Number(this.computers.value);
+      choice.level = this.level.value;
+    }
     // A list of levels fits only its number of computer players.
     if (choice.level.includes(',') && choice.level.split(',').length !== choice.computers) {
       choice.level = 'good';

@@ -8,6 +8,10 @@ std::optional<ClientMessage> ParseClientMessage(std::string_view text) {
   constexpr std::string_view kKey = "1 key ";
   constexpr std::string_view kComputer = "1 computer ";
   ClientMessage message;
+  if (text == "1 ping") {
+    message.kind = ClientMessage::Kind::kPing;
+    return message;
+  }
   if (text.starts_with(kKey)) {
     const std::string_view name = text.substr(kKey.size());
     if (name.empty() || name.find_first_of(" \t\r\n") != std::string_view::npos)

@@ -208,7 +208,9 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
     if (!UnderRate()) return Fail("too many messages");
     const auto message = ws_.got_text() ? ParseClientMessage(text) : std::nullopt;
     if (!message) return Fail("a message that is not one");
-    if (message->kind == ClientMessage::Kind::kKey) {
+    if (message->kind == ClientMessage::Kind::kPing) {
+      Queue(std::make_shared<const std::string>("1 pong"));
+    } else if (message->kind == ClientMessage::Kind::kKey) {
       room_->Key(this, message->key);
     } else {
       room_->GiveToComputer(this, message->seat);
