@@ -6,21 +6,33 @@ import assert from 'node:assert/strict';
 import net from 'node:net';
 import {after, before, test} from 'node:test';
 
-import {loadPage, openBrowser} from './support.mjs';
+import {kSite, loadPage, openBrowser} from './support.mjs';
 
+// The page reaches the server only through the relay, whose address is the
+// one Host the server is told it is known by.
 let chromium;
-before(async () => { chromium = await openBrowser(); });
-after(async () => { await chromium.close(); });
+let relay;
+before(async () => {
+  relay = await startRelay();
+  chromium = await openBrowser(kSite, [`hosts=127.0.0.1:${relay.port}`]);
+  relay.target = chromium.server.port;
+});
+after(async () => {
+  relay.close();
+  await chromium.close();
+});
 
 // A relay on the loopback address between the browser and the server that
 // can go silent: from then on every connection through it, old or new,
 // carries nothing either way and is never ended, as when a phone's network
-// has gone; `carry()` lets new connections through again.
-function startRelay(port) {
+// has gone; `carry()` lets new connections through again.  Its `target` is
+// the server's port.
+function startRelay() {
   const pairs = new Set();
   let silent = false;
+  const relay = {};
   const server = net.createServer((page) => {
-    const room = net.connect(port, '127.0.0.1');
+    const room = net.connect(relay.target, '127.0.0.1');
     const pair = {page, room, silent};
     pairs.add(pair);
     page.on('data', (bytes) => { if (!pair.silent) room.write(bytes); });
@@ -31,7 +43,8 @@ function startRelay(port) {
     }
   });
   return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve({
+    server.listen(0, '127.0.0.1', () => resolve(Object.assign(relay, {
+      port: server.address().port,
       url: `http://127.0.0.1:${server.address().port}/`,
       silence() {
         silent = true;
@@ -45,15 +58,13 @@ function startRelay(port) {
         }
         server.close();
       },
-    }));
+    })));
   });
 }
 
 test('a page whose network goes silent says so within the room\'s timeout and comes back ' +
-     'at once when the browser is online again', async (t) => {
-  const relay = await startRelay(chromium.server.port);
-  t.after(() => relay.close());
-  const response = await fetch(chromium.url + '?room=new', {redirect: 'manual'});
+     'at once when the browser is online again', async () => {
+  const response = await fetch(relay.url + '?room=new', {redirect: 'manual'});
   const code = /room=([a-z0-9]+)/.exec(response.headers.get('location'))[1];
   const page = await loadPage(chromium.browser, `${relay.url}?room=${code}`);
   await page.click('#message');
