@@ -98,6 +98,70 @@ TEST(ScreenWire, ChangesCarryTheScreenExactlyAndCostLittle) {
   }
 }
 
+// The first pixel and length of each pixel run of a screen message whose
+// cells did not change.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> PixelRuns(const std::string& message) {
+  const auto number = [&](std::size_t at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < bytes; ++i) {
+      value |=
+          std::uint32_t{static_cast<std::uint8_t>(message.at(at + static_cast<std::size_t>(i)))}
+          << (8 * i);
+    }
+    return value;
+  };
+  std::size_t at = message[2] == 1 ? 31 : 3;
+  EXPECT_EQ(number(at, 2), 0u);
+  const std::uint32_t count = number(at + 2, 4);
+  at += 6;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
+  for (std::uint32_t run = 0; run < count; ++run) {
+    const std::uint32_t head = number(at, 4);
+    const std::uint32_t length = number(at + 4, 4);
+    const bool packed = (head & 0x80000000u) != 0;
+    runs.emplace_back(head & 0x7FFFFFFFu, length);
+    at += 8 + (packed ? 2 + (length + 7) / 8 : length);
+  }
+  EXPECT_EQ(at, message.size());
+  return runs;
+}
+
+// Each run starts at the first pixel that differs and ends at the last,
+// wherever they lie among the bytes the encoder compares at a time, and runs
+// closer than ten pixels are one.
+TEST(ScreenWire, APixelRunCoversExactlyItsChangedPixels) {
+  using Runs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+  constexpr std::uint32_t kLast = 640 * 480 - 1;
+  const struct {
+    std::vector<std::uint32_t> changed;
+    Runs runs;
+  } cases[] = {
+      {{0}, {{0, 1}}},
+      {{7}, {{7, 1}}},
+      {{8}, {{8, 1}}},
+      {{15, 16}, {{15, 2}}},
+      {{100, 110}, {{100, 11}}},
+      {{100, 111}, {{100, 1}, {111, 1}}},
+      {{kLast - 8}, {{kLast - 8, 1}}},
+      {{kLast}, {{kLast, 1}}},
+      {{3, 64, 65, 66, kLast - 1}, {{3, 1}, {64, 3}, {kLast - 1, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.changed));
+    VideoFrame before = PixelFrame();
+    std::fill(before.pixels.begin(), before.pixels.end(), 5);
+    VideoFrame now = before;
+    VideoFrame whole = PixelFrame();
+    whole.cells.fill(Cell{});
+    for (const std::uint32_t pixel : c.changed) {
+      now.pixels[pixel] = 9;
+      whole.pixels[pixel] = 9;
+    }
+    EXPECT_EQ(PixelRuns(EncodeScreen(now, &before)), c.runs);
+    EXPECT_EQ(PixelRuns(EncodeScreen(whole, nullptr)), c.runs);
+  }
+}
+
 TEST(ScreenWire, AMessageThatIsNotOneLeavesTheScreenAsItWas) {
   const VideoFrame text = TextFrame();
   const std::string whole = EncodeScreen(text, nullptr);

@@ -1,6 +1,8 @@
 #include "hostkit/wire/screen_wire.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <span>
 
@@ -66,12 +68,12 @@ bool SameHead(const VideoFrame& a, const VideoFrame& b) {
 }
 
 // The runs of indices where `differs` holds, joined across small gaps.
-template <typename Differs>
+// `next(i)` is the first index from i on where it holds, or `size`.
+template <typename NextDiffering>
 std::vector<std::pair<std::size_t, std::size_t>> Runs(std::size_t size, std::size_t gap,
-                                                      Differs differs) {
+                                                      NextDiffering next) {
   std::vector<std::pair<std::size_t, std::size_t>> runs;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (!differs(i)) continue;
+  for (std::size_t i = next(0); i < size; i = next(i + 1)) {
     if (!runs.empty() && i - (runs.back().first + runs.back().second) <= gap) {
       runs.back().second = i + 1 - runs.back().first;
     } else {
@@ -79,6 +81,42 @@ std::vector<std::pair<std::size_t, std::size_t>> Runs(std::size_t size, std::siz
     }
   }
   return runs;
+}
+
+std::uint64_t Word(const std::uint8_t* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+std::size_t FirstDifferingByteOf(std::uint64_t differs) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::size_t>(std::countr_zero(differs)) / 8;
+  } else {
+    return static_cast<std::size_t>(std::countl_zero(differs)) / 8;
+  }
+}
+
+// The first of the bytes from `from` on where `now` differs from `before`
+// (from 0 without one), or `size`.  A screen change is mostly bytes that
+// stay: they are passed over 32 at a time, then eight.
+template <bool kAgainstZero>
+std::size_t NextDifferingByte(const std::uint8_t* now, const std::uint8_t* before, std::size_t from,
+                              std::size_t size) {
+  const auto differs = [&](std::size_t at) {
+    return Word(now + at) ^ (kAgainstZero ? 0 : Word(before + at));
+  };
+  std::size_t i = from;
+  while (i + 32 <= size && (differs(i) | differs(i + 8) | differs(i + 16) | differs(i + 24)) == 0) {
+    i += 32;
+  }
+  for (; i + 8 <= size; i += 8) {
+    if (const std::uint64_t word = differs(i); word != 0) return i + FirstDifferingByteOf(word);
+  }
+  for (; i < size; ++i) {
+    if (now[i] != (kAgainstZero ? 0 : before[i])) return i;
+  }
+  return size;
 }
 
 // The one or two colours of a run of pixels, or none when it has more.
@@ -121,7 +159,8 @@ std::string EncodeScreen(const VideoFrame& now, const VideoFrame* before) {
   // the pixels of those lines.
   const Cell blank{};
   const auto cellRuns = Runs(now.cells.size(), kCellGap, [&](std::size_t i) {
-    return !(now.cells[i] == (whole ? blank : before->cells[i]));
+    while (i < now.cells.size() && now.cells[i] == (whole ? blank : before->cells[i])) ++i;
+    return i;
   });
   out.Bytes(cellRuns.size(), 2);
   for (const auto& [first, length] : cellRuns) {
@@ -138,7 +177,9 @@ std::string EncodeScreen(const VideoFrame& now, const VideoFrame* before) {
     }
   }
   const auto pixelRuns = Runs(now.pixels.size(), kPixelGap, [&](std::size_t i) {
-    return now.pixels[i] != (whole ? 0 : before->pixels[i]);
+    return whole ? NextDifferingByte<true>(now.pixels.data(), nullptr, i, now.pixels.size())
+                 : NextDifferingByte<false>(now.pixels.data(), before->pixels.data(), i,
+                                            now.pixels.size());
   });
   out.Bytes(pixelRuns.size(), 4);
   for (const auto& [first, length] : pixelRuns) {

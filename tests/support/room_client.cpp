@@ -4,6 +4,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#include <memory>
 #include <sstream>
 
 #include "hostkit/replay/recording.h"
@@ -28,8 +29,6 @@ bool RunUntil(boost::asio::io_context& io, const std::function<bool()>& done,
 
 bool RoomClient::Connect(const std::string& host, unsigned short port, const std::string& query,
                          const std::string& origin) {
-  bool finished = false;
-  beast::error_code result;
   tcp::resolver resolver(io_);
   beast::error_code error;
   const auto endpoints = resolver.resolve(host, std::to_string(port), error);
@@ -55,15 +54,27 @@ bool RoomClient::Connect(const std::string& host, unsigned short port, const std
         if (!origin.empty()) request.set(beast::http::field::origin, origin);
         for (const auto& [name, value] : extra) request.set(name, value);
       }));
+  // The handshake's handler may run after a handshake that took too long has
+  // been given up, so what it writes outlives this call.
+  struct Handshake {
+    bool finished = false;
+    beast::error_code result;
+  };
+  const auto handshake = std::make_shared<Handshake>();
   ws_.async_handshake(host + ":" + std::to_string(port), "/room?" + query,
-                      [&](beast::error_code handshake) {
-                        result = handshake;
-                        finished = true;
+                      [handshake](beast::error_code result) {
+                        handshake->result = result;
+                        handshake->finished = true;
                       });
   RunUntil(
-      io_, [&] { return finished; }, std::chrono::seconds(10));
-  if (!finished || result) {
-    problem = finished ? result.message() : "no handshake";
+      io_, [&] { return handshake->finished; }, std::chrono::seconds(10));
+  if (!handshake->finished) {
+    socket.close(error);
+    problem = "no handshake";
+    return false;
+  }
+  if (handshake->result) {
+    problem = handshake->result.message();
     return false;
   }
   open_ = true;

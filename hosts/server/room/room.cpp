@@ -248,9 +248,8 @@ void Room::Tell(RoomClient& client, const std::string& line) {
   client.Send(Shared("1 " + line), false);
 }
 
-void Room::Screen(VideoFrame frame) {
+void Room::Screen(std::shared_ptr<const VideoFrame> now) {
   // Only this thread changes shown_, so it reads it without the lock.
-  auto now = std::make_shared<const VideoFrame>(std::move(frame));
   auto change = std::make_shared<OutgoingScreen>(EncodeScreen(*now, shown_.frame.get()));
   std::lock_guard lock(mutex_);
   shown_ = {std::move(now), shown_.number + 1, std::move(change)};

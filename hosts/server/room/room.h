@@ -126,7 +126,7 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   void Ended();
 
   // RoomOutput, on the program's thread.
-  void Screen(VideoFrame frame) override;
+  void Screen(std::shared_ptr<const VideoFrame> frame) override;
   void Sound(const SoundMessage& sound) override;
   void Asked(const Question& question) override;
   void Happened(const GameEvent& event) override;

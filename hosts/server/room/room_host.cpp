@@ -109,9 +109,11 @@ void RoomHost::AnnounceScreen() {
   if (announced_ && generation == shownGeneration_) return;
   announced_ = true;
   shownGeneration_ = generation;
-  VideoFrame frame;
-  machine_->Screen().Snapshot(frame);
-  output_.Screen(std::move(frame));
+  std::unique_ptr<VideoFrame> frame = frames_.Take();
+  machine_->Screen().Snapshot(*frame);
+  // A spare frame of a pixel screen keeps no pixels for a text screen.
+  if (frame->pixels.capacity() != frame->pixels.size()) frame->pixels.shrink_to_fit();
+  output_.Screen(frames_.Share(std::move(frame)));
 }
 
 void RoomHost::GoLive() {
@@ -184,6 +186,7 @@ void RoomHost::Carry(TimelineStep step) {
         step = timeline_.Paused(WaitForPerson(pace_.RealTime(step.pause)));
         break;
       case TimelineStep::Kind::kRest:
+        frames_.Trim();
         WaitForPerson(std::nullopt);
         return;
       case TimelineStep::Kind::kStop:

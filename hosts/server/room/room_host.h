@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "hostkit/time/real_time_pace.h"
 #include "hostkit/timeline/timeline.h"
 #include "hostkit/wire/screen_wire.h"
+#include "hosts/server/room/frame_pool.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 
@@ -28,7 +30,7 @@ class RoomOutput {
  public:
   virtual ~RoomOutput() = default;
   // The screen changed (before the program waits).
-  virtual void Screen(VideoFrame frame) = 0;
+  virtual void Screen(std::shared_ptr<const VideoFrame> frame) = 0;
   // What the speaker plays from a music tick on, handed over as virtual time
   // passes, ahead of real time by at most one wait.
   virtual void Sound(const SoundMessage& sound) = 0;
@@ -110,6 +112,7 @@ class RoomHost final : public Host, private Machine::Observer, private PlayedSin
   bool live_ = false;
   bool announced_ = false;
   std::uint64_t shownGeneration_ = 0;
+  FramePool frames_;
   std::uint64_t playedTicks_ = 0;  // music ticks the speaker has played
   SoundMessage sound_;             // played since it was last sent
 

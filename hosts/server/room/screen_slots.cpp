@@ -1,20 +1,21 @@
 #include "hosts/server/room/screen_slots.h"
 
+#include <xxhash.h>
+
 #include <algorithm>
-#include <boost/uuid/detail/sha1.hpp>
+#include <random>
 
 namespace kegel {
 
 ScreenSlots::Digest ScreenSlots::DigestOf(const std::string& change) {
-  boost::uuids::detail::sha1 sha;
-  sha.process_bytes(change.data(), change.size());
-  boost::uuids::detail::sha1::digest_type words;
-  sha.get_digest(words);
-  Digest digest{};
-  for (std::size_t i = 0; i < digest.size(); ++i) {
-    digest[i] = static_cast<std::uint8_t>(words[i / 4] >> (8 * (3 - i % 4)));
-  }
-  return digest;
+  // A seed of this process's own: what the digests of its changes are
+  // cannot be worked out from outside.
+  static const XXH64_hash_t seed = [] {
+    std::random_device random;
+    return (XXH64_hash_t{random()} << 32) | random();
+  }();
+  const XXH128_hash_t hash = XXH3_128bits_withSeed(change.data(), change.size(), seed);
+  return {hash.low64, hash.high64};
 }
 
 ScreenSlots::Place ScreenSlots::Take(const Digest& digest) {
@@ -37,8 +38,7 @@ OutgoingScreen::OutgoingScreen(std::string message)
       keepable_(Keepable(*plain_)) {
   if (!keepable_) return;
   digest_ = ScreenSlots::DigestOf(*plain_);
-  for (int i = 0; i < 4; ++i)
-    tag_ |= std::uint32_t{digest_[static_cast<std::size_t>(i)]} << (8 * i);
+  tag_ = static_cast<std::uint32_t>(digest_.high);
 }
 
 std::shared_ptr<const std::string> OutgoingScreen::For(ScreenSlots& page) {

@@ -13,11 +13,18 @@ namespace kegel {
 // What one page keeps of the room's screen changes, slot by slot, as the room
 // tracks it.  A change is known by the digest of its message; the page is
 // told to keep every change it may keep, in the slot whose change was used
-// least recently.  The pages' messages must reach the page in the order they
-// were chosen, none left out, for the page to hold what its slots say.
+// least recently.  The digest is a seeded 128-bit hash, not a cryptographic
+// one: two changes that differ would have to share it by chance, and the
+// page's check of the 32-bit tag (another part of it) would have to pass too.  The pages' messages
+// must reach the page in the order they were chosen, none left out, for the page to hold what its
+// slots say.
 class ScreenSlots {
  public:
-  using Digest = std::array<std::uint8_t, 20>;
+  struct Digest {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    bool operator==(const Digest&) const = default;
+  };
   static Digest DigestOf(const std::string& change);
 
   struct Place {
