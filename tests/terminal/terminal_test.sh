@@ -76,7 +76,9 @@ case $what in
       game=$(game_lines "$clock")
       play=$(printf '%s\n' "$game" | sed -n '6,$p' | head -n -2)
       send_lines "$play"
-      shows "Nog een keer J/N" 400 || fail "the game does not come to its win"
+      # The game keeps the pace of its sound (about 200 s); under the
+      # sanitizers on a loaded machine the terminal lags behind it.
+      shows "Nog een keer J/N" 1000 || fail "the game does not come to its win"
       headless_screen "$clock" "$(printf '%s\n' "$game" | head -n -2)"
       same_as_headless 256 win
       step "a whole game to the win as the headless program plays it"
