@@ -128,10 +128,10 @@ Result<std::shared_ptr<Room>> Room::Restore(Surroundings surroundings, std::stri
   // Its own recording, which a kill or a full disk may have cut short: the
   // room comes back at its last whole key.
   auto recording = ReadRecording(folder / kRecordingName, RecordingSource::kOwn);
-  if (!recording) return Error{recording.Why()};
+  if (!recording) return ErrorOf(recording);
   std::shared_ptr<Room> room(new Room(std::move(surroundings), std::move(code), folder));
   if (auto seeded = SeedGameDirectory(room->surroundings_.shippedFiles, folder / "game"); !seeded) {
-    return Error{seeded.Why()};
+    return ErrorOf(seeded);
   }
   // A room killed as it was made, before it saved its seats, has nobody in
   // them.
@@ -157,7 +157,7 @@ Result<std::shared_ptr<Room>> Room::Restore(Surroundings surroundings, std::stri
   // the old one, which it replaces once it holds all of it.
   auto recorder = KeyRecorder::Create(folder / kRestoringName, recording->options,
                                       recording->clockSeconds, KeyRecorder::Placing::kAtOnce);
-  if (!recorder) return Error{recorder.Why()};
+  if (!recorder) return ErrorOf(recorder);
   room->recorder_ = std::move(*recorder);
   const double clockSeconds = recording->clockSeconds;
   if (!recording->cutShort.empty()) {
