@@ -16,6 +16,7 @@
 #include "hosts/server/net/client_address.h"
 #include "hosts/server/net/http_session.h"
 #include "hosts/server/room/tokens.h"
+#include "os/report.h"
 #include "os/temporary_file.h"
 
 namespace kegel {
@@ -195,8 +196,11 @@ Result<std::string> Server::NewRoom(const std::string& address) {
   } while (rooms_.count(code) != 0);
   auto room = Room::Create(SurroundingsOf(), code, config_.roomsFolder / code,
                            config_.settings.clockSeconds.value_or(LocalSecondsSinceMidnight()));
-  if (!room) return Error{"busy"};
-  rooms_[code] = room;
+  if (!room) {
+    ReportLine("room " + code + " cannot be made: " + room.Why());
+    return Error{"busy"};
+  }
+  rooms_[code] = *room;
   return code;
 }
 

@@ -86,15 +86,14 @@ Room::~Room() {
   Close(false);
 }
 
-std::shared_ptr<Room> Room::Create(Surroundings surroundings, std::string code,
-                                   std::filesystem::path folder, double clockSeconds) {
+Result<std::shared_ptr<Room>> Room::Create(Surroundings surroundings, std::string code,
+                                           std::filesystem::path folder, double clockSeconds) {
   std::shared_ptr<Room> room(new Room(std::move(surroundings), std::move(code), std::move(folder)));
   // A room that cannot be made leaves no folder that could not be restored.
-  const auto fail = [&room](const std::string& why) {
-    std::cerr << "kegelrace: room " << room->code_ << " cannot be made: " << why << "\n";
+  const auto fail = [&room](std::string why) {
     std::error_code ignored;
     std::filesystem::remove_all(room->folder_, ignored);
-    return nullptr;
+    return Error{std::move(why)};
   };
   std::error_code error;
   std::filesystem::create_directories(room->folder_, error);
