@@ -7,7 +7,6 @@
 #include <boost/asio/strand.hpp>
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 #include <thread>
 #include <vector>
 
@@ -243,10 +242,9 @@ void Server::RestoreRooms() {
     const std::filesystem::path aside = SetAsideName(folder);
     std::error_code moved;
     std::filesystem::rename(folder, aside, moved);
-    std::cerr << "kegelrace: room " << code << " cannot be restored (" << room.Why() << "); "
-              << (moved ? "nor can its folder be set aside: " + moved.message()
-                        : "its folder is kept as " + aside.string())
-              << "\n";
+    ReportLine("room " + code + " cannot be restored (" + room.Why() + "); " +
+               (moved ? "nor can its folder be set aside: " + moved.message()
+                      : "its folder is kept as " + aside.string()));
   }
 }
 

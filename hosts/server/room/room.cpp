@@ -1,13 +1,13 @@
 #include "hosts/server/room/room.h"
 
 #include <fstream>
-#include <iostream>
 #include <sstream>
 
 #include "hostkit/input/asking_text.h"
 #include "hosts/server/room/seat_rules.h"
 #include "hosts/server/room/tokens.h"
 #include "os/game_directory.h"
+#include "os/report.h"
 #include "os/temporary_file.h"
 
 namespace kegel {
@@ -160,8 +160,8 @@ Result<std::shared_ptr<Room>> Room::Restore(Surroundings surroundings, std::stri
   room->recorder_ = std::move(*recorder);
   const double clockSeconds = recording->clockSeconds;
   if (!recording->cutShort.empty()) {
-    std::cerr << "kegelrace: room " << room->code_ << ": " << recording->cutShort
-              << "; the room goes on from there\n";
+    ReportLine("room " + room->code_ + ": " + recording->cutShort +
+               "; the room goes on from there");
   }
   {
     std::lock_guard lock(room->mutex_);
@@ -201,7 +201,7 @@ void Room::RunProgram() {
   } catch (const RoomClosed&) {
     // The room closes; its recording holds the game up to its last key.
   } catch (const std::exception& error) {
-    std::cerr << "kegelrace: room " << code_ << ": " << error.what() << "\n";
+    ReportLine("room " + code_ + ": " + error.what());
   }
 }
 
@@ -297,8 +297,7 @@ void Room::CaughtUp() {
   std::error_code error;
   std::filesystem::rename(folder_ / kRestoringName, folder_ / kRecordingName, error);
   if (error) {
-    std::cerr << "kegelrace: room " << code_
-              << ": cannot replace its recording: " << error.message() << "\n";
+    ReportLine("room " + code_ + ": cannot replace its recording: " + error.message());
   }
   std::lock_guard lock(mutex_);
   live_ = true;
@@ -348,7 +347,7 @@ void Room::SaveSeats() {
   }
   TemporaryFile file(folder_, kSeatsName);
   if (!file.Created() || !file.Write(text) || !file.Replace(folder_ / kSeatsName)) {
-    std::cerr << "kegelrace: room " << code_ << ": cannot save its seats\n";
+    ReportLine("room " + code_ + ": cannot save its seats");
   }
 }
 
