@@ -4,13 +4,14 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
+#include <string>
 
 #include "computer/computer_player.h"
 #include "frame/program.h"
 #include "hosts/server/server.h"
 #include "os/game_directory.h"
+#include "os/report.h"
 
 namespace kegel {
 namespace {
@@ -31,7 +32,7 @@ std::optional<std::filesystem::path> DefaultRoomsFolder() {
 }
 
 int Refuse(const std::string& sentence) {
-  std::cerr << "kegelrace: " << sentence << "\n";
+  ReportLine(sentence);
   return kUsageError;
 }
 
@@ -113,8 +114,9 @@ int Serve(const Options& options, const std::vector<std::filesystem::path>& ship
   std::signal(SIGPIPE, SIG_IGN);
   Server server(std::move(config));
   if (auto started = server.Start(); !started) return Refuse(started.Why());
-  std::cerr << "kegelrace: serving on " << options.listen.substr(0, colon) << " port "
-            << server.Port() << " (" << server.RoomCount() << " rooms restored)\n";
+  ReportLine("serving on " + options.listen.substr(0, colon) + " port " +
+             std::to_string(server.Port()) + " (" + std::to_string(server.RoomCount()) +
+             " rooms restored)");
   server.Run(true);
   return 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/options.h"
-#include "hostkit/settings/settings_file.h"
+#include "hostkit/config_file/settings_file.h"
 #include "hosts/window/window_options.h"
 
 namespace kegel {

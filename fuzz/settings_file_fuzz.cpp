@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "hostkit/settings/settings_file.h"
+#include "hostkit/config_file/settings_file.h"
 
 namespace {
 

@@ -72,7 +72,7 @@ Result<OutputFile> OutputFile::Open(const fs::path& path) {
   }
   if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) {
     auto fd = OpenStream(path, info.st_mode);
-    if (!fd) return Error{fd.Why()};
+    if (!fd) return ErrorOf(fd);
     file.fd_ = *fd;
     return file;
   }

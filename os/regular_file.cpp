@@ -86,7 +86,7 @@ Result<std::string> RegularFile::ReadAll(std::size_t mostBytes) {
 
 Result<std::string> ReadSmallFile(const std::filesystem::path& path, std::size_t mostBytes) {
   auto file = RegularFile::Open(path);
-  if (!file) return Error{file.Why()};
+  if (!file) return ErrorOf(file);
   return file->ReadAll(mostBytes);
 }
 

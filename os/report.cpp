@@ -1,6 +1,7 @@
 #include "os/report.h"
 
 #include <iostream>
+#include <string>
 
 namespace kegel {
 
@@ -9,7 +10,9 @@ void ReportLine(std::string_view sentence) {
 }
 
 void ReportLine(std::ostream& to, std::string_view sentence) {
-  to << "kegelrace: " << sentence << '\n';
+  // One write for the whole line, so lines of the server's threads do not
+  // mix on standard error.
+  to << ("kegelrace: " + std::string(sentence) + '\n');
 }
 
 }  // namespace kegel

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -54,5 +55,14 @@ class [[nodiscard]] Result<void> {
  private:
   std::optional<Error> error_;
 };
+
+// The Error of a failed operation, handed on as the caller's own:
+// `if (!made) return ErrorOf(made);`.  A context, if given, leads the
+// sentence: "cannot read x: " followed by why.
+template <typename T>
+Error ErrorOf(const Result<T>& failed, std::string_view context = {}) {
+  if (context.empty()) return Error{failed.Why()};
+  return Error{std::string(context) + ": " + failed.Why()};
+}
 
 }  // namespace kegel

@@ -11,5 +11,5 @@ sources=$(sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' build/release/compile_com
   grep -v '/generated/' | sort -u)
 # The build's options are GCC's; clang-tidy reads them with clang.
 run-clang-tidy -p build/release -quiet -j 4 -extra-arg=-Wno-unknown-warning-option \
-  -header-filter="^$PWD/(app|bench|computer|frame|fuzz|game|hostkit|hosts|os|pc|play|presentation|settings|tests|tools)/" \
+  -header-filter="^$PWD/(app|bench|computer|frame|fuzz|game|hostkit|hosts|os|pc|play|presentation|settings|tests|tools|cmake)/" \
   $sources

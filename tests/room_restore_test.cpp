@@ -19,7 +19,9 @@
 #include <sstream>
 #include <thread>
 
+#include "app/serve.h"
 #include "hostkit/replay/recording.h"
+#include "hosts/server/room/room.h"
 #include "tests/support/room_client.h"
 #include "tests/support/room_table.h"
 #include "tests/support/server_fixture.h"
@@ -414,6 +416,21 @@ TEST(RoomRestoreThreads, ARoomsFolderThatCannotBeWrittenStopsTheServerAtItsStart
   EXPECT_EQ(text, "kegelrace: " + rooms.string() +
                       ": the rooms folder cannot be written (Read-only file system), so the "
                       "server could keep no room there\n");
+}
+
+// A room whose game files cannot be seeded is not made: its sentence says
+// why, for the server to log, and its half-made folder is gone.
+TEST(RoomMaking, ARoomThatCannotBeMadeSaysWhyAndLeavesNoFolder) {
+  const fs::path folder = MakeTemporaryDirectory();
+  boost::asio::io_context io;
+  ServerSettings settings;
+  const fs::path noFiles = folder / "no shipped files";
+  auto made = Room::Create({io, settings, MakeRoomGame, noFiles, [](const std::string&) {}}, "lost",
+                           folder / "lost", 45296);
+  ASSERT_FALSE(made);
+  EXPECT_TRUE(made.Why().starts_with((folder / "lost" / "game").string())) << made.Why();
+  EXPECT_FALSE(fs::exists(folder / "lost"));
+  fs::remove_all(folder);
 }
 
 }  // namespace

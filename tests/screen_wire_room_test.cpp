@@ -132,8 +132,10 @@ class QuietRoom {
  public:
   QuietRoom() : folder_(MakeTemporaryDirectory()) {
     settings_.speed = 20;
-    room_ = Room::Create({io_, settings_, MakeRoomGame, ShippedData(), [](const std::string&) {}},
-                         "quiet", folder_ / "room", 45296);
+    auto made =
+        Room::Create({io_, settings_, MakeRoomGame, ShippedData(), [](const std::string&) {}},
+                     "quiet", folder_ / "room", 45296);
+    if (made) room_ = *made;
   }
   ~QuietRoom() {
     if (room_) room_->Close(true);

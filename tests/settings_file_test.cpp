@@ -1,4 +1,4 @@
-#include "hostkit/settings/settings_file.h"
+#include "hostkit/config_file/settings_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -139,11 +139,12 @@ int main(int argc, char** argv) {
   for (int r = 0; r < roomCount; ++r) {
     const std::string code = "room" + std::to_string(r);
     TestRoom test;
-    test.room = kegel::Room::Create(surroundings, code, folder / code, 45296);
-    if (!test.room) {
-      std::cerr << "room_memory: room " << r << " was not made\n";
+    auto made = kegel::Room::Create(surroundings, code, folder / code, 45296);
+    if (!made) {
+      std::cerr << "room_memory: room " << r << " was not made: " << made.Why() << "\n";
       return 1;
     }
+    test.room = *made;
     for (int i = 0; i < kPlayers + kSpectators; ++i) {
       auto page = std::make_shared<Page>();
       test.room->Join(page, "", i >= kPlayers, 0);

@@ -22,7 +22,7 @@ Result<std::unique_ptr<KeyRecorder>> KeyRecorder::Create(const std::filesystem::
                                                          const std::vector<std::string>& options,
                                                          double clockSeconds, Placing placing) {
   auto out = OutputFile::Open(path);
-  if (!out) return Error{"cannot write the recording " + path.string() + ": " + out.Why()};
+  if (!out) return ErrorOf(out, "cannot write the recording " + path.string());
   std::unique_ptr<KeyRecorder> recorder(new KeyRecorder(path, std::move(*out)));
   std::string head = std::string(kRecordingHead) + std::to_string(kRecordingVersion) + "\noptions";
   for (const std::string& word : options) head += " " + word;

@@ -228,7 +228,7 @@ Result<Recording> ParseRecording(std::string_view text, std::string_view name) {
 Result<Recording> ReadRecording(const std::filesystem::path& path, RecordingSource source) {
   const std::string name = path.string();
   auto file = RegularFile::Open(path);
-  if (!file) return Error{"cannot read the recording " + name + ": " + file.Why()};
+  if (!file) return ErrorOf(file, "cannot read the recording " + name);
   RecordingReader reader(name, source);
   std::vector<char> piece(kPieceBytes);
   for (;;) {

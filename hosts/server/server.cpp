@@ -7,7 +7,6 @@
 #include <boost/asio/strand.hpp>
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 #include <thread>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "hosts/server/net/client_address.h"
 #include "hosts/server/net/http_session.h"
 #include "hosts/server/room/tokens.h"
+#include "os/report.h"
 #include "os/temporary_file.h"
 
 namespace kegel {
@@ -195,8 +195,11 @@ Result<std::string> Server::NewRoom(const std::string& address) {
   } while (rooms_.count(code) != 0);
   auto room = Room::Create(SurroundingsOf(), code, config_.roomsFolder / code,
                            config_.settings.clockSeconds.value_or(LocalSecondsSinceMidnight()));
-  if (!room) return Error{"busy"};
-  rooms_[code] = room;
+  if (!room) {
+    ReportLine("room " + code + " cannot be made: " + room.Why());
+    return Error{"busy"};
+  }
+  rooms_[code] = *room;
   return code;
 }
 
@@ -239,10 +242,9 @@ void Server::RestoreRooms() {
     const std::filesystem::path aside = SetAsideName(folder);
     std::error_code moved;
     std::filesystem::rename(folder, aside, moved);
-    std::cerr << "kegelrace: room " << code << " cannot be restored (" << room.Why() << "); "
-              << (moved ? "nor can its folder be set aside: " + moved.message()
-                        : "its folder is kept as " + aside.string())
-              << "\n";
+    ReportLine("room " + code + " cannot be restored (" + room.Why() + "); " +
+               (moved ? "nor can its folder be set aside: " + moved.message()
+                      : "its folder is kept as " + aside.string()));
   }
 }
 

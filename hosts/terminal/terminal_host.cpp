@@ -13,6 +13,7 @@
 #include "hosts/terminal/reader_front_end.h"
 #include "hosts/terminal/terminal_rescue.h"
 #include "hosts/terminal/terminal_screen.h"
+#include "os/report.h"
 
 namespace kegel {
 namespace {
@@ -73,7 +74,7 @@ int RunFullScreen(ProgramRunner& runner, TerminalRescue& rescue) {
   auto opened = TerminalScreen::Open();
   if (!opened) {
     errors.Restore();
-    std::cerr << "kegelrace: cannot use the terminal (" << opened.Why() << ")\n";
+    ReportLine("cannot use the terminal (" + opened.Why() + ")");
     return kCannotUseTerminal;
   }
   TerminalScreen& screen = **opened;

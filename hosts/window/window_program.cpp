@@ -21,7 +21,7 @@ Result<std::unique_ptr<WindowProgram>> WindowProgram::Open(
     int speedup) {
   std::unique_ptr<WindowProgram> app(
       new WindowProgram(options, gameDirectory, std::move(program), speedup));
-  if (const auto opened = app->OpenWindow(); !opened) return Error{opened.Why()};
+  if (const auto opened = app->OpenWindow(); !opened) return ErrorOf(opened);
   return app;
 }
 
@@ -44,7 +44,7 @@ WindowProgram::WindowProgram(const WindowOptions& options,
 Result<void> WindowProgram::OpenWindow() {
   if (const auto started = sdl_.Start(); !started) return started;
   auto window = MakeMainWindow(options_);
-  if (!window) return Error{window.Why()};
+  if (!window) return ErrorOf(window);
   window_ = std::move(*window);
   notice_.emplace(window_.get());
   fullScreen_ = std::make_unique<FullScreen>(window_.get());

@@ -16,7 +16,7 @@ fail() {
 # Compiles a file as the build compiles the game's; what the compiler says
 # goes to the second file.
 compile() {
-  "$compiler" -std=c++20 -fsyntax-only -I"$source" -include "$source/tools/game_fence.h" "$1" \
+  "$compiler" -std=c++20 -fsyntax-only -I"$source" -include "$source/cmake/game_fence.h" "$1" \
     >"$2" 2>&1
 }
 

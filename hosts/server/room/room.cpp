@@ -1,13 +1,13 @@
 #include "hosts/server/room/room.h"
 
 #include <fstream>
-#include <iostream>
 #include <sstream>
 
 #include "hostkit/input/asking_text.h"
 #include "hosts/server/room/seat_rules.h"
 #include "hosts/server/room/tokens.h"
 #include "os/game_directory.h"
+#include "os/report.h"
 #include "os/temporary_file.h"
 
 namespace kegel {
@@ -86,15 +86,14 @@ Room::~Room() {
   Close(false);
 }
 
-std::shared_ptr<Room> Room::Create(Surroundings surroundings, std::string code,
-                                   std::filesystem::path folder, double clockSeconds) {
+Result<std::shared_ptr<Room>> Room::Create(Surroundings surroundings, std::string code,
+                                           std::filesystem::path folder, double clockSeconds) {
   std::shared_ptr<Room> room(new Room(std::move(surroundings), std::move(code), std::move(folder)));
   // A room that cannot be made leaves no folder that could not be restored.
-  const auto fail = [&room](const std::string& why) {
-    std::cerr << "kegelrace: room " << room->code_ << " cannot be made: " << why << "\n";
+  const auto fail = [&room](std::string why) {
     std::error_code ignored;
     std::filesystem::remove_all(room->folder_, ignored);
-    return nullptr;
+    return Error{std::move(why)};
   };
   std::error_code error;
   std::filesystem::create_directories(room->folder_, error);
@@ -128,10 +127,10 @@ Result<std::shared_ptr<Room>> Room::Restore(Surroundings surroundings, std::stri
   // Its own recording, which a kill or a full disk may have cut short: the
   // room comes back at its last whole key.
   auto recording = ReadRecording(folder / kRecordingName, RecordingSource::kOwn);
-  if (!recording) return Error{recording.Why()};
+  if (!recording) return ErrorOf(recording);
   std::shared_ptr<Room> room(new Room(std::move(surroundings), std::move(code), folder));
   if (auto seeded = SeedGameDirectory(room->surroundings_.shippedFiles, folder / "game"); !seeded) {
-    return Error{seeded.Why()};
+    return ErrorOf(seeded);
   }
   // A room killed as it was made, before it saved its seats, has nobody in
   // them.
@@ -157,12 +156,12 @@ Result<std::shared_ptr<Room>> Room::Restore(Surroundings surroundings, std::stri
   // the old one, which it replaces once it holds all of it.
   auto recorder = KeyRecorder::Create(folder / kRestoringName, recording->options,
                                       recording->clockSeconds, KeyRecorder::Placing::kAtOnce);
-  if (!recorder) return Error{recorder.Why()};
+  if (!recorder) return ErrorOf(recorder);
   room->recorder_ = std::move(*recorder);
   const double clockSeconds = recording->clockSeconds;
   if (!recording->cutShort.empty()) {
-    std::cerr << "kegelrace: room " << room->code_ << ": " << recording->cutShort
-              << "; the room goes on from there\n";
+    ReportLine("room " + room->code_ + ": " + recording->cutShort +
+               "; the room goes on from there");
   }
   {
     std::lock_guard lock(room->mutex_);
@@ -202,7 +201,7 @@ void Room::RunProgram() {
   } catch (const RoomClosed&) {
     // The room closes; its recording holds the game up to its last key.
   } catch (const std::exception& error) {
-    std::cerr << "kegelrace: room " << code_ << ": " << error.what() << "\n";
+    ReportLine("room " + code_ + ": " + error.what());
   }
 }
 
@@ -297,8 +296,7 @@ void Room::CaughtUp() {
   std::error_code error;
   std::filesystem::rename(folder_ / kRestoringName, folder_ / kRecordingName, error);
   if (error) {
-    std::cerr << "kegelrace: room " << code_
-              << ": cannot replace its recording: " << error.message() << "\n";
+    ReportLine("room " + code_ + ": cannot replace its recording: " + error.message());
   }
   std::lock_guard lock(mutex_);
   live_ = true;
@@ -348,7 +346,7 @@ void Room::SaveSeats() {
   }
   TemporaryFile file(folder_, kSeatsName);
   if (!file.Created() || !file.Write(text) || !file.Replace(folder_ / kSeatsName)) {
-    std::cerr << "kegelrace: room " << code_ << ": cannot save its seats\n";
+    ReportLine("room " + code_ + ": cannot save its seats");
   }
 }
 

@@ -74,9 +74,10 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
     std::function<void(const std::string& code)> closeIdle;
   };
 
-  // A new room in `folder` (made here), its time of day `clockSeconds`.
-  static std::shared_ptr<Room> Create(Surroundings surroundings, std::string code,
-                                      std::filesystem::path folder, double clockSeconds);
+  // A new room in `folder` (made here), its time of day `clockSeconds`; an
+  // error sentence, and no folder left behind, when it cannot be made.
+  static Result<std::shared_ptr<Room>> Create(Surroundings surroundings, std::string code,
+                                              std::filesystem::path folder, double clockSeconds);
   // The room a killed server left in `folder`, from its recording, up to its
   // last whole key; an error sentence when the folder holds no room that can
   // be restored.

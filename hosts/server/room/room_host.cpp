@@ -1,7 +1,8 @@
 #include "hosts/server/room/room_host.h"
 
 #include <algorithm>
-#include <iostream>
+
+#include "os/report.h"
 
 namespace kegel {
 namespace {
@@ -38,7 +39,7 @@ void RoomHost::Attach(Machine& machine) {
 }
 
 void RoomHost::Report(const std::string& sentence) {
-  std::cerr << "kegelrace: " << sentence << "\n";
+  ReportLine(sentence);
 }
 
 void RoomHost::KeyTaken(const std::string&) {

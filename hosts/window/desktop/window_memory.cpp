@@ -1,6 +1,6 @@
 #include "hosts/window/desktop/window_memory.h"
 
-#include "hostkit/settings/settings_file.h"
+#include "hostkit/config_file/settings_file.h"
 
 namespace kegel {
 

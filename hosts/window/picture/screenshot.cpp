@@ -112,7 +112,7 @@ Result<std::filesystem::path> SaveScreenshot(const VideoFrame& frame,
     if (!std::filesystem::exists(path, ignored)) break;
   }
   const auto written = WritePng(path, ScreenshotOf(frame));
-  if (!written) return Error{written.Why()};
+  if (!written) return ErrorOf(written);
   return path;
 }
 
