@@ -39,17 +39,6 @@ using std::chrono::seconds;
 const std::vector<std::string> kFast = {"speed=1000", "clock=45296", "message-rate=2000"};
 const std::vector<std::string> kRealTime = {"clock=45296"};
 
-// A room made the way a browser makes one; its code.
-std::string NewRoomOver(unsigned short port) {
-  boost::asio::ip::tcp::iostream http("127.0.0.1", std::to_string(port));
-  http << "GET /?room=new HTTP/1.1\r\nHost: 127.0.0.1:" << port << "\r\nConnection: close\r\n\r\n";
-  std::string line, code;
-  while (std::getline(http, line)) {
-    if (line.rfind("Location: /?room=", 0) == 0) code = line.substr(17, line.find('\r') - 17);
-  }
-  return code;
-}
-
 // The processor time the process has used so far, in seconds.
 double ProcessorSeconds(int pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -189,7 +178,7 @@ TEST(RoomRestoreThreads, AStoppedRoomComesBackLiveAtItsLastKeyWhereverItWaited) 
     std::uint64_t screen = 0;
     {
       ServerProcess first(folder / "rooms", folder / "page", kFast);
-      code = NewRoomOver(first.Port());
+      code = NewRoomOverHttp(first.Port());
       ASSERT_FALSE(code.empty());
       boost::asio::io_context io;
       RoomClient pages[2]{RoomClient(io), RoomClient(io)};

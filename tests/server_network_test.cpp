@@ -206,16 +206,7 @@ TEST(ServerNetwork, AServerKilledMidGameAndStartedAgainPlaysOnToTheEndOfItsRepla
   {
     ServerProcess first(folder / "rooms", folder / "page", kFast);
     boost::asio::io_context io;
-    // A room made the way a browser makes one.
-    {
-      boost::asio::ip::tcp::iostream http("127.0.0.1", std::to_string(first.Port()));
-      http << "GET /?room=new HTTP/1.1\r\nHost: 127.0.0.1:" << first.Port()
-           << "\r\nConnection: close\r\n\r\n";
-      std::string line;
-      while (std::getline(http, line)) {
-        if (line.rfind("Location: /?room=", 0) == 0) code = line.substr(17, line.find('\r') - 17);
-      }
-    }
+    code = NewRoomOverHttp(first.Port());
     ASSERT_FALSE(code.empty());
     TwoSeats seats(io, first.Port(), code);
     RoomTable table(io, {seats.pages[0].get(), seats.pages[1].get(), nullptr, nullptr}, 2);
@@ -327,18 +318,6 @@ http {
   pid_t pid_ = -1;
 };
 
-// A new room through nginx, as a browser asks for one: its code.
-std::string NewRoomThrough(unsigned short port) {
-  boost::asio::ip::tcp::iostream http("127.0.0.1", std::to_string(port));
-  http << "GET /?room=new HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-  std::string line;
-  std::string code;
-  while (std::getline(http, line)) {
-    if (line.rfind("Location: /?room=", 0) == 0) code = line.substr(17, line.find('\r') - 17);
-  }
-  return code;
-}
-
 TEST(ServerNetwork, TwoServersBehindNginxEachPlayARoomRoutedByItsCode) {
   if (!std::filesystem::exists("/usr/sbin/nginx")) GTEST_SKIP() << "no nginx (install-deps.sh)";
   const auto folder = MakeTemporaryDirectory();
@@ -360,7 +339,7 @@ TEST(ServerNetwork, TwoServersBehindNginxEachPlayARoomRoutedByItsCode) {
   for (int tries = 0; tries < 100 && code.empty(); ++tries) {
     std::this_thread::sleep_for(milliseconds(50));
     try {
-      code = NewRoomThrough(nginx.Port());
+      code = NewRoomOverHttp(nginx.Port());
     } catch (...) {
       code.clear();
     }
@@ -370,7 +349,7 @@ TEST(ServerNetwork, TwoServersBehindNginxEachPlayARoomRoutedByItsCode) {
   std::string codes[2];
   codes[code[0] - 'a'] = code;
   for (int tries = 0; tries < 40 && (codes[0].empty() || codes[1].empty()); ++tries) {
-    const std::string next = NewRoomThrough(nginx.Port());
+    const std::string next = NewRoomOverHttp(nginx.Port());
     ASSERT_FALSE(next.empty());
     codes[next[0] - 'a'] = next;
   }

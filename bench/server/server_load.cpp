@@ -117,16 +117,6 @@ struct Watch {
   std::atomic<bool> done{false};
 };
 
-std::string NewRoom(unsigned short port) {
-  boost::asio::ip::tcp::iostream http("127.0.0.1", std::to_string(port));
-  http << "GET /?room=new HTTP/1.1\r\nHost: 127.0.0.1:" << port << "\r\nConnection: close\r\n\r\n";
-  std::string line, code;
-  while (std::getline(http, line)) {
-    if (line.rfind("Location: /?room=", 0) == 0) code = line.substr(17, line.find('\r') - 17);
-  }
-  return code;
-}
-
 std::uint64_t Received(const Room& room) {
   std::uint64_t bytes = 0;
   for (const auto& page : room.pages) bytes += page->received;
@@ -425,7 +415,8 @@ int main(int argc, char** argv) {
   for (int w = 0; w < kWorkers; ++w) workers.push_back(std::make_unique<Worker>());
   const unsigned short port = server->Port();
   if (!OpenRooms(
-          workers, roomCount, port, [port](int) { return NewRoom(port); }, true, watch)) {
+          workers, roomCount, port, [port](int) { return kegel::testing::NewRoomOverHttp(port); },
+          true, watch)) {
     return finish(1);
   }
   std::cerr << "server_load: " << roomCount << " rooms of " << kPlayers << " players and "

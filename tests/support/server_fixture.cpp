@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <boost/asio/ip/tcp.hpp>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -129,6 +130,19 @@ std::string ReplayProblems(const std::filesystem::path& recording) {
   if (status != 0 && text.str().empty())
     return "the replay ended with status " + std::to_string(status);
   return text.str();
+}
+
+std::string NewRoomOverHttp(unsigned short port, const std::string& host) {
+  boost::asio::ip::tcp::iostream http("127.0.0.1", std::to_string(port));
+  http << "GET /?room=new HTTP/1.1\r\nHost: "
+       << (host.empty() ? "127.0.0.1:" + std::to_string(port) : host)
+       << "\r\nConnection: close\r\n\r\n";
+  std::string line;
+  std::string code;
+  while (std::getline(http, line)) {
+    if (line.rfind("Location: /?room=", 0) == 0) code = line.substr(17, line.find('\r') - 17);
+  }
+  return code;
 }
 
 }  // namespace kegel::testing

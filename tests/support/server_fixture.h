@@ -58,6 +58,12 @@ class ServerProcess {
 // The program's path, for tests that start it.
 std::filesystem::path ProgramPath();
 
+// A room made the way a browser makes one, over HTTP to whatever listens at
+// `port` on the loopback address (a server or a proxy in front of one), with
+// `host` as the request's Host (by default 127.0.0.1 with the port): its
+// code, empty when no room was made.
+std::string NewRoomOverHttp(unsigned short port, const std::string& host = "");
+
 // Replays `recording` headless in a fresh game directory; what it said on
 // standard error (nothing when the replay came to the recording's end).
 std::string ReplayProblems(const std::filesystem::path& recording);
