@@ -203,9 +203,12 @@ TEST(RoomLifeThreads, ARoomNobodyEnteredClosesSoonAndOneAPersonLeftWaitsForIdle)
   // Made after the other room was left: were the other's time `unjoined`
   // too, it would close first.
   const std::string unjoined = server.NewRoom();
-  ASSERT_TRUE(Within(seconds(30), [&] { return server.Get().RoomCount() == 1; }));
+  // The room leaves the server's list first and its folder once its thread
+  // has stopped writing to it.
+  EXPECT_TRUE(Within(seconds(30), [&] {
+    return server.Get().RoomCount() == 1 && !std::filesystem::exists(server.Rooms() / unjoined);
+  }));
   EXPECT_NE(server.Get().FindRoom(left, "test").room, nullptr);
-  EXPECT_FALSE(std::filesystem::exists(server.Rooms() / unjoined));
 }
 
 }  // namespace
