@@ -12,28 +12,12 @@
 #include <vector>
 
 #include "tests/support/test_support.h"
+#include "tests/support/timeline_parts.h"
 
 namespace kegel::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-class NoHost final : public Host {
-  void WaitTicks(std::uint64_t) override {}
-  void WaitForKey() override {}
-  void WaitFrame() override {}
-  double TimeOfDay() override { return 0; }
-  void Report(const std::string&) override {}
-};
-
-class OneAnswer final : public KeySource {
- public:
-  explicit OneAnswer(std::optional<Press> press) : press_(std::move(press)) {}
-  std::optional<Press> Answer() override { return std::exchange(press_, std::nullopt); }
-
- private:
-  std::optional<Press> press_;
-};
 
 struct ClosedWait {};
 
@@ -88,34 +72,26 @@ class ScriptedSleeper final : public Sleeper {
   Clock::time_point now_{};
 };
 
-enum class HostKind { kHeadless, kWindow, kRoom };
-
-CarrierOptions OptionsOf(HostKind kind) {
-  CarrierOptions options;
-  if (kind == HostKind::kHeadless) return options;
-  options.pacing = Pacing::kWatched;
-  options.soundFlush = CarrierOptions::SoundFlush::kWhenTimeStandsStill;
-  options.endLineWhenClosedAtRest = true;
-  if (kind == HostKind::kRoom) {
-    options.soundFlush = CarrierOptions::SoundFlush::kAfterEachPlayedPiece;
-    options.pokeEndsWait = true;
-    options.catchUpFirst = true;
-    options.endLineWhenClosedAtRest = false;
-    options.keyEndsTicks = 6;
-  }
-  return options;
-}
+// The options of the headless program, the window and a room.
+constexpr CarrierOptions kHeadless{};
+constexpr CarrierOptions kWindow{.pacing = Pacing::kWatched,
+                                 .soundFlush = CarrierOptions::SoundFlush::kWhenTimeStandsStill,
+                                 .endLineWhenClosedAtRest = true};
+constexpr CarrierOptions kRoom{.pacing = Pacing::kWatched,
+                               .soundFlush = CarrierOptions::SoundFlush::kAfterEachPlayedPiece,
+                               .pokeEndsWait = true,
+                               .catchUpFirst = true,
+                               .keyEndsTicks = 6};
 
 enum class Wait { kKey, kTicks };
 
 TEST(StepCarrier, EachHostCarriesEachStepWithItsSleepsAndKeys) {
-  using enum HostKind;
   using enum Wait;
   using enum Comes;
   using Press = KeySource::Press;
   struct Case {
     const char* situation;
-    HostKind host;
+    const CarrierOptions& host;
     Wait wait;
     std::uint32_t soundTicks = 0;
     std::vector<std::uint64_t> replayKeys = {};  // cycles of "r" keys
@@ -181,7 +157,7 @@ TEST(StepCarrier, EachHostCarriesEachStepWithItsSleepsAndKeys) {
     NoHost host;
     CountingHost carried;
     ScriptedSleeper sleeper;
-    StepCarrier carrier(0, OptionsOf(c.host), carried, &sleeper);
+    StepCarrier carrier(0, c.host, carried, &sleeper);
     sleeper.carrier = &carrier;
     sleeper.script = c.script;
     {
@@ -192,7 +168,7 @@ TEST(StepCarrier, EachHostCarriesEachStepWithItsSleepsAndKeys) {
       auto recorder = KeyRecorder::Create(directory / "game.rec", {}, 0);
       ASSERT_TRUE(recorder) << recorder.Why();
       std::optional<ReplayFeed> replay;
-      if (!c.replayKeys.empty() || c.host == kRoom) {
+      if (!c.replayKeys.empty() || c.host.catchUpFirst) {
         Recording recording;
         for (const std::uint64_t cycle : c.replayKeys)
           recording.keys.push_back({cycle, "r", 4, std::nullopt});

@@ -136,6 +136,15 @@ void StepCarrier::Rest() {
   }
 }
 
+void StepCarrier::Play(const TimelineStep& step) {
+  if (options_.pacing == Pacing::kAtOnce) {
+    PlayAtOnce(step.until);
+    return;
+  }
+  PlayWatched(step.until, step.keyEnds);
+  TakePeoplesKeys();
+}
+
 void StepCarrier::Carry(TimelineStep step) {
   const bool watched = options_.pacing == Pacing::kWatched;
   for (;;) {
@@ -143,12 +152,7 @@ void StepCarrier::Carry(TimelineStep step) {
       case TimelineStep::Kind::kReturn:
         return;
       case TimelineStep::Kind::kPlay:
-        if (watched) {
-          PlayWatched(step.until, step.keyEnds);
-          TakePeoplesKeys();
-        } else {
-          PlayAtOnce(step.until);
-        }
+        Play(step);
         step = timeline_.Played();
         break;
       case TimelineStep::Kind::kPause:

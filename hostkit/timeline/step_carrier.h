@@ -103,6 +103,9 @@ class StepCarrier {
 
  private:
   void Carry(TimelineStep step);
+  // Carries out a kPlay step; where people watch, the keys they pressed
+  // meanwhile go to the timeline.
+  void Play(const TimelineStep& step);
   void PlayAtOnce(std::uint64_t cycle);
   // Plays on to `cycle`, sleeping until real time has caught up (not while
   // catching up); with `keyEnds`, a person's key stops it at the next step.

@@ -1,23 +1,17 @@
 #include "hosts/window/paced_host.h"
 
 namespace kegel {
-namespace {
-
-// The ears get what played whenever virtual time stands still; closing the
-// window while the program rests ends the recording there.
-CarrierOptions WindowCarrying(int speedup) {
-  CarrierOptions options;
-  options.pacing = Pacing::kWatched;
-  options.soundFlush = CarrierOptions::SoundFlush::kWhenTimeStandsStill;
-  options.endLineWhenClosedAtRest = true;
-  options.speedup = speedup;
-  return options;
-}
-
-}  // namespace
 
 PacedHost::PacedHost(double clockSeconds, Feeds feeds, int speedup)
-    : feeds_(feeds), carrier_(clockSeconds, WindowCarrying(speedup), *this) {
+    : feeds_(feeds),
+      // The ears get what played whenever virtual time stands still; closing
+      // the window while the program rests ends the recording there.
+      carrier_(clockSeconds,
+               {.pacing = Pacing::kWatched,
+                .soundFlush = CarrierOptions::SoundFlush::kWhenTimeStandsStill,
+                .endLineWhenClosedAtRest = true,
+                .speedup = speedup},
+               *this) {
   carrier_.Line().SetReporter([this](const std::string& sentence) { Report(sentence); },
                               "; the game is yours");
 }

@@ -5,30 +5,23 @@
 #include "os/report.h"
 
 namespace kegel {
-namespace {
-
-// The room's pages get what played piece by piece, and a room restored from
-// its recording catches up with it before it goes live.
-CarrierOptions RoomCarrying(int speedup) {
-  CarrierOptions options;
-  options.pacing = Pacing::kWatched;
-  options.soundFlush = CarrierOptions::SoundFlush::kAfterEachPlayedPiece;
-  options.pokeEndsWait = true;
-  options.catchUpFirst = true;
-  options.speedup = speedup;
-  // A key wait plays out its sound in steps this long, so a person's key
-  // ends it within about 10 ms.
-  options.keyEndsTicks = 6;
-  return options;
-}
-
-}  // namespace
 
 RoomHost::RoomHost(double clockSeconds, RoomOutput& output, KeyRecorder* recorder,
                    ReplayFeed* replay, int speedup)
     : output_(output),
       feeds_{recorder, replay},
-      carrier_(clockSeconds, RoomCarrying(speedup), *this) {
+      // The pages get what played piece by piece; a key wait plays out its
+      // sound in steps of 6 music ticks, so a person's key ends it within
+      // about 10 ms; a room restored from its recording catches up with it
+      // before it goes live.
+      carrier_(clockSeconds,
+               {.pacing = Pacing::kWatched,
+                .soundFlush = CarrierOptions::SoundFlush::kAfterEachPlayedPiece,
+                .pokeEndsWait = true,
+                .catchUpFirst = true,
+                .speedup = speedup,
+                .keyEndsTicks = 6},
+               *this) {
   carrier_.Line().SetReporter([this](const std::string& sentence) { Report(sentence); },
                               "; the room plays on from here");
   carrier_.Line().SetPlayedSink(this);
