@@ -12,30 +12,13 @@
 #include <vector>
 
 #include "tests/support/test_support.h"
+#include "tests/support/timeline_parts.h"
 
 namespace kegel::testing {
 namespace {
 
 using namespace std::chrono_literals;
 using Kind = TimelineStep::Kind;
-
-// A host that is never asked: the tests carry out the timeline's steps.
-class NoHost final : public Host {
-  void WaitTicks(std::uint64_t) override {}
-  void WaitForKey() override {}
-  void WaitFrame() override {}
-  double TimeOfDay() override { return 0; }
-  void Report(const std::string&) override {}
-};
-
-class OneAnswer final : public KeySource {
- public:
-  explicit OneAnswer(std::optional<Press> press) : press_(std::move(press)) {}
-  std::optional<Press> Answer() override { return std::exchange(press_, std::nullopt); }
-
- private:
-  std::optional<Press> press_;
-};
 
 // A machine and its timeline, in a fresh game directory.
 struct Bench {

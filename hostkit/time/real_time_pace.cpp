@@ -11,22 +11,19 @@ constexpr std::chrono::milliseconds kMostBehind{100};
 
 }  // namespace
 
-RealTimePace::RealTimePace(int speedup, std::uint64_t cycle, std::uint64_t keyEndsTicks)
-    : speedup_(speedup),
-      keyEndsTicks_(keyEndsTicks),
-      anchorReal_(Clock::now()),
-      anchorCycles_(cycle) {}
+RealTimePace::RealTimePace(int speedup, Clock::time_point now, std::uint64_t keyEndsTicks)
+    : speedup_(speedup), keyEndsTicks_(keyEndsTicks), anchorReal_(now), anchorCycles_(0) {}
 
 RealTimePace::Clock::time_point RealTimePace::Due(std::uint64_t cycle) const {
   return anchorReal_ + RealTime(DurationOfCycles(cycle - anchorCycles_));
 }
 
-void RealTimePace::Reached(std::uint64_t cycle) {
-  if (Clock::now() > Due(cycle) + kMostBehind) StoodStillAt(cycle);
+void RealTimePace::Reached(std::uint64_t cycle, Clock::time_point now) {
+  if (now > Due(cycle) + kMostBehind) StoodStillAt(cycle, now);
 }
 
-void RealTimePace::StoodStillAt(std::uint64_t cycle) {
-  anchorReal_ = Clock::now();
+void RealTimePace::StoodStillAt(std::uint64_t cycle, Clock::time_point now) {
+  anchorReal_ = now;
   anchorCycles_ = cycle;
 }
 

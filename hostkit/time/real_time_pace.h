@@ -20,19 +20,18 @@ class RealTimePace {
   // 27 ms).
   static constexpr std::uint64_t kKeyEndsTicks = 16;
 
-  // Virtual time `cycle` is due now.  A key wait's sound plays out in steps
+  // Virtual time 0 is due at `now`.  A key wait's sound plays out in steps
   // of `keyEndsTicks` music ticks, the longest a person's key waits there.
-  explicit RealTimePace(int speedup = 1, std::uint64_t cycle = 0,
-                        std::uint64_t keyEndsTicks = kKeyEndsTicks);
+  RealTimePace(int speedup, Clock::time_point now, std::uint64_t keyEndsTicks = kKeyEndsTicks);
 
   // The real time at which virtual time reaches `cycle`.
   Clock::time_point Due(std::uint64_t cycle) const;
-  // The host has slept until virtual time `cycle` was due.  Falling behind
-  // real time by more than a little (a busy machine) is not made up in a
-  // rush afterwards.
-  void Reached(std::uint64_t cycle);
-  // Virtual time stood still until now, at `cycle` (a key wait, a pause).
-  void StoodStillAt(std::uint64_t cycle);
+  // The host has slept until virtual time `cycle` was due; it is `now`.
+  // Falling behind real time by more than a little (a busy machine) is not
+  // made up in a rush afterwards.
+  void Reached(std::uint64_t cycle, Clock::time_point now);
+  // Virtual time stood still until `now`, at `cycle` (a key wait, a pause).
+  void StoodStillAt(std::uint64_t cycle, Clock::time_point now);
   // The real time in which `duration` of the program's time passes.
   std::chrono::nanoseconds RealTime(std::chrono::nanoseconds duration) const;
   // Where a play on to `until` stops next: where `keyEnds`, in steps short

@@ -10,12 +10,12 @@
 namespace kegel {
 
 VirtualTimeHost::VirtualTimeHost(std::ostream& reports, double clockSeconds)
-    : reports_(reports), timeline_(clockSeconds, Pacing::kAtOnce) {
-  timeline_.SetReporter([this](const std::string& sentence) { Report(sentence); });
+    : reports_(reports), carrier_(clockSeconds, CarrierOptions{}, *this) {
+  carrier_.Line().SetReporter([this](const std::string& sentence) { Report(sentence); });
 }
 
 void VirtualTimeHost::LimitTime(double seconds) {
-  deadline_ = timeline_.Now() + static_cast<std::uint64_t>(std::llround(seconds * kTimerHz));
+  deadline_ = Cycles() + static_cast<std::uint64_t>(std::llround(seconds * kTimerHz));
 }
 
 void VirtualTimeHost::Stopped(Stop why) {
@@ -23,59 +23,38 @@ void VirtualTimeHost::Stopped(Stop why) {
   stopped_(why);
 }
 
-void VirtualTimeHost::AdvanceTo(std::uint64_t cycle) {
-  while (timeline_.Now() < cycle) {
-    if (interrupted_ && interrupted_()) {
-      Stopped(Stop::kInterrupted);
-      continue;
-    }
-    if (deadline_ && timeline_.Now() >= *deadline_) {
-      Stopped(Stop::kTimeLimit);
-      continue;
-    }
-    timeline_.PlayTo(deadline_ ? std::min(cycle, *deadline_) : cycle);
-  }
+void VirtualTimeHost::Closed() {
+  throw std::logic_error("the host of virtual time is never closed");
 }
 
-void VirtualTimeHost::Carry(TimelineStep step) {
+std::uint64_t VirtualTimeHost::MayPlayTo(std::uint64_t until) {
   for (;;) {
-    switch (step.kind) {
-      case TimelineStep::Kind::kReturn:
-        return;
-      case TimelineStep::Kind::kPlay:
-        AdvanceTo(step.until);
-        step = timeline_.Played();
-        break;
-      case TimelineStep::Kind::kPause:
-        // Nobody watches: the pause takes no time, and no person comes first.
-        step = timeline_.Paused(false);
-        break;
-      case TimelineStep::Kind::kRest:
-        Stopped(Stop::kKeyWait);
-        return;
-      case TimelineStep::Kind::kStop:
-        Stopped(Stop::kInterrupted);
-        return;
+    if (interrupted_ && interrupted_()) {
+      Stopped(Stop::kInterrupted);
+    } else if (deadline_ && Cycles() >= *deadline_) {
+      Stopped(Stop::kTimeLimit);
+    } else {
+      return deadline_ ? std::min(until, *deadline_) : until;
     }
   }
 }
 
 void VirtualTimeHost::WaitTicks(std::uint64_t ticks) {
-  Carry(timeline_.WaitTicks(ticks));
+  carrier_.WaitTicks(ticks);
 }
 
 void VirtualTimeHost::WaitForKey() {
-  Carry(timeline_.WaitForKey());
+  carrier_.WaitForKey();
 }
 
 void VirtualTimeHost::WaitFrame() {
-  Carry(timeline_.WaitFrame());
+  carrier_.WaitFrame();
   ++frames_;
   if (frameListener_) frameListener_(frames_);
 }
 
 double VirtualTimeHost::TimeOfDay() {
-  return timeline_.TimeOfDay();
+  return carrier_.Line().TimeOfDay();
 }
 
 void VirtualTimeHost::Report(const std::string& sentence) {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "hostkit/timeline/timeline.h"
+#include "hostkit/timeline/step_carrier.h"
 #include "pc/host.h"
 #include "pc/machine.h"
 
@@ -18,7 +18,7 @@ namespace kegel {
 // time, so the same keys always give the same run.  The program runs on the
 // calling thread; when it can go no further by itself the host hands control
 // to its owner (the control protocol, or a test).
-class VirtualTimeHost final : public Host {
+class VirtualTimeHost final : public Host, private CarriedHost {
  public:
   // Why the program cannot go on by itself.
   enum class Stop {
@@ -33,11 +33,11 @@ class VirtualTimeHost final : public Host {
 
   // The machine whose waits this host serves; set once, before the program
   // starts.
-  void Attach(Machine& machine) { timeline_.Attach(machine); }
+  void Attach(Machine& machine) { carrier_.Line().Attach(machine); }
   // The timeline the program's waits run on, with its feeds (a computer
   // player, a recording to write, a recording to replay).
-  Timeline& Waits() { return timeline_; }
-  const Timeline& Waits() const { return timeline_; }
+  Timeline& Waits() { return carrier_.Line(); }
+  const Timeline& Waits() const { return carrier_.Line(); }
   // Called at every stop.  It returns once the program may go on (a key has
   // been queued, or a new time limit set) or throws to end the program.
   void OnStop(std::function<void(Stop)> handler) { stopped_ = std::move(handler); }
@@ -46,14 +46,14 @@ class VirtualTimeHost final : public Host {
   // Asked as time passes; once it is true, the program stops (kInterrupted).
   void SetInterruption(std::function<bool()> interrupted) {
     interrupted_ = interrupted;
-    timeline_.SetInterruption(std::move(interrupted));
+    carrier_.Line().SetInterruption(std::move(interrupted));
   }
   // The program may run until `seconds` of virtual time from now have passed;
   // without a limit it runs until it stops at a key wait.
   void LimitTime(double seconds);
 
   // The virtual time in PC timer cycles.
-  std::uint64_t Cycles() const { return timeline_.Now(); }
+  std::uint64_t Cycles() const { return carrier_.Line().Now(); }
   // The display frames waited for so far.
   int Frames() const { return frames_; }
 
@@ -64,13 +64,16 @@ class VirtualTimeHost final : public Host {
   void Report(const std::string& sentence) override;
 
  private:
-  // Carries out the timeline's steps of a wait at once.
-  void Carry(TimelineStep step);
-  void AdvanceTo(std::uint64_t cycle);
   void Stopped(Stop why);
+  [[noreturn]] void Closed() override;
+  void Resting() override { Stopped(Stop::kKeyWait); }
+  // Hands control to the owner where the time limit or the interruption
+  // comes first.
+  std::uint64_t MayPlayTo(std::uint64_t until) override;
+  void Interrupted() override { Stopped(Stop::kInterrupted); }
 
   std::ostream& reports_;
-  Timeline timeline_;
+  StepCarrier carrier_;
   std::function<void(Stop)> stopped_;
   std::function<void(int)> frameListener_;
   std::function<bool()> interrupted_;

@@ -21,12 +21,7 @@ constexpr double kTypingMilliseconds = 125;
 
 void WebHost::BeforeWait() {
   if (kegel_page_quitting() != 0) throw QuitAtOnce{};
-  const std::uint64_t generation = machine_->Screen().Generation();
-  if (!shownOnce_ || generation != shownGeneration_) {
-    shownOnce_ = true;
-    shownGeneration_ = generation;
-    kegel_page_screen_changed();
-  }
+  if (shown_.Changed(machine_->Screen())) kegel_page_screen_changed();
   speaker_->Pump(kegel_page_seconds());
 }
 

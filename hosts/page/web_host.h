@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "hostkit/display/shown_generation.h"
 #include "hostkit/input/key_source.h"
 #include "hosts/page/page_speaker.h"
 #include "pc/control_flow.h"
@@ -49,8 +50,7 @@ class WebHost final : public Host {
   Machine* machine_ = nullptr;
   PageSpeaker* speaker_ = nullptr;
   KeySource* keySource_ = nullptr;
-  std::uint64_t shownGeneration_ = 0;
-  bool shownOnce_ = false;
+  ShownGeneration shown_;
 };
 
 }  // namespace kegel

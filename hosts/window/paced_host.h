@@ -1,15 +1,12 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
-#include <deque>
-#include <optional>
 #include <string>
+#include <utility>
 
 #include "hostkit/replay/recording.h"
 #include "hostkit/replay/replay_feed.h"
-#include "hostkit/time/real_time_pace.h"
-#include "hostkit/timeline/timeline.h"
+#include "hostkit/timeline/step_carrier.h"
 #include "hosts/window/sleeping_host.h"
 #include "hosts/window/sound/played_pieces.h"
 
@@ -26,7 +23,7 @@ namespace kegel {
 // pause.  A person's key ends the sound that a key wait still plays out, as in
 // the plain window; during a replay it stops the replay instead and hands the
 // game to the players.
-class PacedHost final : public SleepingHost {
+class PacedHost final : public SleepingHost, private CarriedHost {
  public:
   struct Feeds {
     KeyRecorder* recorder = nullptr;
@@ -41,30 +38,22 @@ class PacedHost final : public SleepingHost {
   using SleepingHost::Attach;
   void Attach(Machine& machine) override;
   void SetKeySource(KeySource* source) override;
-  void PushKey(std::string key) override;
-  void ProgramEnded() override;
+  void PushKey(std::string key) override { carrier_.PushKey(std::move(key)); }
+  void Close() override;
+  void ProgramEnded() override { carrier_.ProgramEnded(); }
 
   void WaitTicks(std::uint64_t ticks) override;
   void WaitForKey() override;
   void WaitFrame() override;
-  double TimeOfDay() override { return timeline_.TimeOfDay(); }
+  double TimeOfDay() override { return carrier_.Line().TimeOfDay(); }
 
  private:
-  // Carries out the timeline's steps of a wait until it is over.
-  void Carry(TimelineStep step);
-  // Plays on to `cycle`, sleeping until real time has caught up; with
-  // `keyEnds`, a person's key stops it at the next small step.
-  void AdvanceTo(std::uint64_t cycle, bool keyEnds);
-  // Waits for a person's key, at most `pause` of real time (forever without);
-  // true when one came.  Virtual time stands still meanwhile.
-  bool WaitForPerson(std::optional<std::chrono::nanoseconds> pause);
-  void TakePeoplesKeys();
+  [[noreturn]] void Closed() override { throw WindowClosed{}; }
+  void FlushSound() override;
 
   Feeds feeds_;
   PlayedPieces* sound_ = nullptr;
-  Timeline timeline_;
-  RealTimePace pace_;
-  std::deque<std::string> peoplesKeys_;  // under mutex_
+  StepCarrier carrier_;
 };
 
 }  // namespace kegel

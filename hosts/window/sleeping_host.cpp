@@ -25,10 +25,7 @@ std::string SleepingHost::LastReport() {
 }
 
 void SleepingHost::AnnounceScreen() {
-  const std::uint64_t generation = screen_->Generation();
-  if (generation == shownGeneration_) return;
-  shownGeneration_ = generation;
-  if (screenChanged_) screenChanged_();
+  if (shown_.Changed(*screen_) && screenChanged_) screenChanged_();
 }
 
 void SleepingHost::ThrowIfClosed() const {

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "hostkit/display/shown_generation.h"
 #include "hostkit/input/key_source.h"
 #include "pc/control_flow.h"
 #include "pc/host.h"
@@ -45,7 +46,7 @@ class SleepingHost : public Host {
   virtual void PushKey(std::string key) = 0;
   // From any thread: every wait of the program, present and future, throws
   // WindowClosed.
-  void Close();
+  virtual void Close();
 
   // On the program's thread: the program has ended.
   virtual void ProgramEnded() {}
@@ -73,7 +74,8 @@ class SleepingHost : public Host {
 
  private:
   std::function<void()> screenChanged_;
-  std::uint64_t shownGeneration_ = 0;
+  // The window opens on the screen as the machine made it.
+  ShownGeneration shown_{0};
 };
 
 }  // namespace kegel

@@ -1,19 +1,15 @@
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
+#include <utility>
 
+#include "hostkit/display/shown_generation.h"
 #include "hostkit/input/key_source.h"
 #include "hostkit/replay/recording.h"
 #include "hostkit/replay/replay_feed.h"
-#include "hostkit/time/real_time_pace.h"
-#include "hostkit/timeline/timeline.h"
+#include "hostkit/timeline/step_carrier.h"
 #include "hostkit/wire/screen_wire.h"
 #include "hosts/server/room/frame_pool.h"
 #include "pc/host.h"
@@ -57,7 +53,10 @@ class RoomOutput {
 // keys with no pause and nothing shown (the keys of its people wait
 // meanwhile), then goes on live from the moment its last key has been taken,
 // paced to real time.
-class RoomHost final : public Host, private Machine::Observer, private PlayedSink {
+class RoomHost final : public Host,
+                       private Machine::Observer,
+                       private PlayedSink,
+                       private CarriedHost {
  public:
   // `speedup`: how many times as fast as real time virtual time runs.
   RoomHost(double clockSeconds, RoomOutput& output, KeyRecorder* recorder, ReplayFeed* replay,
@@ -65,62 +64,46 @@ class RoomHost final : public Host, private Machine::Observer, private PlayedSin
 
   void Attach(Machine& machine);
   // The players besides the people (the computer seats), asked at key waits.
-  void SetKeySource(KeySource* source) { timeline_.SetKeySource(source); }
+  void SetKeySource(KeySource* source) { carrier_.Line().SetKeySource(source); }
 
   // From any thread: a person's key, which ends a key wait.
-  void PushKey(std::string key);
+  void PushKey(std::string key) { carrier_.PushKey(std::move(key)); }
   // From any thread: a key wait asks the key source again (a seat has gone
   // to or from the computer).
-  void Poke();
+  void Poke() { carrier_.Poke(); }
   // From any thread: every wait, present and future, throws RoomClosed.
-  void Close();
+  void Close() { carrier_.Close(); }
   // On the program's thread: the program has ended.
   void ProgramEnded();
 
   void WaitTicks(std::uint64_t ticks) override;
   void WaitForKey() override;
   void WaitFrame() override;
-  double TimeOfDay() override { return timeline_.TimeOfDay(); }
+  double TimeOfDay() override { return carrier_.Line().TimeOfDay(); }
   void Report(const std::string& sentence) override;
 
  private:
-  // Carries out the timeline's steps of a wait until it is over.
-  void Carry(TimelineStep step);
-  // Plays on to `cycle`, sleeping until real time has caught up (not while
-  // catching up); with `keyEnds`, a person's key stops it at the next step.
-  void AdvanceTo(std::uint64_t cycle, bool keyEnds);
-  // Waits for a person's key or a poke, at most `pause` of real time (for
-  // ever without); true when one came.  Virtual time stands still meanwhile.
-  bool WaitForPerson(std::optional<std::chrono::nanoseconds> pause);
-  // The people's keys go to the timeline, once the room is live.
-  void TakePeoplesKeys();
-  void GoLive();
   void AnnounceScreen();
-  void SendSound();
-  void ThrowIfClosed() const;
 
   void KeyTaken(const std::string& key) override;
   void QuestionChanged(const Question& question) override;
   void Happened(const GameEvent& event) override;
   void Played(std::uint16_t divisor, std::uint64_t ticks) override;
 
+  [[noreturn]] void Closed() override { throw RoomClosed{}; }
+  // What played since the last time goes to the pages.
+  void FlushSound() override;
+  void Resting() override { frames_.Trim(); }
+  void GoneLive() override;
+
   RoomOutput& output_;
   const Timeline::Feeds feeds_;
-  Timeline timeline_;
-  RealTimePace pace_;
+  StepCarrier carrier_;
   Machine* machine_ = nullptr;
-  bool live_ = false;
-  bool announced_ = false;
-  std::uint64_t shownGeneration_ = 0;
+  ShownGeneration shown_;
   FramePool frames_;
   std::uint64_t playedTicks_ = 0;  // music ticks the speaker has played
   SoundMessage sound_;             // played since it was last sent
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::string> peoplesKeys_;  // under mutex_
-  bool poked_ = false;                   // under mutex_
-  bool closed_ = false;                  // under mutex_
 };
 
 }  // namespace kegel
