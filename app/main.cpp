@@ -51,14 +51,13 @@ kegel::WindowOptions WindowOptionsFor(const kegel::Options& options) {
   auto path = kegel::SettingsPath();
   if (path) {
     kegel::RemoveStaleTemporaryFilesOf(*path);
-    std::vector<std::string> warnings;
-    bool leaveAlone = false;
-    settings = kegel::LoadSettings(*path, warnings, &leaveAlone);
-    for (const std::string& warning : warnings) {
+    kegel::SettingsRead read = kegel::LoadSettings(*path);
+    for (const std::string& warning : read.warnings) {
       kegel::ReportLine(path->string() + ": " + warning);
     }
+    settings = std::move(read.settings);
     // What is no settings file is not replaced by one at the end either.
-    if (leaveAlone) path.reset();
+    if (read.leaveAlone) path.reset();
   }
   kegel::WindowOptions window = kegel::WindowOptionsFrom(options, settings);
   window.settingsPath = path;

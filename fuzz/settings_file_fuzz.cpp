@@ -40,9 +40,9 @@ void CheckWarnings(const std::vector<std::string>& warnings, std::string_view te
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  std::vector<std::string> warnings;
-  const kegel::Settings read = kegel::ParseSettings(text, warnings);
-  CheckWarnings(warnings, text);
+  const kegel::SettingsRead first = kegel::ParseSettings(text);
+  const kegel::Settings& read = first.settings;
+  CheckWarnings(first.warnings, text);
 
   kegel::Settings window;
   window.fullScreen = size % 2 == 0;
@@ -53,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto entries = kegel::WindowEntries(window);
   const std::string rewritten = kegel::WithEntries(text, entries);
   Check(kegel::WithEntries(rewritten, entries) == rewritten);
-  std::vector<std::string> again;
-  kegel::Settings reread = kegel::ParseSettings(rewritten, again);
-  CheckWarnings(again, rewritten);
+  const kegel::SettingsRead second = kegel::ParseSettings(rewritten);
+  const kegel::Settings& reread = second.settings;
+  CheckWarnings(second.warnings, rewritten);
   Check(reread.fullScreen == window.fullScreen && reread.windowX == window.windowX &&
         reread.windowY == window.windowY && reread.windowWidth == window.windowWidth &&
         reread.windowHeight == window.windowHeight);

@@ -25,17 +25,21 @@ constexpr std::size_t kPieceBytes = 64 * 1024;
 // Copies the regular file `source` to `target` through a temporary file beside
 // it, so that `target` appears whole or not at all: a copy that fails (a full
 // disk) leaves no file, and the next start copies again.
-bool CopyWhole(const fs::path& source, const fs::path& target) {
+Result<void> CopyWhole(const fs::path& source, const fs::path& target) {
   auto in = RegularFile::Open(source);
-  if (!in) return false;
+  if (!in) return ErrorOf(in);
   TemporaryFile temporary(target.parent_path(), target.filename().string());
-  if (!temporary.Created() || !temporary.TakeModeOf(source)) return false;
+  auto made = temporary.Created();
+  if (made) made = temporary.TakeModeOf(source);
+  if (!made) return made;
   std::vector<char> piece(kPieceBytes);
   for (;;) {
     const auto n = in->Read(piece.data(), piece.size());
-    if (!n) return false;
+    if (!n) return ErrorOf(n);
     if (*n == 0) return temporary.Replace(target);
-    if (!temporary.Write(std::string_view(piece.data(), *n))) return false;
+    if (auto written = temporary.Write(std::string_view(piece.data(), *n)); !written) {
+      return written;
+    }
   }
 }
 

@@ -39,7 +39,7 @@ Result<int> OpenStream(const fs::path& path, mode_t mode) {
 
 // Writes to a pipe or a device with SIGPIPE held back, so that a reader that
 // went away is a failed write (EPIPE) rather than the end of the program.
-bool WriteToStream(int fd, std::string_view bytes) {
+Result<void> WriteToStream(int fd, std::string_view bytes) {
   sigset_t pipe;
   sigemptyset(&pipe);
   sigaddset(&pipe, SIGPIPE);
@@ -48,14 +48,12 @@ bool WriteToStream(int fd, std::string_view bytes) {
   sigset_t pending;
   sigpending(&pending);
   const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
-  const bool written = WriteAll(fd, bytes);
-  const int error = errno;
-  if (!written && error == EPIPE && !alreadyPending) {
+  Result<void> written = WriteAll(fd, bytes);
+  if (!written && errno == EPIPE && !alreadyPending) {
     const timespec none{};
     sigtimedwait(&pipe, nullptr, &none);
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  errno = error;
   return written;
 }
 
@@ -82,7 +80,9 @@ Result<OutputFile> OutputFile::Open(const fs::path& path) {
   file.target_ = *target;
   file.temporary_ =
       std::make_unique<TemporaryFile>(target->parent_path(), target->filename().string());
-  if (!file.temporary_->Created() || !file.temporary_->TakeModeOf(*target)) return Why(errno);
+  auto made = file.temporary_->Created();
+  if (made) made = file.temporary_->TakeModeOf(*target);
+  if (!made) return ErrorOf(made);
   return file;
 }
 
@@ -104,16 +104,16 @@ OutputFile::~OutputFile() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool OutputFile::Write(std::string_view bytes) {
+Result<void> OutputFile::Write(std::string_view bytes) {
   if (temporary_) return temporary_->Write(bytes);
   return WriteToStream(fd_, bytes);
 }
 
-bool OutputFile::Commit() {
-  if (Committed()) return true;
-  if (!temporary_->Replace(target_)) return false;
+Result<void> OutputFile::Commit() {
+  if (Committed()) return {};
+  if (auto replaced = temporary_->Replace(target_); !replaced) return replaced;
   committed_ = true;
-  return true;
+  return {};
 }
 
 }  // namespace kegel

@@ -26,13 +26,12 @@ class OutputFile {
   OutputFile& operator=(OutputFile&& other) noexcept;
   ~OutputFile();
 
-  // Writes the whole of `bytes`; false (errno) when it cannot.  A reader that
-  // has gone away is a failure (EPIPE), not the end of the program.
-  bool Write(std::string_view bytes);
+  // Writes the whole of `bytes`.  A reader that has gone away is a failure
+  // (EPIPE), not the end of the program.
+  Result<void> Write(std::string_view bytes);
   // Puts what was written in place of the old file (at once for a pipe or a
-  // device); false (errno) when it cannot.  Once done, later writes go on at
-  // the file's own name.
-  bool Commit();
+  // device).  Once done, later writes go on at the file's own name.
+  Result<void> Commit();
   bool Committed() const { return temporary_ == nullptr || committed_; }
 
  private:

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <utility>
 
+#include "os/system_error.h"
+
 namespace kegel {
 namespace {
 
@@ -58,11 +60,11 @@ RegularFile::~RegularFile() {
   if (fd_ >= 0) close(fd_);
 }
 
-std::optional<std::size_t> RegularFile::Read(char* buffer, std::size_t size) {
+Result<std::size_t> RegularFile::Read(char* buffer, std::size_t size) {
   for (;;) {
     const ssize_t n = read(fd_, buffer, size);
     if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) return std::nullopt;
+    if (errno != EINTR) return SystemError();
   }
 }
 
@@ -75,7 +77,7 @@ Result<std::string> RegularFile::ReadAll(std::size_t mostBytes) {
     const std::size_t wanted = std::min(kPieceBytes, mostBytes + 1 - had);
     bytes.resize(had + wanted);
     const auto n = Read(bytes.data() + had, wanted);
-    if (!n) return Error{std::string("cannot be read (") + std::strerror(errno) + ")"};
+    if (!n) return Error{"cannot be read (" + n.Why() + ")"};
     bytes.resize(had + *n);
     if (*n == 0) return bytes;
     if (bytes.size() > mostBytes) {

@@ -27,9 +27,9 @@ class RegularFile {
   ~RegularFile();
 
   // Reads the next bytes into `buffer`, as many as come up to `size`: their
-  // count, 0 at the end of the file, nothing (errno says why) when reading
-  // fails.
-  std::optional<std::size_t> Read(char* buffer, std::size_t size);
+  // count, 0 at the end of the file.  A failure leaves errno as the system set
+  // it.
+  Result<std::size_t> Read(char* buffer, std::size_t size);
 
   // The rest of the file, refused when it holds more than `mostBytes`.
   Result<std::string> ReadAll(std::size_t mostBytes);

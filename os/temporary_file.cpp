@@ -7,9 +7,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 #include "os/game_directory.h"
+#include "os/system_error.h"
 
 namespace kegel {
 namespace fs = std::filesystem;
@@ -73,7 +75,10 @@ TemporaryFile::TemporaryFile(const fs::path& directory, std::string_view name) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     std::string path = (directory / ("." + std::string(name) + ".XXXXXX")).string();
     const int fd = mkostemp(path.data(), O_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) {
+      error_ = errno;
+      return;
+    }
     // Between its creation and its lock, a starting game may have taken the
     // fresh file for a stale one: then it is gone, and another name is tried.
     if (flock(fd, LOCK_EX | LOCK_NB) == 0 && StillAt(fd, path)) {
@@ -83,7 +88,7 @@ TemporaryFile::TemporaryFile(const fs::path& directory, std::string_view name) {
     }
     close(fd);
   }
-  errno = EEXIST;
+  error_ = errno = EEXIST;
 }
 
 TemporaryFile::~TemporaryFile() {
@@ -92,7 +97,12 @@ TemporaryFile::~TemporaryFile() {
   close(fd_);
 }
 
-bool TemporaryFile::TakeModeOf(const fs::path& target) {
+Result<void> TemporaryFile::Created() const {
+  if (fd_ >= 0) return {};
+  return Error{std::strerror(error_)};
+}
+
+Result<void> TemporaryFile::TakeModeOf(const fs::path& target) {
   struct stat old {};
   mode_t mode = 0;
   if (stat(target.c_str(), &old) == 0) {
@@ -103,31 +113,31 @@ bool TemporaryFile::TakeModeOf(const fs::path& target) {
     umask(mask);
     mode = 0666 & ~mask;
   }
-  return fchmod(fd_, mode) == 0;
+  if (fchmod(fd_, mode) != 0) return SystemError();
+  return {};
 }
 
-bool TemporaryFile::Write(std::string_view bytes) {
+Result<void> TemporaryFile::Write(std::string_view bytes) {
   return WriteAll(fd_, bytes);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+Result<void> WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = ENOSPC;
-      return false;
+      return SystemError();
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  return true;
+  return {};
 }
 
-bool TemporaryFile::Replace(const fs::path& target) {
-  if (fsync(fd_) != 0) return false;
-  if (std::rename(path_.c_str(), target.c_str()) != 0) return false;
+Result<void> TemporaryFile::Replace(const fs::path& target) {
+  if (fsync(fd_) != 0 || std::rename(path_.c_str(), target.c_str()) != 0) return SystemError();
   replaced_ = true;
-  return true;
+  return {};
 }
 
 bool IsTemporaryFileName(std::string_view fileName) {

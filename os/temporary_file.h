@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "os/result.h"
+
 namespace kegel {
 
 // The file a save writes before it replaces the old one: ".NAME.XXXXXX" beside
@@ -13,33 +15,35 @@ namespace kegel {
 // behind from one that a running game is still writing.
 class TemporaryFile {
  public:
-  // Creates and locks the file; Created() is false when it cannot (errno says
-  // why).
+  // Creates and locks the file; Created() says why not when it cannot.
   TemporaryFile(const std::filesystem::path& directory, std::string_view name);
   // Removes the file unless it has replaced its target.
   ~TemporaryFile();
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-  bool Created() const { return fd_ >= 0; }
+  // A failure of any of these leaves errno as the system set it.
+  Result<void> Created() const;
   int Descriptor() const { return fd_; }
   // Gives the file the permissions of `target`, or those of a new file when
-  // there is none; false (errno) when it cannot.
-  bool TakeModeOf(const std::filesystem::path& target);
-  // Writes the whole of `bytes`; false (errno) when it cannot.
-  bool Write(std::string_view bytes);
+  // there is none.
+  Result<void> TakeModeOf(const std::filesystem::path& target);
+  // Writes the whole of `bytes`.
+  Result<void> Write(std::string_view bytes);
   // Flushes the file to the disk and moves it over `target` (it holds the lock
-  // until then); false (errno) when either fails.
-  bool Replace(const std::filesystem::path& target);
+  // until then).
+  Result<void> Replace(const std::filesystem::path& target);
 
  private:
   std::string path_;
   int fd_ = -1;
+  int error_ = 0;  // why it was not created
   bool replaced_ = false;
 };
 
-// Writes the whole of `bytes` to `fd`; false (errno) when it cannot.
-bool WriteAll(int fd, std::string_view bytes);
+// Writes the whole of `bytes` to `fd` (a write of nothing is a full disk); a
+// failure leaves errno as the system set it.
+Result<void> WriteAll(int fd, std::string_view bytes);
 
 // The file at the end of the chain of symbolic links that starts at `path`
 // (the file need not exist), where a save of `path` goes; nothing when the

@@ -22,8 +22,7 @@ std::string Contents(const std::filesystem::path& path) {
 }
 
 TEST(SettingsFile, ReadsKeysValuesAndComments) {
-  std::vector<std::string> warnings;
-  const Settings settings = ParseSettings(
+  const auto [settings, warnings, leaveAlone] = ParseSettings(
       "# my settings\n"
       "adapter = hercules\n"
       "  phosphor=amber   # the warm one\n"
@@ -31,8 +30,7 @@ TEST(SettingsFile, ReadsKeysValuesAndComments) {
       "volume = 40\r\n"
       "mute = yes\n"
       "fullscreen = off\n"
-      "window-x = -20\nwindow-y = 30\nwindow-width = 800\nwindow-height = 600",
-      warnings);
+      "window-x = -20\nwindow-y = 30\nwindow-width = 800\nwindow-height = 600");
   EXPECT_TRUE(warnings.empty()) << warnings.front();
   EXPECT_EQ(settings.adapter, Adapter::kHercules);
   EXPECT_EQ(settings.phosphor, Phosphor::kAmber);
@@ -46,16 +44,14 @@ TEST(SettingsFile, ReadsKeysValuesAndComments) {
 }
 
 TEST(SettingsFile, EachLineNotUnderstoodGivesOneWarningAndTheRestCounts) {
-  std::vector<std::string> warnings;
-  const Settings settings = ParseSettings(
+  const auto [settings, warnings, leaveAlone] = ParseSettings(
       "colour = red\n"
       "volume = 400\n"
       "adapter = vga\n"
       "just words\n"
       "mute = perhaps\n"
       "window-width = 0\n"
-      "\x01\xff\xfe = \x80\n",
-      warnings);
+      "\x01\xff\xfe = \x80\n");
   const std::vector<std::string> expected = {
       "line 1: unknown key 'colour', ignored",
       "line 2: bad value '400' for volume, ignored",
@@ -71,10 +67,10 @@ TEST(SettingsFile, EachLineNotUnderstoodGivesOneWarningAndTheRestCounts) {
 }
 
 TEST(SettingsFile, AWarningQuotesNoControlCharacterAndNoLongWord) {
-  std::vector<std::string> warnings;
-  ParseSettings("adapter = \x1b]0;owned\x07\nvolume = " + std::string(60000, '9') + "\n" +
-                    std::string(50000, 'k') + "\n",
-                warnings);
+  const std::vector<std::string> warnings =
+      ParseSettings("adapter = \x1b]0;owned\x07\nvolume = " + std::string(60000, '9') + "\n" +
+                    std::string(50000, 'k') + "\n")
+          .warnings;
   const std::vector<std::string> expected = {
       "line 1: bad value '\\x1b]0;owned\\x07' for adapter, ignored",
       "line 2: bad value '" + std::string(40, '9') + "...' for volume, ignored",
@@ -121,9 +117,9 @@ TEST(SettingsFile, SavingTheWindowKeepsTheOtherLinesAndComments) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()),
                           std::filesystem::directory_iterator()),
             1);
-  std::vector<std::string> warnings;
-  EXPECT_EQ(LoadSettings(path, warnings).phosphor, Phosphor::kAmber);
-  EXPECT_TRUE(warnings.empty());
+  const SettingsRead read = LoadSettings(path);
+  EXPECT_EQ(read.settings.phosphor, Phosphor::kAmber);
+  EXPECT_TRUE(read.warnings.empty());
   std::filesystem::remove_all(directory);
 }
 
@@ -191,14 +187,13 @@ TEST(SettingsFile, AFileThatIsALinkKeepsItsLinkAndAStaleRewriteIsRemoved) {
 
 TEST(SettingsFile, AMissingFileIsNoSettingsAndAnUnreadableOneAWarning) {
   const auto directory = testing::MakeTemporaryDirectory();
-  std::vector<std::string> warnings;
-  const Settings none = LoadSettings(directory / "absent.conf", warnings);
-  EXPECT_FALSE(none.adapter);
-  EXPECT_TRUE(warnings.empty());
+  const SettingsRead none = LoadSettings(directory / "absent.conf");
+  EXPECT_FALSE(none.settings.adapter);
+  EXPECT_TRUE(none.warnings.empty());
   // A directory where the file should be.
   std::filesystem::create_directory(directory / "kegelrace.conf");
-  LoadSettings(directory / "kegelrace.conf", warnings);
-  EXPECT_EQ(warnings, std::vector<std::string>{"cannot be read, ignored"});
+  EXPECT_EQ(LoadSettings(directory / "kegelrace.conf").warnings,
+            std::vector<std::string>{"cannot be read, ignored"});
   const auto saved = SaveSettings(directory / "kegelrace.conf", {{"fullscreen", "no"}});
   ASSERT_FALSE(saved);
   EXPECT_NE(saved.Why().find("cannot write"), std::string::npos) << saved.Why();
@@ -229,11 +224,10 @@ TEST(SettingsFile, APipeADeviceOrAHugeFileGivesOneWarningAndIsLeftAsItIs) {
   for (const Case& c : cases) {
     std::filesystem::remove(path);
     c.make();
-    std::vector<std::string> warnings;
-    bool leaveAlone = false;
-    EXPECT_EQ(LoadSettings(path, warnings, &leaveAlone), Settings{}) << c.what;
-    EXPECT_EQ(warnings, std::vector<std::string>{c.warning}) << c.what;
-    EXPECT_TRUE(leaveAlone) << c.what;
+    const SettingsRead read = LoadSettings(path);
+    EXPECT_EQ(read.settings, Settings{}) << c.what;
+    EXPECT_EQ(read.warnings, std::vector<std::string>{c.warning}) << c.what;
+    EXPECT_TRUE(read.leaveAlone) << c.what;
     struct stat before {};
     ASSERT_EQ(::lstat(path.c_str(), &before), 0);
     const auto saved = SaveSettings(path, {{"fullscreen", "no"}});

@@ -13,12 +13,11 @@ TEST(WindowSettings, TheCommandLineWinsOverTheFileAndTheFileOverTheDefaults) {
   given.phosphor = Phosphor::kWhite;
   given.mute = false;
   given.volume = 80;
-  std::vector<std::string> warnings;
-  const Settings file = ParseSettings(
+  const SettingsRead read = ParseSettings(
       "fullscreen = yes\nadapter = hercules\nphosphor = amber\nmute = yes\nvolume = 30\n"
-      "window-x = 10\nwindow-y = 20\nwindow-width = 800\nwindow-height = 600\n",
-      warnings);
-  ASSERT_TRUE(warnings.empty());
+      "window-x = 10\nwindow-y = 20\nwindow-width = 800\nwindow-height = 600\n");
+  ASSERT_TRUE(read.warnings.empty());
+  const Settings& file = read.settings;
 
   // The game runs full screen unless the player chose the window.
   const WindowOptions defaults = WindowOptionsFrom(none, {});
@@ -37,7 +36,7 @@ TEST(WindowSettings, TheCommandLineWinsOverTheFileAndTheFileOverTheDefaults) {
   EXPECT_EQ(fromFile.volume, 30);
   EXPECT_EQ(fromFile.place, (Rect{10, 20, 800, 600}));
 
-  const Settings windowed = ParseSettings("fullscreen = no\n", warnings);
+  const Settings windowed = ParseSettings("fullscreen = no\n").settings;
   EXPECT_FALSE(WindowOptionsFrom(none, windowed).fullScreen);
 
   // "No" on the command line outweighs "yes" in the file.
@@ -50,7 +49,7 @@ TEST(WindowSettings, TheCommandLineWinsOverTheFileAndTheFileOverTheDefaults) {
   EXPECT_EQ(overruled.place, (Rect{10, 20, 800, 600}));
 
   // Half a place is none.
-  const Settings half = ParseSettings("window-x = 10\nwindow-width = 800\n", warnings);
+  const Settings half = ParseSettings("window-x = 10\nwindow-width = 800\n").settings;
   EXPECT_FALSE(WindowOptionsFrom(none, half).place);
 }
 

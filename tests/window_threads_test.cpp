@@ -7,10 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "frame/program.h"
 #include "hostkit/image/png_writer.h"
+#include "hostkit/input/key_source.h"
 #include "hostkit/time/real_time.h"
 #include "hosts/window/real_time_host.h"
 #include "hosts/window/sound/timed_tone_consumer.h"
@@ -284,6 +288,38 @@ TEST_F(RealTimeHostThreads, AKeyWaitSleepsUntilAKeyIsPushed) {
   host_.PushKey("a");
   program.join();
   EXPECT_TRUE(returned);
+}
+
+// A player besides the people: it answers `key`, and with `person` a
+// person's key is pushed as it answers, so it comes within the pause.
+class AnsweringSource : public KeySource {
+ public:
+  AnsweringSource(RealTimeHost& host, std::string key, std::string person)
+      : host_(host), key_(std::move(key)), person_(std::move(person)) {}
+  std::optional<Press> Answer() override {
+    if (!person_.empty()) host_.PushKey(person_);
+    return Press{key_, false};
+  }
+
+ private:
+  RealTimeHost& host_;
+  std::string key_;
+  std::string person_;
+};
+
+TEST_F(RealTimeHostThreads, TheComputersKeyComesAfterItsPauseUnlessAPersonsKeyComesFirst) {
+  struct Case {
+    const char* person;
+    const char* taken;
+  };
+  for (const Case& c : {Case{"", "c"}, Case{"p", "p"}}) {
+    SCOPED_TRACE(c.taken);
+    AnsweringSource source(host_, "c", c.person);
+    host_.SetKeySource(&source);
+    EXPECT_EQ(machine_.WaitForKeyPress(), c.taken);
+    EXPECT_TRUE(machine_.Keys().Empty()) << "the computer's key is given once, or not at all";
+  }
+  host_.SetKeySource(nullptr);
 }
 
 TEST(RealTimeHostClosingThreads, ClosingWakesTheProgramFromItsWaitAndKeepsItFromSleeping) {

@@ -94,8 +94,10 @@ std::optional<std::filesystem::path> AbsoluteDirectory(const char* variable) {
 
 }  // namespace
 
-Settings ParseSettings(std::string_view text, std::vector<std::string>& warnings) {
-  Settings settings;
+SettingsRead ParseSettings(std::string_view text) {
+  SettingsRead read;
+  Settings& settings = read.settings;
+  std::vector<std::string>& warnings = read.warnings;
   int lineNumber = 0;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
@@ -119,7 +121,7 @@ Settings ParseSettings(std::string_view text, std::vector<std::string>& warnings
           Sentence(lineNumber, "bad value '" + Printable(value) + "' for " + std::string(key)));
     }
   }
-  return settings;
+  return read;
 }
 
 std::vector<std::pair<std::string, std::string>> WindowEntries(const Settings& settings) {
@@ -182,21 +184,17 @@ std::optional<std::filesystem::path> SettingsPath() {
   return *directory / "kegelrace" / "kegelrace.conf";
 }
 
-Settings LoadSettings(const std::filesystem::path& path, std::vector<std::string>& warnings,
-                      bool* leaveAlone) {
-  if (leaveAlone != nullptr) *leaveAlone = false;
+SettingsRead LoadSettings(const std::filesystem::path& path) {
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return {};
-  auto refuse = [&](const std::string& warning) {
-    warnings.push_back(warning + ", ignored");
-    if (leaveAlone != nullptr) *leaveAlone = true;
-    return Settings{};
+  auto refuse = [](const std::string& warning) {
+    return SettingsRead{{}, {warning + ", ignored"}, true};
   };
   auto file = RegularFile::Open(path);
   if (!file) return refuse("cannot be read");
   const auto text = file->ReadAll(kMostBytes);
   if (!text) return refuse(text.Why());
-  return ParseSettings(*text, warnings);
+  return ParseSettings(*text);
 }
 
 Result<void> SaveSettings(const std::filesystem::path& path,
@@ -221,10 +219,11 @@ Result<void> SaveSettings(const std::filesystem::path& path,
   std::error_code made;
   std::filesystem::create_directories(target->parent_path(), made);
   TemporaryFile temporary(target->parent_path(), target->filename().string());
-  if (!temporary.Created() || !temporary.TakeModeOf(*target) || !temporary.Write(text) ||
-      !temporary.Replace(*target)) {
-    return cannot(std::strerror(errno));
-  }
+  auto saved = temporary.Created();
+  if (saved) saved = temporary.TakeModeOf(*target);
+  if (saved) saved = temporary.Write(text);
+  if (saved) saved = temporary.Replace(*target);
+  if (!saved) return cannot(saved.Why());
   return {};
 }
 

@@ -30,10 +30,19 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
+// The settings read from a settings file, and a warning sentence for each
+// line left out (or for the file).
+struct SettingsRead {
+  Settings settings;
+  std::vector<std::string> warnings;
+  // The file itself could not be read: it is not rewritten either.
+  bool leaveAlone = false;
+};
+
 // Reads the lines of a settings file: `key = value`, blank lines, and
 // comments from a `#` on.  A line that is not understood (an unknown key, a
-// bad value, no `=`) is left out with one warning sentence in `warnings`.
-Settings ParseSettings(std::string_view text, std::vector<std::string>& warnings);
+// bad value, no `=`) is left out with one warning sentence.
+SettingsRead ParseSettings(std::string_view text);
 
 // The keys the window keeps of `settings` (its place, full screen, and a
 // phosphor chosen in it) as (key, value) pairs, for SaveSettings.
@@ -52,10 +61,9 @@ std::optional<std::filesystem::path> SettingsPath();
 
 // The settings in the file at `path`: none when it does not exist; a file
 // that cannot be read (one that is not a regular file, or larger than 64 KiB)
-// gives one warning and no settings, and sets `leaveAlone`: such a file is
-// not rewritten either.
-Settings LoadSettings(const std::filesystem::path& path, std::vector<std::string>& warnings,
-                      bool* leaveAlone = nullptr);
+// gives one warning and no settings, and `leaveAlone`: such a file is not
+// rewritten either.
+SettingsRead LoadSettings(const std::filesystem::path& path);
 
 // Sets `entries` in the file at `path`, keeping its other lines; the directory
 // is made if needed and the file replaced at once by a complete new one (a

@@ -74,6 +74,20 @@ std::optional<std::string> KeyFromName(std::string_view name) {
   return std::nullopt;
 }
 
+std::vector<NamedKey> NamedKeys() {
+  std::vector<NamedKey> keys;
+  for (const auto& [name, code] : kCharacters) {
+    keys.push_back({std::string(name), std::string(1, code)});
+  }
+  for (const auto& [name, code] : kExtended) {
+    keys.push_back({std::string(name), Keyboard::Extended(code)});
+  }
+  for (int number = 1; number <= kFunctionKeys; ++number) {
+    keys.push_back({"f" + std::to_string(number), Keyboard::Extended(scan::kF1 + number - 1)});
+  }
+  return keys;
+}
+
 std::string NameOfKey(std::string_view key) {
   if (key.size() == 1) {
     for (const auto& [keyName, character] : kCharacters) {

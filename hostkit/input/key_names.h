@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kegel {
 
@@ -20,5 +21,13 @@ std::string NameOfKey(std::string_view key);
 // or "scan:N" (an extended key, 0-255); and the key such a name stands for.
 std::string CodeNameOfKey(std::string_view key);
 std::optional<std::string> KeyFromCodeName(std::string_view name);
+
+// Every key with a word for a name ("space", "f1", "left" ...), with that
+// word, in the order a name is looked for a key.
+struct NamedKey {
+  std::string name;
+  std::string key;
+};
+std::vector<NamedKey> NamedKeys();
 
 }  // namespace kegel

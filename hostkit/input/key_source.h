@@ -3,6 +3,9 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
+
+#include "pc/keyboard.h"
 
 namespace kegel {
 
@@ -32,6 +35,12 @@ inline constexpr std::chrono::milliseconds kThinkingPause{600};
 inline constexpr std::chrono::milliseconds kTypingPause{125};
 inline std::chrono::milliseconds PauseBefore(const KeySource::Press& press) {
   return press.typing ? kTypingPause : kThinkingPause;
+}
+
+// The end of the pause before a press: its key goes into the keyboard unless
+// a person's key came first, which the program then reads instead.
+inline void PressAfterPause(Keyboard& keys, std::string key) {
+  if (keys.Empty()) keys.Push(std::move(key));
 }
 
 }  // namespace kegel

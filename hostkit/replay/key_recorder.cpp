@@ -1,7 +1,5 @@
 // The writing of a recording (its reading is in recording.cpp).
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 
 #include "hostkit/input/key_names.h"
 #include "hostkit/replay/recording.h"
@@ -28,14 +26,13 @@ Result<std::unique_ptr<KeyRecorder>> KeyRecorder::Create(const std::filesystem::
   for (const std::string& word : options) head += " " + word;
   char clock[64];
   const auto written = std::to_chars(clock, clock + sizeof clock, clockSeconds);
-  if (!recorder->Write(head + "\nclock " + std::string(clock, written.ptr)) ||
-      (placing == Placing::kAtOnce && !recorder->out_.Commit())) {
-    return Error{"cannot write the recording " + path.string() + ": " + std::strerror(errno)};
-  }
+  auto started = recorder->Write(head + "\nclock " + std::string(clock, written.ptr));
+  if (started && placing == Placing::kAtOnce) started = recorder->out_.Commit();
+  if (!started) return ErrorOf(started, "cannot write the recording " + path.string());
   return recorder;
 }
 
-bool KeyRecorder::Write(const std::string& line) {
+Result<void> KeyRecorder::Write(const std::string& line) {
   return out_.Write(line + "\n");
 }
 
@@ -46,10 +43,13 @@ void KeyRecorder::Fail(const std::string& what) {
 
 void KeyRecorder::Record(const std::string& line) {
   if (failed_) return;
-  if (!Write(line)) return Fail(std::string(std::strerror(errno)) + "; it ends before this key");
+  if (auto written = Write(line); !written) {
+    return Fail(written.Why() + "; it ends before this key");
+  }
   // The game has run: its recording takes the place of the old one.
-  if (!out_.Committed() && !out_.Commit()) {
-    return Fail(std::string(std::strerror(errno)) + "; an older recording of that name is kept");
+  if (out_.Committed()) return;
+  if (auto committed = out_.Commit(); !committed) {
+    return Fail(committed.Why() + "; an older recording of that name is kept");
   }
 }
 

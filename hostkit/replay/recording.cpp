@@ -1,9 +1,7 @@
 #include "hostkit/replay/recording.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -233,7 +231,7 @@ Result<Recording> ReadRecording(const std::filesystem::path& path, RecordingSour
   std::vector<char> piece(kPieceBytes);
   for (;;) {
     const auto n = file->Read(piece.data(), piece.size());
-    if (!n) return Error{"cannot read the recording " + name + ": " + std::strerror(errno)};
+    if (!n) return ErrorOf(n, "cannot read the recording " + name);
     if (*n == 0) return reader.Finish();
     if (auto fault = reader.Take(std::string_view(piece.data(), *n))) return *fault;
   }

@@ -176,7 +176,7 @@ class KeyRecorder {
       : path_(std::move(path)), out_(std::move(out)) {}
   // Writes a line the game made: the first puts the file in place.
   void Record(const std::string& line);
-  bool Write(const std::string& line);
+  Result<void> Write(const std::string& line);
   void Fail(const std::string& what);
 
   std::filesystem::path path_;

@@ -136,7 +136,7 @@ TimelineStep Timeline::Paused(bool personCame) {
   if (then == AfterPause::kReplayKey) {
     feeds_.replay->Deliver(clock_.Now(), machine_->Keys(), true);
   } else if (then == AfterPause::kComputerKey) {
-    machine_->Keys().Push(std::move(computerKey_));
+    PressAfterPause(machine_->Keys(), std::move(computerKey_));
   }
   return {};
 }

@@ -5,15 +5,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "os/system_error.h"
 #include "os/temporary_file.h"
 
 namespace kegel {
@@ -67,7 +66,7 @@ class PartialFile {
   explicit PartialFile(std::filesystem::path path)
       : path_(std::move(path)),
         fd_(open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666)),
-        error_(errno) {}
+        opened_(fd_ >= 0 ? Result<void>() : Said(SystemError())) {}
   ~PartialFile() {
     if (fd_ >= 0) close(fd_);
     if (!kept_) unlink(path_.c_str());
@@ -75,31 +74,31 @@ class PartialFile {
   PartialFile(const PartialFile&) = delete;
   PartialFile& operator=(const PartialFile&) = delete;
 
-  bool Opened() const { return fd_ >= 0; }
-  bool Write(const std::vector<char>& bytes) {
-    return Done(WriteAll(fd_, std::string_view(bytes.data(), bytes.size())));
+  const Result<void>& Opened() const { return opened_; }
+  Result<void> Write(const std::vector<char>& bytes) {
+    return Said(WriteAll(fd_, std::string_view(bytes.data(), bytes.size())));
   }
-  bool WriteAtStart(const std::vector<char>& bytes) {
-    return Done(lseek(fd_, 0, SEEK_SET) == 0) && Write(bytes);
+  Result<void> WriteAtStart(const std::vector<char>& bytes) {
+    if (lseek(fd_, 0, SEEK_SET) != 0) return Said(SystemError());
+    return Write(bytes);
   }
-  bool Close() {
+  Result<void> Close() {
     const int fd = std::exchange(fd_, -1);
-    return Done(close(fd) == 0);
+    if (close(fd) != 0) return Said(SystemError());
+    return {};
   }
   void Keep() { kept_ = true; }
-  Error Failed() const {
-    return Error{"cannot write " + path_.string() + ": " + std::strerror(error_)};
-  }
 
  private:
-  bool Done(bool done) {
-    if (!done) error_ = errno;
-    return done;
+  // A failure, said with the file's name.
+  Result<void> Said(Result<void> done) const {
+    if (done) return done;
+    return ErrorOf(done, "cannot write " + path_.string());
   }
 
   std::filesystem::path path_;
   int fd_;
-  int error_;
+  Result<void> opened_;
   bool kept_ = false;
 };
 
@@ -109,9 +108,9 @@ Result<void> WriteWav(const std::filesystem::path& path, SoundSource& source,
                       const std::function<bool()>& interrupted) {
   const std::filesystem::path partial = path.string() + ".part";
   PartialFile out(partial);
-  if (!out.Opened()) return out.Failed();
+  if (!out.Opened()) return out.Opened();
   std::vector<char> header = Header(0);
-  if (!out.Write(header)) return out.Failed();
+  if (auto written = out.Write(header); !written) return written;
 
   Synth synth(kWavSampleRate, 1.0);
   std::array<float, kBlock> samples{};
@@ -127,13 +126,15 @@ Result<void> WriteWav(const std::filesystem::path& path, SoundSource& source,
     for (std::size_t i = 0; i < kept; ++i) {
       Put16(bytes, static_cast<std::uint16_t>(ToPcm(samples[i])));
     }
-    if (!out.Write(bytes)) return out.Failed();
+    if (auto done = out.Write(bytes); !done) return done;
     written += kept;
     if (kept < count) tooLong = true;
     if (count < kBlock || tooLong) break;
   }
   header = Header(written);
-  if (!out.WriteAtStart(header) || !out.Close()) return out.Failed();
+  auto finished = out.WriteAtStart(header);
+  if (finished) finished = out.Close();
+  if (!finished) return finished;
   std::error_code error;
   std::filesystem::rename(partial, path, error);
   if (error) return Error{"cannot write " + path.string() + ": " + error.message()};

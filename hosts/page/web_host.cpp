@@ -10,14 +10,6 @@
 #include "hosts/page/page_bridge.h"
 
 namespace kegel {
-namespace {
-
-// How long the computer takes over a key, as in the window: a move, and a
-// character of a name.
-constexpr double kThinkingMilliseconds = 600;
-constexpr double kTypingMilliseconds = 125;
-
-}  // namespace
 
 void WebHost::BeforeWait() {
   if (kegel_page_quitting() != 0) throw QuitAtOnce{};
@@ -52,9 +44,8 @@ void WebHost::WaitForKey() {
     AfterWait();
     return;
   }
-  // A person's key in the pause comes instead.
-  kegel_page_wait_key_for(press->typing ? kTypingMilliseconds : kThinkingMilliseconds);
-  if (machine_->Keys().Empty()) machine_->Keys().Push(press->key);
+  kegel_page_wait_key_for(std::chrono::duration<double, std::milli>(PauseBefore(*press)).count());
+  PressAfterPause(machine_->Keys(), press->key);
   AfterWait();
 }
 

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/strand.hpp>
-#include <cerrno>
-#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -44,8 +42,9 @@ void RaiseFileLimit() {
 // root, whom the folder's permissions do not stop).
 Result<void> CheckWritable(const std::filesystem::path& folder) {
   const TemporaryFile probe(folder, "probe");
-  if (probe.Created()) return {};
-  return Error{folder.string() + ": the rooms folder cannot be written (" + std::strerror(errno) +
+  const auto created = probe.Created();
+  if (created) return {};
+  return Error{folder.string() + ": the rooms folder cannot be written (" + created.Why() +
                "), so the server could keep no room there"};
 }
 

@@ -48,10 +48,8 @@ void RealTimeHost::WaitForKey() {
   std::unique_lock lock(mutex_);
   const auto keyOrClose = [this] { return closed_ || !keys_->Empty(); };
   if (press) {
-    // A person's key in the pause comes instead.
-    if (!wake_.wait_until(lock, Clock::now() + PauseFor(*press, speedup_), keyOrClose)) {
-      keys_->Push(press->key);
-    }
+    wake_.wait_until(lock, Clock::now() + PauseFor(*press, speedup_), keyOrClose);
+    if (!closed_) PressAfterPause(*keys_, press->key);
   } else {
     wake_.wait(lock, keyOrClose);
   }

@@ -1,12 +1,19 @@
 // The keyboard: the key a key press gives the program, as the window gives
 // it, and the page's own keys.
 
-const kCodes = {Enter: 13, NumpadEnter: 13, Escape: 27, Backspace: 8, Tab: 9};
-const kExtended = {
-  F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
-  F11: 133, F12: 134, Home: 71, ArrowUp: 72, PageUp: 73, ArrowLeft: 75, ArrowRight: 77,
-  End: 79, ArrowDown: 80, PageDown: 81, Insert: 82, Delete: 83,
+import {kCharacterCodes, kScanCodes} from './key_codes.js';
+
+// The program's word for the key of a browser's key code: the keys that are
+// characters, and the extended keys.
+const kCharacterWords = {Enter: 'enter', NumpadEnter: 'enter', Escape: 'esc',
+  Backspace: 'backspace', Tab: 'tab'};
+const kExtendedWords = {
+  F1: 'f1', F2: 'f2', F3: 'f3', F4: 'f4', F5: 'f5', F6: 'f6', F7: 'f7', F8: 'f8', F9: 'f9',
+  F10: 'f10', F11: 'f11', F12: 'f12', Home: 'home', ArrowUp: 'up', PageUp: 'pgup',
+  ArrowLeft: 'left', ArrowRight: 'right', End: 'end', ArrowDown: 'down', PageDown: 'pgdn',
+  Insert: 'ins', Delete: 'del',
 };
+const wordOf = (table, code) => (Object.hasOwn(table, code) ? table[code] : null);
 // Keys whose use by the browser (help, reload, search, leaving the page,
 // moving the focus, scrolling) is prevented while the game has them.
 export const kBrowserKeys = /^(F\d+|Backspace|Tab|Arrow\w+|Space|PageUp|PageDown|Home|End)$/;
@@ -40,19 +47,10 @@ export function questionOf(event) {
 // Pushes the key a key press gives the program, as the window does; false
 // for a press that gives no key.
 export function pushKeyOf(module, event) {
-  if (event.code in kCodes) {
-    module._kegel_push_code(kCodes[event.code]);
-    return true;
-  }
-  if (event.code in kExtended) {
-    module._kegel_push_extended(kExtended[event.code]);
-    return true;
-  }
-  // The keypad's keys are cursor keys while Num Lock is off.
-  if (event.code.startsWith('Numpad') && event.key in kExtended) {
-    module._kegel_push_extended(kExtended[event.key]);
-    return true;
-  }
+  const word = wordOf(kCharacterWords, event.code) || wordOf(kExtendedWords, event.code) ||
+      // The keypad's keys are cursor keys while Num Lock is off.
+      (event.code.startsWith('Numpad') ? wordOf(kExtendedWords, event.key) : null);
+  if (word) return pushWord(module, word);
   const characters = [...event.key];
   if (characters.length !== 1) return false;
   if (event.metaKey || (event.ctrlKey && !event.altKey)) return false;
@@ -62,16 +60,20 @@ export function pushKeyOf(module, event) {
 // Pushes the key of a protocol key name ("j", "esc", "f10", "space"); false
 // for a name the page has no key for.
 export function pushKeyNamed(module, name) {
-  const codes = {space: 32, enter: 13, esc: 27, backspace: 8, tab: 9};
-  if (name in codes) {
-    module._kegel_push_code(codes[name]);
-    return true;
-  }
-  const functionKey = /^f(\d+)$/.exec(name);
-  if (functionKey && Number(functionKey[1]) >= 1 && Number(functionKey[1]) <= 10) {
-    module._kegel_push_extended(58 + Number(functionKey[1]));
-    return true;
-  }
+  if (pushWord(module, name)) return true;
   if ([...name].length === 1) return module._kegel_push_character(name.codePointAt(0)) !== 0;
+  return false;
+}
+
+// Pushes the key of one of the program's key words; false for another name.
+function pushWord(module, word) {
+  if (Object.hasOwn(kCharacterCodes, word)) {
+    module._kegel_push_code(kCharacterCodes[word]);
+    return true;
+  }
+  if (Object.hasOwn(kScanCodes, word)) {
+    module._kegel_push_extended(kScanCodes[word]);
+    return true;
+  }
   return false;
 }
