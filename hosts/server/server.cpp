@@ -200,14 +200,22 @@ Result<std::string> Server::NewRoom(const std::string& address) {
     return Error{"busy"};
   }
   rooms_[code] = *room;
+  joinCodes_.Give(code, config_.roomsFolder / code);
   return code;
 }
 
 Server::Found Server::FindRoom(const std::string& code, const std::string& address) {
   std::lock_guard lock(roomsMutex_);
   const auto found = rooms_.find(code);
-  if (found != rooms_.end()) return {found->second, false};
-  return {nullptr, !misses_.Allow(address)};
+  if (found != rooms_.end()) return {found->second, false, joinCodes_.CodeOf(code)};
+  return {nullptr, !misses_.Allow(address), ""};
+}
+
+Server::Found Server::FindByJoinCode(const std::string& code, const std::string& address) {
+  std::lock_guard lock(roomsMutex_);
+  const auto found = rooms_.find(joinCodes_.RoomOf(code));
+  if (found != rooms_.end()) return {found->second, false, joinCodes_.CodeOf(found->first)};
+  return {nullptr, !misses_.Allow(address), ""};
 }
 
 void Server::CloseRoom(const std::string& code) {
@@ -218,6 +226,7 @@ void Server::CloseRoom(const std::string& code) {
     if (found == rooms_.end()) return;
     room = found->second;
     rooms_.erase(found);
+    joinCodes_.Forget(code);
   }
   room->Close(true);
 }
@@ -237,6 +246,7 @@ void Server::RestoreRooms() {
     if (room) {
       std::lock_guard lock(roomsMutex_);
       rooms_[code] = *room;
+      joinCodes_.Restore(code, folder);
       continue;
     }
     const std::filesystem::path aside = SetAsideName(folder);

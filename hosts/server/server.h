@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "hosts/server/join_codes.h"
 #include "hosts/server/net/address_rate.h"
 #include "hosts/server/net/connection_shares.h"
 #include "hosts/server/net/static_files.h"
@@ -64,10 +65,13 @@ class Server {
     // The code named no room, and `address` has missed more often than
     // new-room-rate in the minute: its answer waits, so that guessing is slow.
     bool missedOften = false;
+    std::string joinCode;  // the room's short code
   };
   // The room `code` names, whatever `address` has missed before; a code of
   // no room counts as a miss of `address`.
   Found FindRoom(const std::string& code, const std::string& address);
+  // The same for a room's short code (either letter case).
+  Found FindByJoinCode(const std::string& code, const std::string& address);
   // Connections open now, page downloads included.
   std::size_t OpenConnections() const { return shares_.Open(); }
   std::size_t RoomCount();
@@ -93,6 +97,7 @@ class Server {
   std::map<std::string, std::shared_ptr<Room>> rooms_;  // under roomsMutex_
   AddressRate newRooms_;                                // under roomsMutex_
   AddressRate misses_;                                  // under roomsMutex_
+  JoinCodes joinCodes_;                                 // under roomsMutex_
 };
 
 }  // namespace kegel

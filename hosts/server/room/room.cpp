@@ -279,10 +279,22 @@ void Room::Happened(const GameEvent& event) {
   ++eventCount_;
   events_.emplace_back(eventCount_, EventText(event));
   if (events_.size() > kKeptEvents) events_.pop_front();
+  if (event.kind == EventKind::kNewGame) names_ = event.names;
   if (live_) {
     Broadcast(Shared("1 event " + std::to_string(eventCount_) + " " + events_.back().second),
               false);
+    if (event.kind == EventKind::kNewGame) {
+      for (const std::string& line : NameLines()) Broadcast(Shared("1 " + line), false);
+    }
   }
+}
+
+std::vector<std::string> Room::NameLines() const {
+  std::vector<std::string> lines;
+  for (std::size_t seat = 1; seat <= names_.size(); ++seat) {
+    lines.push_back("name " + std::to_string(seat) + " " + names_[seat - 1]);
+  }
+  return lines;
 }
 
 void Room::KeyTaken() {
@@ -479,6 +491,7 @@ bool Room::Join(const std::shared_ptr<RoomClient>& client, const std::string& to
     for (const auto& [number, text] : events_) {
       if (number > sinceEvent) Tell(*client, "event " + std::to_string(number) + " " + text);
     }
+    for (const std::string& line : NameLines()) Tell(*client, line);
     if (ended_) {
       Tell(*client, "ended");
     } else if (live_) {

@@ -140,6 +140,8 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   Seating SeatingNow() const;
   std::string SeatsLine() const;
   std::string QuestionLine() const;
+  // The players' names of the game now, a `name SEAT NAME` line for each.
+  std::vector<std::string> NameLines() const;
   void SaveSeats();
   void HoldSeat(int seat);
   // When the question asked is one the room's computer answers itself (the
@@ -172,6 +174,7 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   bool ended_ = false;  // the program has ended
   std::uint64_t eventCount_ = 0;
   std::deque<std::pair<std::uint64_t, std::string>> events_;
+  std::vector<std::string> names_;  // the players of the game now, seat 1 first
   std::unique_ptr<boost::asio::steady_timer> idle_;
   std::unique_ptr<boost::asio::steady_timer> computersAnswer_;
   bool closed_ = false;
