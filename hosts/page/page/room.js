@@ -56,6 +56,10 @@
   let catchingUp = false;
   let question = {kind: 'none', seat: 0};
   let seats = [];
+  // The players' names as the room tells them (seat 1 first), and the room's
+  // short code for its invitation.
+  const names = ['', '', '', ''];
+  let joinCode = '';
   let notice = '';
   let noticeTimer = 0;
   let shownHeight = 0;
@@ -85,6 +89,11 @@
     showStatus();
   }
 
+  // A seat's player by name once the game has one, else by number.
+  function who(asked) {
+    return names[asked - 1] || 'speler ' + asked;
+  }
+
   // The seat that answers the table's questions: the lowest whose person is
   // there (seat 1 until the room has said who is), else none (0): the
   // computer answers them.
@@ -100,7 +109,7 @@
   function showStatus() {
     bar.replaceChildren();
     const parts = ['Kamer ' + code];
-    if (seat > 0) parts.push('jij bent speler ' + seat);
+    if (seat > 0) parts.push(names[seat - 1] ? 'jij bent ' + names[seat - 1] : 'jij bent speler ' + seat);
     if (seat === 0) parts.push('je kijkt mee');
     if (!probe.connected && !finished) parts.push('verbinden...');
     if (probe.ended) {
@@ -112,7 +121,7 @@
       } else if (asked === 0) {
         parts.push('de computer is aan de beurt');
       } else {
-        parts.push('speler ' + asked + ' is aan de beurt');
+        parts.push(who(asked) + ' is aan de beurt');
       }
     }
     if (notice) parts.push(notice);
@@ -133,6 +142,13 @@
         button.addEventListener('click', () => send('1 computer ' + (index + 1)));
         bar.append(button);
       });
+    }
+    // While seats are free, the table's person and the watchers (a big screen
+    // for all to see) show how to come in.
+    if (hooks) {
+      const inviting = !probe.ended && !started && seats.includes('free') &&
+                       (seat === 0 || (seat > 0 && seat === tableSeat()));
+      hooks.invite(inviting && joinCode ? {room: code, join: joinCode} : null);
     }
     // A line more or less moves the picture, which leaves the bar its room.
     if (hooks && bar.offsetHeight !== shownHeight) {
@@ -282,6 +298,9 @@
         break;
       case 'question':
         question = {kind: words[2], seat: Number(words[3])};
+        if (seat > 0 && question.kind !== 'none' && answering(question.seat) === seat && hooks) {
+          hooks.yourTurn('Jij bent aan de beurt (' + (kKindNames[question.kind] || '') + ')');
+        }
         probe.question = words.slice(2).join(' ');
         probe.asked += 1;
         catchingUp = false;
@@ -298,6 +317,7 @@
         started = true;
         break;
       case 'seats':
+        sayChanges(words.slice(2, 6));
         seats = words.slice(2, 6);
         probe.seats = words.slice(2).join(' ');
         Module._kegel_remote_seats(seats.filter((holder) => holder !== 'free').length);
@@ -316,8 +336,18 @@
         break;
       case 'pong':
         return;
+      case 'join':
+        joinCode = words[2] || '';
+        probe.join = joinCode;
+        break;
+      case 'name': {
+        const named = Number(words[2]);
+        if (named >= 1 && named <= 4) names[named - 1] = words.slice(3).join(' ');
+        probe.names = names.slice();
+        break;
+      }
       case 'refused':
-        if (words[2] === 'turn') say('speler ' + words[3] + ' is aan de beurt');
+        if (words[2] === 'turn') say(who(Number(words[3])) + ' is aan de beurt');
         probe.said.push(line);
         return;
       case 'error':
@@ -338,6 +368,22 @@
         return;
     }
     showStatus();
+  }
+
+  // What changed at the seats, said in the line: someone gone, someone back,
+  // the computer taking over.
+  function sayChanges(next) {
+    if (seats.length === 0) return;
+    const lines = [];
+    next.forEach((holder, index) => {
+      const before = seats[index];
+      const name = who(index + 1);
+      if (holder === before || index + 1 === seat) return;
+      if (holder === 'away') lines.push(name + ' is weg');
+      if (holder === 'computer' && before !== 'free') lines.push('de computer speelt voor ' + name);
+      if (holder === 'person' && before !== 'free') lines.push(name + ' is terug');
+    });
+    if (lines.length > 0) say(lines.join('; '));
   }
 
   // The protocol's name of a key (page.js says which key a press gives).
@@ -366,13 +412,14 @@
   // Who answers a question of `asked` when it is not this screen, for the
   // keys on the screen.
   room.answerer = function (asked) {
-    const who = answering(asked);
-    if (seat > 0 && who === seat) return null;
-    if (who === 0) return {who: 'De computer is aan de beurt', keep: []};
-    if (seats[who - 1] === 'computer') {
-      return {who: 'De computer speelt voor speler ' + who, keep: []};
+    const answerer = answering(asked);
+    if (seat > 0 && answerer === seat) return null;
+    if (answerer === 0) return {who: 'De computer is aan de beurt', keep: []};
+    if (seats[answerer - 1] === 'computer') {
+      return {who: 'De computer speelt voor ' + who(answerer), keep: []};
     }
-    return {who: 'Speler ' + who + ' is aan de beurt', keep: []};
+    const name = who(answerer);
+    return {who: name[0].toUpperCase() + name.slice(1) + ' is aan de beurt', keep: []};
   };
 
   // A key press on the page; true when it gives a key (sent to the room).
