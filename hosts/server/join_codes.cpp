@@ -39,6 +39,24 @@ std::string JoinCodes::Give(const std::string& room, const std::filesystem::path
   do {
     code = RandomCode(kLetters);
   } while (rooms_.count(code) != 0);
+  return Save(room, std::move(code), folder);
+}
+
+void JoinCodes::Move(const std::string& from, const std::filesystem::path& fromFolder,
+                     const std::string& to, const std::filesystem::path& toFolder) {
+  std::string code = CodeOf(from);
+  Forget(from);
+  std::error_code ignored;
+  std::filesystem::remove(fromFolder / kFileName, ignored);
+  if (code.empty()) {
+    Give(to, toFolder);
+  } else {
+    Save(to, std::move(code), toFolder);
+  }
+}
+
+std::string JoinCodes::Save(const std::string& room, std::string code,
+                            const std::filesystem::path& folder) {
   TemporaryFile file(folder, kFileName);
   if (!file.Created() || !file.Write(code + "\n") || !file.Replace(folder / kFileName)) {
     ReportLine("room " + room + ": cannot save its join code");

@@ -23,9 +23,14 @@ class JoinCodes {
   // The code of `room` ("" for none).
   std::string CodeOf(const std::string& room) const;
   void Forget(const std::string& room);
+  // The code of `from` leads to `to` from now on: it goes from the folder of
+  // `from` to that of `to`.
+  void Move(const std::string& from, const std::filesystem::path& fromFolder, const std::string& to,
+            const std::filesystem::path& toFolder);
 
  private:
   std::string Take(const std::string& room, std::string code);
+  std::string Save(const std::string& room, std::string code, const std::filesystem::path& folder);
 
   std::map<std::string, std::string> rooms_;  // by code
   std::map<std::string, std::string> codes_;  // by room

@@ -72,6 +72,10 @@ class Server {
   Found FindRoom(const std::string& code, const std::string& address);
   // The same for a room's short code (either letter case).
   Found FindByJoinCode(const std::string& code, const std::string& address);
+  // A seat's person in the ended room `room` asks to play again: a new room
+  // with the same seats (once, however many ask), which the room's short
+  // code leads to from now on; every page of the old room is sent on to it.
+  void Again(const std::shared_ptr<Room>& room, RoomClient* client);
   // Connections open now, page downloads included.
   std::size_t OpenConnections() const { return shares_.Open(); }
   std::size_t RoomCount();
@@ -80,6 +84,8 @@ class Server {
   void Accept();
   void RestoreRooms();
   void CloseRoom(const std::string& code);
+  // A room of a fresh code, with `kept` seats; under roomsMutex_.
+  Result<std::string> MakeRoom(const std::vector<Room::KeptSeat>& kept);
   Room::Surroundings SurroundingsOf();
 
   ServerConfig config_;
@@ -98,6 +104,7 @@ class Server {
   AddressRate newRooms_;                                // under roomsMutex_
   AddressRate misses_;                                  // under roomsMutex_
   JoinCodes joinCodes_;                                 // under roomsMutex_
+  std::map<std::string, std::string> nextRooms_;        // under roomsMutex_: by ended room
 };
 
 }  // namespace kegel

@@ -215,6 +215,8 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
       Queue(std::make_shared<const std::string>("1 pong"));
     } else if (message->kind == ClientMessage::Kind::kKey) {
       room_->Key(this, message->key);
+    } else if (message->kind == ClientMessage::Kind::kAgain) {
+      server_.Again(room_, this);
     } else {
       room_->GiveToComputer(this, message->seat);
     }

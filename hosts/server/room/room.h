@@ -76,8 +76,17 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
 
   // A new room in `folder` (made here), its time of day `clockSeconds`; an
   // error sentence, and no folder left behind, when it cannot be made.
+  // A seat as a new game of the same people takes it over: the digest of its
+  // token (empty: nobody's) and whether the computer was given it.
+  struct KeptSeat {
+    std::string tokenDigest;
+    bool computer = false;
+  };
+  // `kept`: the seats of the room whose people play again here (each held
+  // for its person as after a restore), else none.
   static Result<std::shared_ptr<Room>> Create(Surroundings surroundings, std::string code,
-                                              std::filesystem::path folder, double clockSeconds);
+                                              std::filesystem::path folder, double clockSeconds,
+                                              const std::vector<KeptSeat>& kept = {});
   // The room a killed server left in `folder`, from its recording, up to its
   // last whole key; an error sentence when the folder holds no room that can
   // be restored.
@@ -101,6 +110,13 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   // The person who answers the table's questions gives a free seat to the
   // computer.
   void GiveToComputer(RoomClient* client, int seat);
+
+  // The seats for a new game of the same people, when `client` is the
+  // person of a seat and the room's program has ended; else nothing (and
+  // the client is told it is refused).
+  std::optional<std::vector<KeptSeat>> SeatsForAgain(RoomClient* client);
+  // The people go on to the room `code`, where their seats wait for them.
+  void GoneOnTo(const std::string& code);
 
   // Stops the program and its thread; the files stay unless `remove`.
   void Close(bool remove);
