@@ -166,3 +166,43 @@ test('a phone with its board hidden plays by taps; the room\'s line names the pl
   assert.deepEqual(anna.problems, []);
   await anna.close();
 });
+
+test('"Nog een keer" after a room\'s end brings its people to a new game in their own seats',
+     async () => {
+  const made = await fetch(chromium.url + '?room=new', {redirect: 'manual'});
+  const code = /room=([a-z0-9]+)/.exec(made.headers.get('location'))[1];
+  const anna = await person(`?room=${code}`);
+  await enter(anna);
+  const bob = await person(`?room=${code}`);
+  await enter(bob);
+  for (const [question, key] of [['opening 0', 'x'], ['title 0', 'y'], ['count 0', '2']]) {
+    await asked(anna, question);
+    await anna.keyboard.press(key);
+  }
+  await asked(anna, 'name 1');
+  await anna.keyboard.type('Anna');
+  await anna.keyboard.press('Enter');
+  await asked(bob, 'name 2');
+  await bob.keyboard.type('Bob');
+  await bob.keyboard.press('Enter');
+  for (const [question, key] of [['throw 1', 'F10'], ['quit 0', 'j'], ['exit 0', 'Space']]) {
+    await asked(anna, question);
+    await anna.keyboard.press(key);
+  }
+  for (const page of [anna, bob]) {
+    await page.waitForFunction(() => kegelrace.state === 'ended' && document.getElementById('again'));
+  }
+  // One asks; every page of the room goes on to the new game.
+  await Promise.all([anna.waitForNavigation(), bob.waitForNavigation(), bob.click('#again')]);
+  const next = [anna, bob].map((page) => new URL(page.url()).searchParams.get('room'));
+  assert.notEqual(next[0], code);
+  assert.equal(next[0], next[1]);
+  for (const page of [anna, bob]) await enter(page);
+  assert.deepEqual(await Promise.all([anna, bob].map((p) => p.evaluate(() => KegelRoom.probe.seat))),
+                   [1, 2]);
+  await asked(anna, 'opening 0');
+  for (const page of [anna, bob]) {
+    assert.deepEqual(page.problems, []);
+    await page.close();
+  }
+});

@@ -405,6 +405,19 @@ function ended(status) {
     }
   });
   showMessage('Het spel is afgelopen.', status === 0 ? '' : lastReport, next);
+  // A room's people may play again, in the same seats.
+  if (over && window.KegelRoom.seated()) {
+    const again = document.createElement('button');
+    again.type = 'button';
+    again.id = 'again';
+    again.textContent = 'Nog een keer';
+    again.addEventListener('click', (event) => {
+      event.stopPropagation();
+      again.disabled = true;
+      window.KegelRoom.again();
+    });
+    message.append(again);
+  }
   placeNotice();
   next.focus();
 }

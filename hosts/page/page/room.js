@@ -60,6 +60,8 @@
   // short code for its invitation.
   const names = ['', '', '', ''];
   let joinCode = '';
+  // This page's person has asked to play again, to be sent once connected.
+  let wantAgain = false;
   let notice = '';
   let noticeTimer = 0;
   let shownHeight = 0;
@@ -325,15 +327,19 @@
         if (hooks && probe.question) hooks.question(probe.question);
         break;
       case 'ended':
-        // The room's program has ended: nothing more comes, and nobody is
-        // asked anything.
+        // The room's program has ended: nobody is asked anything.  The
+        // connection stays while it lasts, to hear where the people play
+        // again, but is not taken up again.
         probe.ended = true;
         question = {kind: 'none', seat: 0};
         finished = true;
         clearTimeout(retryTimer);
-        if (socket) socket.close();
+        if (wantAgain) send('1 again');
         if (hooks) hooks.ended();
         break;
+      case 'again':
+        if (/^[a-z0-9]{1,24}$/.test(words[2] || '')) goOnTo(words[2]);
+        return;
       case 'pong':
         return;
       case 'join':
@@ -368,6 +374,23 @@
         return;
     }
     showStatus();
+  }
+
+  // The people play again in the room `next`: the seat's token goes with
+  // the page.
+  function goOnTo(next) {
+    const token = storedToken() || room.token || '';
+    if (token && !watching) {
+      try {
+        window.localStorage.setItem(kTokenPrefix + next, token);
+      } catch (error) {
+        // Without storage the new room gives the page a free seat.
+      }
+    }
+    probe.again = next;
+    const query = new URLSearchParams(window.location.search);
+    query.set('room', next);
+    window.location.assign(window.location.pathname + '?' + query.toString());
   }
 
   // What changed at the seats, said in the line: someone gone, someone back,
@@ -408,6 +431,20 @@
 
   // Whether the room's program has ended.
   room.over = () => probe.ended;
+  // Whether this page has a seat, whose person may ask to play again.
+  room.seated = () => seat > 0;
+
+  // A new game with the same people in their seats, once the room has ended.
+  room.again = function () {
+    wantAgain = true;
+    if (socket && socket.readyState === WebSocket.OPEN) {
+      send('1 again');
+      return;
+    }
+    finished = false;
+    pause = kFirstPause;
+    connect();
+  };
 
   // Who answers a question of `asked` when it is not this screen, for the
   // keys on the screen.
