@@ -16,7 +16,8 @@ after(async () => { await chromium.close(); });
 const kPhone = {width: 390, height: 844, hasTouch: true, isMobile: true};
 
 async function shoot(page, name) {
-  if (process.env.KEGEL_SHOTS) await page.screenshot({path: path.join(process.env.KEGEL_SHOTS, name)});
+  const folder = process.env.KEGEL_SHOTS;
+  if (folder) await page.screenshot({path: path.join(folder, name)});
 }
 
 // A person in a browser of their own, at `address` of the server.
@@ -40,6 +41,8 @@ async function enter(page) {
 const asked = (page, question) =>
   page.waitForFunction((q) => KegelRoom.probe.question.startsWith(q), {}, question);
 
+const seatOf = (page) => page.evaluate(() => KegelRoom.probe.seat);
+
 const shown = (page, selector) =>
   page.$eval(selector, (element) => element.offsetParent !== null && !element.hidden);
 
@@ -51,7 +54,8 @@ test('a room made with "Samen spelen" is joined by "Meedoen", by its short code\
   const code = new URL(maker.url()).searchParams.get('room');
   assert.match(code, /^[a-z0-9]{12}$/);
   await enter(maker);
-  await maker.waitForFunction(() => KegelRoom.probe.join && !document.getElementById('invite').hidden);
+  await maker.waitForFunction(() => KegelRoom.probe.join &&
+                                    !document.getElementById('invite').hidden);
   const join = await maker.evaluate(() => KegelRoom.probe.join);
   assert.equal(await maker.$eval('#invite .code', (e) => e.textContent), join.toUpperCase());
   assert.equal(await maker.$eval('#invite .link', (e) => e.textContent),
@@ -70,8 +74,7 @@ test('a room made with "Samen spelen" is joined by "Meedoen", by its short code\
   const linked = await person(`?join=${join}`);
   assert.equal(new URL(linked.url()).searchParams.get('room'), code);
   await enter(linked);
-  assert.deepEqual(await Promise.all([typed, linked].map((p) => p.evaluate(() => KegelRoom.probe.seat))),
-                   [2, 3]);
+  assert.deepEqual(await Promise.all([typed, linked].map(seatOf)), [2, 3]);
   // Only the table's person invites; the others play.
   assert.equal(await shown(typed, '#invite'), false);
 
@@ -190,7 +193,8 @@ test('"Nog een keer" after a room\'s end brings its people to a new game in thei
     await anna.keyboard.press(key);
   }
   for (const page of [anna, bob]) {
-    await page.waitForFunction(() => kegelrace.state === 'ended' && document.getElementById('again'));
+    await page.waitForFunction(() => kegelrace.state === 'ended' &&
+                                     document.getElementById('again'));
   }
   // One asks; every page of the room goes on to the new game.
   await Promise.all([anna.waitForNavigation(), bob.waitForNavigation(), bob.click('#again')]);
@@ -198,8 +202,7 @@ test('"Nog een keer" after a room\'s end brings its people to a new game in thei
   assert.notEqual(next[0], code);
   assert.equal(next[0], next[1]);
   for (const page of [anna, bob]) await enter(page);
-  assert.deepEqual(await Promise.all([anna, bob].map((p) => p.evaluate(() => KegelRoom.probe.seat))),
-                   [1, 2]);
+  assert.deepEqual(await Promise.all([anna, bob].map(seatOf)), [1, 2]);
   await asked(anna, 'opening 0');
   for (const page of [anna, bob]) {
     assert.deepEqual(page.problems, []);

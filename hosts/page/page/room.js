@@ -111,7 +111,7 @@
   function showStatus() {
     bar.replaceChildren();
     const parts = ['Kamer ' + code];
-    if (seat > 0) parts.push(names[seat - 1] ? 'jij bent ' + names[seat - 1] : 'jij bent speler ' + seat);
+    if (seat > 0) parts.push('jij bent ' + who(seat));
     if (seat === 0) parts.push('je kijkt mee');
     if (!probe.connected && !finished) parts.push('verbinden...');
     if (probe.ended) {

@@ -34,8 +34,10 @@ export async function goToRoom(target) {
 // The address `/?join=CODE` as the page's own files answered it (an installed
 // page): on to its room; a sentence when it leads nowhere, else ''.
 export async function followJoinAddress(search) {
-  const code = normalJoinCode(new URLSearchParams(search).get('join') || '');
-  if (!code) return new URLSearchParams(search).has('join') ? 'Dat is geen code van een kamer.' : '';
+  const query = new URLSearchParams(search);
+  if (!query.has('join')) return '';
+  const code = normalJoinCode(query.get('join'));
+  if (!code) return 'Dat is geen code van een kamer.';
   return goToRoom('/?join=' + code);
 }
 
@@ -129,8 +131,9 @@ export class Invite {
     const nodes = [code, picture, address];
     if (navigator.clipboard) {
       nodes.push(button('copy-link', 'Link kopi\u00ebren', (element) => {
-        navigator.clipboard.writeText(link).then(() => { element.textContent = 'Gekopieerd'; },
-                                                 () => { element.textContent = 'Niet gekopieerd'; });
+        const tell = (text) => { element.textContent = text; };
+        navigator.clipboard.writeText(link).then(() => tell('Gekopieerd'),
+                                                 () => tell('Niet gekopieerd'));
       }));
     }
     if (navigator.share) {
