@@ -50,6 +50,7 @@ test('a room made with "Samen spelen" is joined by "Meedoen", by its short code\
      'seen on a big screen; its QR code is that link and the invitation goes once the seats ' +
      'are taken', async () => {
   const maker = await phone('');
+  await shoot(maker, 'start-panel-phone.png');
   await Promise.all([maker.waitForNavigation(), maker.tap('#make-room')]);
   const code = new URL(maker.url()).searchParams.get('room');
   assert.match(code, /^[a-z0-9]{12}$/);
