@@ -7,7 +7,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libfreetype-dev libpng-dev libboost-dev
-  libxxhash-dev fonts-pc libncurses-dev)
+  libxxhash-dev fonts-pc libncurses-dev libqrencode-dev)
 web=(emscripten node-acorn nodejs)
 # A node from elsewhere may bring its own npm, which Debian's would clash with.
 command -v npm >/dev/null || web+=(npm)

@@ -160,6 +160,66 @@ TEST(RoomLifeThreads, AnEndedRoomSaysSoToEveryPageAndTakesNoMoreKeys) {
   EXPECT_EQ(SeatWord(room.spectator.seats, 4), "free");
 }
 
+// The line that starts with `head` the page was told last, or "".
+std::string LastSaid(const RoomClient& page, const std::string& head) {
+  for (auto line = page.said.rbegin(); line != page.said.rend(); ++line) {
+    if (line->rfind(head, 0) == 0) return *line;
+  }
+  return "";
+}
+
+TEST(RoomLifeThreads, PlayingAgainTakesEveryPageToANewGameWithThePeopleInTheirSeats) {
+  TestServer server(kFast);
+  TwoAndAWatcher room(server);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(PlayUntilAsked(room.table, room.spectator, "throw", 1));
+  room.first.Send("1 again");
+  ASSERT_TRUE(RunUntil(
+      room.io, [&] { return Said(room.first, "1 refused again 1"); }, seconds(10)));
+  room.first.Key("f10");
+  ASSERT_TRUE(RunUntil(
+      room.io, [&] { return Kind(room.spectator) == "quit"; }, seconds(10)));
+  room.first.Key("j");
+  ASSERT_TRUE(RunUntil(
+      room.io, [&] { return Kind(room.spectator) == "exit"; }, seconds(10)));
+  room.first.Key("space");
+  ASSERT_TRUE(RunUntil(
+      room.io, [&] { return Said(room.spectator, "1 ended"); }, seconds(30)))
+      << room.State();
+
+  // A spectator does not decide it; both people asking make one new game.
+  room.spectator.Send("1 again");
+  room.second.Send("1 again");
+  room.first.Send("1 again");
+  RoomClient* pages[] = {&room.first, &room.second, &room.spectator};
+  ASSERT_TRUE(RunUntil(
+      room.io,
+      [&] {
+        return Said(room.spectator, "1 refused again 0") &&
+               std::all_of(std::begin(pages), std::end(pages),
+                           [](RoomClient* page) { return !LastSaid(*page, "1 again ").empty(); });
+      },
+      seconds(10)));
+  const std::string next = LastSaid(room.first, "1 again ").substr(8);
+  EXPECT_NE(next, room.code);
+  for (RoomClient* page : pages) EXPECT_EQ(LastSaid(*page, "1 again "), "1 again " + next);
+  EXPECT_EQ(ReplayProblems(server.Rooms() / room.code / "recording"), "");
+
+  // The people come back to their own seats there, and the room's short
+  // code leads there now.
+  RoomClient first(room.io);
+  RoomClient second(room.io);
+  ASSERT_TRUE(first.Enter("127.0.0.1", room.port, "room=" + next + "&token=" + room.first.token));
+  ASSERT_TRUE(second.Enter("127.0.0.1", room.port, "room=" + next + "&token=" + room.second.token));
+  EXPECT_EQ(first.seat, 1);
+  EXPECT_EQ(second.seat, 2);
+  ASSERT_TRUE(RunUntil(
+      room.io, [&] { return !LastSaid(first, "1 join ").empty(); }, seconds(10)));
+  EXPECT_EQ(LastSaid(first, "1 join "), LastSaid(room.first, "1 join "));
+  RoomTable table(room.io, {&first, &second, nullptr, nullptr}, 2);
+  EXPECT_TRUE(PlayUntilAsked(table, first, "throw", 2));
+}
+
 TEST(RoomLifeThreads, OnlyTheTablesPersonGivesSeatsToTheComputer) {
   TestServer server(kFast);
   TwoAndAWatcher room(server);

@@ -138,13 +138,14 @@ void ExpectBackWhereItWaited(const Stop& stop, const fs::path& folder, const std
       io, [] { return false; }, seconds(1));
   const double used = ProcessorSeconds(server.Pid()) - before;
   EXPECT_LT(used, 0.3) << "the server used " << used << " s of processor time in 1 s at rest";
-  // Its recording is the one it goes on with, and no other file is left.
+  // Its recording is the one it goes on with, its short code is kept, and no
+  // other file is left.
   const fs::path room = folder / "rooms" / code;
   std::set<std::string> files;
   for (const auto& entry : fs::directory_iterator(room)) {
     files.insert(entry.path().filename().string());
   }
-  EXPECT_EQ(files, (std::set<std::string>{"game", "recording", "seats"}));
+  EXPECT_EQ(files, (std::set<std::string>{"game", "join-code", "recording", "seats"}));
   // The seats they took, if they were not in it yet.
   for (int i = 0; i < 2; ++i) {
     if (tokens[i].empty()) tokens[i] = pages[i].token;

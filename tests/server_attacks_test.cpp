@@ -14,6 +14,7 @@
 #include <fstream>
 #include <thread>
 
+#include "hosts/server/net/qr_svg.h"
 #include "tests/support/room_client.h"
 #include "tests/support/server_fixture.h"
 
@@ -30,6 +31,7 @@ struct Answer {
   int status = 0;
   std::string type;
   std::string body;
+  std::string location;
 };
 
 // One GET on a connection of its own, for `host` (empty: the server's own
@@ -53,7 +55,7 @@ Answer Get(unsigned short port, const std::string& target, const std::string& ho
   if (!error) http::read(stream, buffer, response, error);
   if (error) return {};
   return {static_cast<int>(response.result_int()), std::string(response[http::field::content_type]),
-          response.body()};
+          response.body(), std::string(response[http::field::location])};
 }
 
 TEST(ServerAttacks, HostileMessagesCloseOnlyTheirOwnConnection) {
@@ -280,6 +282,64 @@ TEST(ServerAttacks, CodesMissedByOneClientNeverKeepAnyoneFromTheirRoomOrSeatButG
     ASSERT_TRUE(second->Enter("127.0.0.1", server.Port(), "room=" + code)) << second->problem;
     EXPECT_EQ(second->seat, 2);
   }
+}
+
+// The short code a room tells a page as it joins.
+std::string JoinCodeOf(const RoomClient& page) {
+  for (const std::string& line : page.said) {
+    if (line.rfind("1 join ", 0) == 0) return line.substr(7);
+  }
+  return "";
+}
+
+TEST(ServerAttacks, AShortCodeAndItsQrCodeLeadToTheRoomAndGuessingAtThemIsSlow) {
+  const auto folder = [] {
+    TestServer probe;
+    return probe.Folder();
+  }();
+  std::string code;
+  std::string shortCode;
+  {
+    TestServer server({"new-room-rate=5", "timeout=2"}, folder);
+    code = server.NewRoom();
+    boost::asio::io_context io;
+    RoomClient page(io);
+    ASSERT_TRUE(page.Enter("127.0.0.1", server.Port(), "room=" + code)) << page.problem;
+    ASSERT_TRUE(RunUntil(
+        io, [&] { return !JoinCodeOf(page).empty(); }, seconds(10)));
+    shortCode = JoinCodeOf(page);
+    ASSERT_EQ(shortCode.size(), 6U);
+    EXPECT_EQ(shortCode.find_first_of("01ilo"), std::string::npos) << shortCode;
+    std::string upper = shortCode;
+    for (char& letter : upper) letter = static_cast<char>(std::toupper(letter));
+    for (const std::string& typed : {shortCode, upper}) {
+      const Answer joined = Get(server.Port(), "/?join=" + typed);
+      EXPECT_EQ(joined.status, 303) << typed;
+      EXPECT_EQ(joined.location, "/?room=" + code) << typed;
+    }
+    const Answer picture = Get(server.Port(), "/invite.svg?join=" + shortCode);
+    EXPECT_EQ(picture.status, 200);
+    EXPECT_EQ(picture.type, "image/svg+xml");
+    EXPECT_EQ(picture.body,
+              QrSvg("http://127.0.0.1:" + std::to_string(server.Port()) + "/?join=" + shortCode));
+    // Codes of no room: the first few answered at once, then each only after
+    // the timeout; the room's own code still leads to it.
+    for (int miss = 0; miss < 6; ++miss) {
+      SCOPED_TRACE(miss);
+      const auto asked = std::chrono::steady_clock::now();
+      const Answer missed =
+          Get(server.Port(), miss % 2 ? "/invite.svg?join=zzzzz" + std::to_string(miss + 2)
+                                      : "/?join=zzzzz" + std::to_string(miss + 2));
+      EXPECT_EQ(missed.status, 404);
+      if (miss == 5) {
+        EXPECT_GE(std::chrono::steady_clock::now() - asked, milliseconds(1500));
+      }
+    }
+    EXPECT_EQ(Get(server.Port(), "/?join=" + shortCode).location, "/?room=" + code);
+  }
+  // A restored room keeps its short code.
+  TestServer again({}, folder);
+  EXPECT_EQ(Get(again.Port(), "/?join=" + shortCode).location, "/?room=" + code);
 }
 
 TEST(ServerAttacks, OneClientHoldsOnlyItsShareOfTheConnections) {

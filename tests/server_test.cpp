@@ -329,6 +329,8 @@ TEST(ClientMessages, OnlyExactMessagesAreTaken) {
       {"1 key ", false, "", 0},       {"1 key nosuchkey", false, "", 0},
       {"1 key a b", false, "", 0},    {"1 key a\n", false, "", 0},
       {"1 KEY a", false, "", 0},      {"", false, "", 0},
+      {"1 again", true, "", 0},       {"1 again 2", false, "", 0},
+      {"1 again ", false, "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -193,6 +193,31 @@ TEST(ServerThreads, ADroppedPageComesBackToItsSeatAndAfterTheHoldTheComputerPlay
   EXPECT_TRUE(table.PlayUntil(computerThrew, seconds(60)));
 }
 
+// Whether `page` was told that `seat` is called `name`.
+bool Named(const RoomClient& page, int seat, const std::string& name) {
+  const std::string line = "1 name " + std::to_string(seat) + " " + name;
+  return std::find(page.said.begin(), page.said.end(), line) != page.said.end();
+}
+
+TEST(ServerThreads, ThePlayersNamesReachEveryPageAndOneThatJoinsLater) {
+  TestServer server(kFast);
+  const std::string code = server.NewRoom();
+  Pages pages(3);
+  ASSERT_TRUE(pages[0].Enter("127.0.0.1", server.Port(), Join(code)));
+  ASSERT_TRUE(pages[1].Enter("127.0.0.1", server.Port(), Join(code)));
+  RoomTable table(pages.io, {&pages[0], &pages[1], nullptr, nullptr}, 2);
+  ASSERT_TRUE(PlayUntilAsked(table, pages[0], "throw", 1, 1));
+  for (int page = 0; page < 2; ++page) {
+    EXPECT_TRUE(Named(pages[page], 1, "p1"));
+    EXPECT_TRUE(Named(pages[page], 2, "p2"));
+  }
+  RoomClient& late = pages[2];
+  ASSERT_TRUE(late.Enter("127.0.0.1", server.Port(), Join(code, "&watch=1")));
+  ASSERT_TRUE(RunUntil(
+      pages.io, [&] { return Named(late, 2, "p2"); }, seconds(5)));
+  EXPECT_TRUE(Named(late, 1, "p1"));
+}
+
 TEST(ServerThreads, AStoppedServerRestoresItsRoomAndThePagesPlayOnToTheSameEnd) {
   const auto folder = [] {
     TestServer probe;

@@ -187,13 +187,20 @@ std::size_t Server::RoomCount() {
 Result<std::string> Server::NewRoom(const std::string& address) {
   std::lock_guard lock(roomsMutex_);
   if (!newRooms_.Allow(address)) return Error{"rate"};
+  auto made = MakeRoom({});
+  if (made) joinCodes_.Give(*made, config_.roomsFolder / *made);
+  return made;
+}
+
+Result<std::string> Server::MakeRoom(const std::vector<Room::KeptSeat>& kept) {
   if (rooms_.size() >= config_.settings.rooms) return Error{"busy"};
   std::string code;
   do {
     code = config_.settings.codePrefix + RandomCode(kCodeLetters);
   } while (rooms_.count(code) != 0);
-  auto room = Room::Create(SurroundingsOf(), code, config_.roomsFolder / code,
-                           config_.settings.clockSeconds.value_or(LocalSecondsSinceMidnight()));
+  auto room =
+      Room::Create(SurroundingsOf(), code, config_.roomsFolder / code,
+                   config_.settings.clockSeconds.value_or(LocalSecondsSinceMidnight()), kept);
   if (!room) {
     ReportLine("room " + code + " cannot be made: " + room.Why());
     return Error{"busy"};
@@ -202,11 +209,39 @@ Result<std::string> Server::NewRoom(const std::string& address) {
   return code;
 }
 
+void Server::Again(const std::shared_ptr<Room>& room, RoomClient* client) {
+  const auto kept = room->SeatsForAgain(client);
+  if (!kept) return;
+  std::string next;
+  {
+    std::lock_guard lock(roomsMutex_);
+    const auto known = nextRooms_.find(room->Code());
+    if (known != nextRooms_.end()) {
+      next = known->second;
+    } else {
+      auto made = MakeRoom(*kept);
+      if (!made) return;
+      next = *made;
+      nextRooms_[room->Code()] = next;
+      joinCodes_.Move(room->Code(), config_.roomsFolder / room->Code(), next,
+                      config_.roomsFolder / next);
+    }
+  }
+  room->GoneOnTo(next);
+}
+
 Server::Found Server::FindRoom(const std::string& code, const std::string& address) {
   std::lock_guard lock(roomsMutex_);
   const auto found = rooms_.find(code);
-  if (found != rooms_.end()) return {found->second, false};
-  return {nullptr, !misses_.Allow(address)};
+  if (found != rooms_.end()) return {found->second, false, joinCodes_.CodeOf(code)};
+  return {nullptr, !misses_.Allow(address), ""};
+}
+
+Server::Found Server::FindByJoinCode(const std::string& code, const std::string& address) {
+  std::lock_guard lock(roomsMutex_);
+  const auto found = rooms_.find(joinCodes_.RoomOf(code));
+  if (found != rooms_.end()) return {found->second, false, joinCodes_.CodeOf(found->first)};
+  return {nullptr, !misses_.Allow(address), ""};
 }
 
 void Server::CloseRoom(const std::string& code) {
@@ -217,6 +252,8 @@ void Server::CloseRoom(const std::string& code) {
     if (found == rooms_.end()) return;
     room = found->second;
     rooms_.erase(found);
+    joinCodes_.Forget(code);
+    nextRooms_.erase(code);
   }
   room->Close(true);
 }
@@ -236,6 +273,7 @@ void Server::RestoreRooms() {
     if (room) {
       std::lock_guard lock(roomsMutex_);
       rooms_[code] = *room;
+      joinCodes_.Restore(code, folder);
       continue;
     }
     const std::filesystem::path aside = SetAsideName(folder);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "hosts/server/join_codes.h"
 #include "hosts/server/net/address_rate.h"
 #include "hosts/server/net/connection_shares.h"
 #include "hosts/server/net/static_files.h"
@@ -64,10 +65,17 @@ class Server {
     // The code named no room, and `address` has missed more often than
     // new-room-rate in the minute: its answer waits, so that guessing is slow.
     bool missedOften = false;
+    std::string joinCode;  // the room's short code
   };
   // The room `code` names, whatever `address` has missed before; a code of
   // no room counts as a miss of `address`.
   Found FindRoom(const std::string& code, const std::string& address);
+  // The same for a room's short code (either letter case).
+  Found FindByJoinCode(const std::string& code, const std::string& address);
+  // A seat's person in the ended room `room` asks to play again: a new room
+  // with the same seats (once, however many ask), which the room's short
+  // code leads to from now on; every page of the old room is sent on to it.
+  void Again(const std::shared_ptr<Room>& room, RoomClient* client);
   // Connections open now, page downloads included.
   std::size_t OpenConnections() const { return shares_.Open(); }
   std::size_t RoomCount();
@@ -76,6 +84,8 @@ class Server {
   void Accept();
   void RestoreRooms();
   void CloseRoom(const std::string& code);
+  // A room of a fresh code, with `kept` seats; under roomsMutex_.
+  Result<std::string> MakeRoom(const std::vector<Room::KeptSeat>& kept);
   Room::Surroundings SurroundingsOf();
 
   ServerConfig config_;
@@ -93,6 +103,8 @@ class Server {
   std::map<std::string, std::shared_ptr<Room>> rooms_;  // under roomsMutex_
   AddressRate newRooms_;                                // under roomsMutex_
   AddressRate misses_;                                  // under roomsMutex_
+  JoinCodes joinCodes_;                                 // under roomsMutex_
+  std::map<std::string, std::string> nextRooms_;        // under roomsMutex_: by ended room
 };
 
 }  // namespace kegel

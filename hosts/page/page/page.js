@@ -5,6 +5,7 @@
 // page's state and joins them.
 import {prepareGameDirectory, resetColours} from './files.js';
 import {Help} from './help.js';
+import {offerInstall} from './install.js';
 import {KeyBar} from './keybar.js';
 import {hotkeyOf, kBrowserKeys, kModifiers, pushKeyNamed, pushKeyOf, questionOf}
     from './keys.js';
@@ -12,8 +13,12 @@ import {keepOffline, ScreenOn} from './offline.js';
 import {Picture} from './picture.js';
 import {Sound} from './sound.js';
 import {choiceFromAddress, StartPanel} from './start_panel.js';
+import {followJoinAddress, Invite, togetherNodes} from './together.js';
+import {TurnAlert} from './turn_alert.js';
 
 const kPumpMilliseconds = 10;
+// Where a room's page remembers that its board is hidden.
+const kBoardHiddenKey = 'kegelrace/board-hidden';
 
 const element = (id) => document.getElementById(id);
 const border = element('border');
@@ -21,6 +26,9 @@ const canvas = element('picture');
 const message = element('message');
 const bar = element('bar');
 const muteButton = element('mute');
+const boardButton = element('board');
+const installButton = element('install');
+const sentence = element('sentence');
 
 let state = 'loading';  // loading, ready, starting, running, ended, unsupported
 let keyWaker = null;
@@ -30,9 +38,12 @@ let drawPending = false;
 let blinkTimer = 0;
 let pumpTimer = 0;
 let lastReport = '';
+let joinProblem = '';
 let picture = null;
 const sound = new Sound();
 const screenOn = new ScreenOn();
+const invite = new Invite(element('invite'));
+const turnAlert = new TurnAlert();
 const choice = choiceFromAddress(window.location.search, inRoom());
 // What tests and measurements look at, and where other parts of the page
 // hook in: `listeners.question` and `listeners.state` are told each change.
@@ -40,6 +51,7 @@ const probe = {state: 'loading', keyWait: false, soundBusy: false, drawPending: 
                lastDrawAt: 0, lastKeyAt: 0, exitStatus: null, soundTap: null, toneTap: null,
                question: 'none 0 -', questions: 0, listeners: {question: [], state: []}};
 window.kegelrace = probe;
+probe.turnAlerts = () => turnAlert.count;
 
 function setState(next) {
   state = next;
@@ -73,9 +85,15 @@ function unsupported(sentence) {
 // The offer of a new build stands where the player looks: on the panel
 // before and after a game, in the bar during one.
 function placeNotice() {
+  const running = state === 'running' || state === 'starting';
+  if (running) {
+    element('tools').append(installButton);
+  } else if (state !== 'loading' && state !== 'unsupported') {
+    message.append(installButton);
+  }
   const notice = element('notice');
   if (notice.hidden) return;
-  if (state === 'running' || state === 'starting') {
+  if (running) {
     bar.prepend(notice);
     layOut();
   } else {
@@ -189,10 +207,13 @@ const actions = {
 
 // The announcements, newest last; the oldest go once there are many.
 const kMostAnnouncements = 200;
-function announce(sentence) {
+function announce(said) {
   const announcements = element('announcements');
   const line = document.createElement('p');
-  line.textContent = sentence;
+  line.textContent = said;
+  // Shown too where a room's page has room for it: under the picture on a
+  // narrow screen, in large type with the board hidden.
+  sentence.textContent = said;
   announcements.append(line);
   while (announcements.childElementCount > kMostAnnouncements) {
     announcements.firstElementChild.remove();
@@ -299,9 +320,7 @@ async function start() {
   const soundOn = sound.node !== null && choice.sound;
   if (!choice.sound) setMuted(true);
   if (inRoom()) {
-    window.KegelRoom.start(Module, {soundOn, screenChanged: requestDraw, layOut,
-                                    question: (line) => page.question(line),
-                                    ended: () => ended(0)});
+    startInRoom(soundOn);
     return;
   }
   quitting = false;
@@ -311,6 +330,52 @@ async function start() {
         lastReport = String(error);
         ended(1);
       });
+}
+
+// A phone in a room may hide the board and be the keys alone.
+function setBoardHidden(hidden) {
+  picture.boardHidden = hidden;
+  document.body.classList.toggle('board-hidden', hidden);
+  boardButton.textContent = hidden ? 'Bord tonen' : 'Bord verbergen';
+  try {
+    window.localStorage.setItem(kBoardHiddenKey, hidden ? '1' : '');
+  } catch (error) {
+    // Not remembered without storage.
+  }
+  layOut();
+}
+
+function storedBoardHidden() {
+  try {
+    return window.localStorage.getItem(kBoardHiddenKey) === '1';
+  } catch (error) {
+    return false;
+  }
+}
+
+function startInRoom(soundOn) {
+  const watching = new URLSearchParams(window.location.search).get('watch') === '1';
+  document.body.classList.toggle('watching', watching);
+  sentence.hidden = false;
+  turnAlert.useContext(sound.context);
+  if (!watching) {
+    boardButton.hidden = false;
+    setBoardHidden(storedBoardHidden());
+    const notify = element('notify');
+    notify.hidden = !TurnAlert.canAsk();
+    notify.addEventListener('click', () => {
+      TurnAlert.ask();
+      notify.hidden = true;
+      layOut();
+    });
+  }
+  window.KegelRoom.start(Module, {
+    soundOn, screenChanged: requestDraw, layOut,
+    question: (line) => page.question(line),
+    ended: () => ended(0),
+    invite: (shown) => { if (invite.show(shown)) layOut(); },
+    yourTurn: (said) => turnAlert.turn(said),
+  });
 }
 
 function ended(status) {
@@ -340,6 +405,19 @@ function ended(status) {
     }
   });
   showMessage('Het spel is afgelopen.', status === 0 ? '' : lastReport, next);
+  // A room's people may play again, in the same seats.
+  if (over && window.KegelRoom.seated()) {
+    const again = document.createElement('button');
+    again.type = 'button';
+    again.id = 'again';
+    again.textContent = 'Nog een keer';
+    again.addEventListener('click', (event) => {
+      event.stopPropagation();
+      again.disabled = true;
+      window.KegelRoom.again();
+    });
+    message.append(again);
+  }
   placeNotice();
   next.focus();
 }
@@ -414,7 +492,9 @@ function load() {
       picture = new Picture({module: Module, border, canvas, bar});
       setState('ready');
       layOut();
-      new StartPanel({message, choice, start, inRoom: inRoom()}).show();
+      new StartPanel({message, choice, start, inRoom: inRoom(),
+                      together: inRoom() ? [] : togetherNodes()}).show();
+      if (joinProblem) element('together-problem').textContent = joinProblem;
       placeNotice();
       probe.readyAt = performance.now();
     },
@@ -439,6 +519,17 @@ function load() {
     setTimeout(() => { resetButton.textContent = 'Kleuren terugzetten'; }, 3000);
   });
   keepOffline(element('notice'), placeNotice);
+  offerInstall(installButton);
+  boardButton.addEventListener('click', () => setBoardHidden(!picture.boardHidden));
+  // A short code's address, answered by the page's own files (an installed
+  // page): on to its room.
+  if (!inRoom()) {
+    followJoinAddress(window.location.search).then((problem) => {
+      joinProblem = problem;
+      const line = element('together-problem');
+      if (line) line.textContent = problem;
+    });
+  }
   // A tap on the offer is for the offer alone.
   element('notice').addEventListener('click', (event) => event.stopPropagation());
   const script = document.createElement('script');

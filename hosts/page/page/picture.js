@@ -26,6 +26,7 @@ export class Picture {
     this.sourceHeight = 480;
     this.keysShown = true;
     this.barShown = false;
+    this.boardHidden = false;
   }
 
   // The safe area's insets in CSS pixels.
@@ -66,6 +67,15 @@ export class Picture {
     const height = Math.max(1, page.clientHeight - insets.top - insets.bottom);
     let area = {x: insets.left, y: insets.top, width, height};
     let barRect = null;
+    // The board hidden (a phone used as the keys of a room): the bar is all.
+    this.border.hidden = this.canvas.hidden = this.barShown && this.boardHidden;
+    if (this.canvas.hidden) {
+      this.bar.classList.remove('beside');
+      place(this.bar, area, 1);
+      this.area = area;
+      this.barRect = area;
+      return;
+    }
     if (this.barShown) {
       const below = this.barHeightBelow(width);
       const inRoom = !document.getElementById('room').hidden;

@@ -56,6 +56,12 @@
   let catchingUp = false;
   let question = {kind: 'none', seat: 0};
   let seats = [];
+  // The players' names as the room tells them (seat 1 first), and the room's
+  // short code for its invitation.
+  const names = ['', '', '', ''];
+  let joinCode = '';
+  // This page's person has asked to play again, to be sent once connected.
+  let wantAgain = false;
   let notice = '';
   let noticeTimer = 0;
   let shownHeight = 0;
@@ -85,6 +91,11 @@
     showStatus();
   }
 
+  // A seat's player by name once the game has one, else by number.
+  function who(asked) {
+    return names[asked - 1] || 'speler ' + asked;
+  }
+
   // The seat that answers the table's questions: the lowest whose person is
   // there (seat 1 until the room has said who is), else none (0): the
   // computer answers them.
@@ -100,7 +111,7 @@
   function showStatus() {
     bar.replaceChildren();
     const parts = ['Kamer ' + code];
-    if (seat > 0) parts.push('jij bent speler ' + seat);
+    if (seat > 0) parts.push('jij bent ' + who(seat));
     if (seat === 0) parts.push('je kijkt mee');
     if (!probe.connected && !finished) parts.push('verbinden...');
     if (probe.ended) {
@@ -112,7 +123,7 @@
       } else if (asked === 0) {
         parts.push('de computer is aan de beurt');
       } else {
-        parts.push('speler ' + asked + ' is aan de beurt');
+        parts.push(who(asked) + ' is aan de beurt');
       }
     }
     if (notice) parts.push(notice);
@@ -133,6 +144,13 @@
         button.addEventListener('click', () => send('1 computer ' + (index + 1)));
         bar.append(button);
       });
+    }
+    // While seats are free, the table's person and the watchers (a big screen
+    // for all to see) show how to come in.
+    if (hooks) {
+      const inviting = !probe.ended && !started && seats.includes('free') &&
+                       (seat === 0 || (seat > 0 && seat === tableSeat()));
+      hooks.invite(inviting && joinCode ? {room: code, join: joinCode} : null);
     }
     // A line more or less moves the picture, which leaves the bar its room.
     if (hooks && bar.offsetHeight !== shownHeight) {
@@ -282,6 +300,9 @@
         break;
       case 'question':
         question = {kind: words[2], seat: Number(words[3])};
+        if (seat > 0 && question.kind !== 'none' && answering(question.seat) === seat && hooks) {
+          hooks.yourTurn('Jij bent aan de beurt (' + (kKindNames[question.kind] || '') + ')');
+        }
         probe.question = words.slice(2).join(' ');
         probe.asked += 1;
         catchingUp = false;
@@ -298,6 +319,7 @@
         started = true;
         break;
       case 'seats':
+        sayChanges(words.slice(2, 6));
         seats = words.slice(2, 6);
         probe.seats = words.slice(2).join(' ');
         Module._kegel_remote_seats(seats.filter((holder) => holder !== 'free').length);
@@ -305,19 +327,33 @@
         if (hooks && probe.question) hooks.question(probe.question);
         break;
       case 'ended':
-        // The room's program has ended: nothing more comes, and nobody is
-        // asked anything.
+        // The room's program has ended: nobody is asked anything.  The
+        // connection stays while it lasts, to hear where the people play
+        // again, but is not taken up again.
         probe.ended = true;
         question = {kind: 'none', seat: 0};
         finished = true;
         clearTimeout(retryTimer);
-        if (socket) socket.close();
+        if (wantAgain) send('1 again');
         if (hooks) hooks.ended();
         break;
+      case 'again':
+        if (/^[a-z0-9]{1,24}$/.test(words[2] || '')) goOnTo(words[2]);
+        return;
       case 'pong':
         return;
+      case 'join':
+        joinCode = words[2] || '';
+        probe.join = joinCode;
+        break;
+      case 'name': {
+        const named = Number(words[2]);
+        if (named >= 1 && named <= 4) names[named - 1] = words.slice(3).join(' ');
+        probe.names = names.slice();
+        break;
+      }
       case 'refused':
-        if (words[2] === 'turn') say('speler ' + words[3] + ' is aan de beurt');
+        if (words[2] === 'turn') say(who(Number(words[3])) + ' is aan de beurt');
         probe.said.push(line);
         return;
       case 'error':
@@ -338,6 +374,39 @@
         return;
     }
     showStatus();
+  }
+
+  // The people play again in the room `next`: the seat's token goes with
+  // the page.
+  function goOnTo(next) {
+    const token = storedToken() || room.token || '';
+    if (token && !watching) {
+      try {
+        window.localStorage.setItem(kTokenPrefix + next, token);
+      } catch (error) {
+        // Without storage the new room gives the page a free seat.
+      }
+    }
+    probe.again = next;
+    const query = new URLSearchParams(window.location.search);
+    query.set('room', next);
+    window.location.assign(window.location.pathname + '?' + query.toString());
+  }
+
+  // What changed at the seats, said in the line: someone gone, someone back,
+  // the computer taking over.
+  function sayChanges(next) {
+    if (seats.length === 0) return;
+    const lines = [];
+    next.forEach((holder, index) => {
+      const before = seats[index];
+      const name = who(index + 1);
+      if (holder === before || index + 1 === seat) return;
+      if (holder === 'away') lines.push(name + ' is weg');
+      if (holder === 'computer' && before !== 'free') lines.push('de computer speelt voor ' + name);
+      if (holder === 'person' && before !== 'free') lines.push(name + ' is terug');
+    });
+    if (lines.length > 0) say(lines.join('; '));
   }
 
   // The protocol's name of a key (page.js says which key a press gives).
@@ -362,17 +431,32 @@
 
   // Whether the room's program has ended.
   room.over = () => probe.ended;
+  // Whether this page has a seat, whose person may ask to play again.
+  room.seated = () => seat > 0;
+
+  // A new game with the same people in their seats, once the room has ended.
+  room.again = function () {
+    wantAgain = true;
+    if (socket && socket.readyState === WebSocket.OPEN) {
+      send('1 again');
+      return;
+    }
+    finished = false;
+    pause = kFirstPause;
+    connect();
+  };
 
   // Who answers a question of `asked` when it is not this screen, for the
   // keys on the screen.
   room.answerer = function (asked) {
-    const who = answering(asked);
-    if (seat > 0 && who === seat) return null;
-    if (who === 0) return {who: 'De computer is aan de beurt', keep: []};
-    if (seats[who - 1] === 'computer') {
-      return {who: 'De computer speelt voor speler ' + who, keep: []};
+    const answerer = answering(asked);
+    if (seat > 0 && answerer === seat) return null;
+    if (answerer === 0) return {who: 'De computer is aan de beurt', keep: []};
+    if (seats[answerer - 1] === 'computer') {
+      return {who: 'De computer speelt voor ' + who(answerer), keep: []};
     }
-    return {who: 'Speler ' + who + ' is aan de beurt', keep: []};
+    const name = who(answerer);
+    return {who: name[0].toUpperCase() + name.slice(1) + ' is aan de beurt', keep: []};
   };
 
   // A key press on the page; true when it gives a key (sent to the room).

@@ -4,7 +4,8 @@
 // can start a game against the computer; the address follows the panel.  In a
 // room of the game server only the sound is this page's choice: the room's
 // players are its people, and the seats they leave free are given to the
-// computer in the room's line.
+// computer in the room's line.  Outside a room it also offers to make a room
+// and to join one by its short code.
 
 const kMostComputers = 4;
 const kLevels = {good: 'goed', easy: 'makkelijk'};
@@ -62,8 +63,10 @@ function labelled(text, control) {
 }
 
 export class StartPanel {
-  constructor({message, choice, start, inRoom = false}) {
+  // `together`: nodes for playing with others (not in a room).
+  constructor({message, choice, start, inRoom = false, together = []}) {
     this.message = message;
+    this.together = together;
     this.choice = choice;
     this.start = start;
     this.inRoom = inRoom;
@@ -92,7 +95,7 @@ export class StartPanel {
     if (!this.inRoom) {
       nodes.push(labelled('Computerspelers', this.computers), labelled('Niveau', this.level));
     }
-    nodes.push(labelled('Geluid', this.sound), play, hint);
+    nodes.push(labelled('Geluid', this.sound), play, hint, ...this.together);
     for (const problem of choice.problems) {
       const line = document.createElement('div');
       line.className = 'problem';

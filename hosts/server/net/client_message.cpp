@@ -12,6 +12,10 @@ std::optional<ClientMessage> ParseClientMessage(std::string_view text) {
     message.kind = ClientMessage::Kind::kPing;
     return message;
   }
+  if (text == "1 again") {
+    message.kind = ClientMessage::Kind::kAgain;
+    return message;
+  }
   if (text.starts_with(kKey)) {
     const std::string_view name = text.substr(kKey.size());
     if (name.empty() || name.find_first_of(" \t\r\n") != std::string_view::npos)

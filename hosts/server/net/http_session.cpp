@@ -1,5 +1,6 @@
 #include "hosts/server/net/http_session.h"
 
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
@@ -8,6 +9,7 @@
 
 #include "hosts/server/net/allowed_hosts.h"
 #include "hosts/server/net/client_address.h"
+#include "hosts/server/net/qr_svg.h"
 #include "hosts/server/net/query.h"
 #include "hosts/server/net/ws_session.h"
 #include "hosts/server/server.h"
@@ -20,6 +22,8 @@ namespace http = beast::http;
 using tcp = boost::asio::ip::tcp;
 
 constexpr std::uint32_t kHeaderLimit = 8192;
+// The QR code of the link a short code gives.
+constexpr std::string_view kInvitePicture = "/invite.svg";
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
@@ -89,6 +93,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       NewRoom(request.keep_alive());
       return;
     }
+    if ((path == "/" || path == kInvitePicture) && query.Has("join")) {
+      Join(request, path == kInvitePicture, query.Get("join"));
+      return;
+    }
     auto found = server_.Files().Get(path, request[http::field::accept_encoding]);
     if (!found.file) {
       if (found.miss == StaticFiles::Miss::kUnreadable) {
@@ -155,6 +163,56 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     Send(response);
   }
 
+  // A short code: the page goes on to its room, and the invitation's picture
+  // is the QR code of the link that leads there.  A code of no room counts as
+  // a miss, as a room code does, and one who misses often waits for the
+  // answer.
+  void Join(const http::request<http::string_body>& request, bool picture,
+            const std::string& code) {
+    const bool keepAlive = request.keep_alive();
+    const auto found = server_.FindByJoinCode(IsJoinCodeText(code) ? code : "", address_);
+    if (!found.room) {
+      const auto answer = [self = shared_from_this(), keepAlive] {
+        self->Answer(http::status::not_found, "Geen kamer met deze code.\n", keepAlive);
+      };
+      if (!found.missedOften) return answer();
+      pause_.emplace(stream_.get_executor(), server_.Settings().timeout);
+      pause_->async_wait([answer](beast::error_code) { answer(); });
+      return;
+    }
+    if (!picture) {
+      auto response =
+          std::make_shared<http::response<http::string_body>>(http::status::see_other, 11);
+      response->set(http::field::location, "/?room=" + found.room->Code());
+      response->set(http::field::cache_control, "no-store");
+      response->keep_alive(keepAlive);
+      response->prepare_payload();
+      Send(response);
+      return;
+    }
+    const auto svg = QrSvg(InviteLink(request, found.joinCode));
+    if (!svg) return Answer(http::status::internal_server_error, "No picture\n", keepAlive);
+    auto response = std::make_shared<http::response<http::string_body>>(http::status::ok, 11);
+    response->set(http::field::content_type, "image/svg+xml");
+    response->set(http::field::cache_control, "no-store");
+    response->set("X-Content-Type-Options", "nosniff");
+    response->keep_alive(keepAlive);
+    response->body() = *svg;
+    response->prepare_payload();
+    Send(response);
+  }
+
+  // The address a short code's invitation leads to, as the request reached
+  // this server: its Host (already checked), and https where a trusted proxy
+  // says the page came so.
+  std::string InviteLink(const http::request<http::string_body>& request,
+                         const std::string& code) const {
+    const bool secure = IsTrustedProxy(peer_, server_.Settings().trustedProxies) &&
+                        request["X-Forwarded-Proto"] == "https";
+    return std::string(secure ? "https://" : "http://") + std::string(request[http::field::host]) +
+           "/?join=" + code;
+  }
+
   void Answer(http::status status, std::string text, bool keepAlive) {
     auto response = std::make_shared<http::response<http::string_body>>(status, 11);
     response->set(http::field::content_type, "text/plain; charset=utf-8");
@@ -190,6 +248,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   ConnectionShares::Ticket ticket_;
   const std::string peer_;
   std::string address_;  // the client's, as the present request says
+  std::optional<boost::asio::steady_timer> pause_;
 };
 
 }  // namespace

@@ -162,6 +162,9 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
       room_.reset();
       return;
     }
+    // The room's short code, for the page to pass on with its invitation.
+    if (!found.joinCode.empty())
+      Send(std::make_shared<const std::string>("1 join " + found.joinCode), false);
     // Pings and pongs are messages too, and count in the rate; the read they
     // arrive in goes on, so a page that floods with them fails on its strand.
     ws_.control_callback([this](websocket::frame_type kind, beast::string_view) {
@@ -212,6 +215,8 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
       Queue(std::make_shared<const std::string>("1 pong"));
     } else if (message->kind == ClientMessage::Kind::kKey) {
       room_->Key(this, message->key);
+    } else if (message->kind == ClientMessage::Kind::kAgain) {
+      server_.Again(room_, this);
     } else {
       room_->GiveToComputer(this, message->seat);
     }

@@ -87,7 +87,8 @@ Room::~Room() {
 }
 
 Result<std::shared_ptr<Room>> Room::Create(Surroundings surroundings, std::string code,
-                                           std::filesystem::path folder, double clockSeconds) {
+                                           std::filesystem::path folder, double clockSeconds,
+                                           const std::vector<KeptSeat>& kept) {
   std::shared_ptr<Room> room(new Room(std::move(surroundings), std::move(code), std::move(folder)));
   // A room that cannot be made leaves no folder that could not be restored.
   const auto fail = [&room](std::string why) {
@@ -110,6 +111,12 @@ Result<std::shared_ptr<Room>> Room::Create(Surroundings surroundings, std::strin
   room->recorder_ = std::move(*recorder);
   {
     std::lock_guard lock(room->mutex_);
+    for (std::size_t seat = 1; seat <= 4 && seat <= kept.size(); ++seat) {
+      Seat& place = room->seats_[seat];
+      place.tokenDigest = kept[seat - 1].tokenDigest;
+      place.computer = kept[seat - 1].computer;
+      if (!place.tokenDigest.empty()) room->HoldSeat(static_cast<int>(seat));
+    }
     room->SaveSeats();
     room->ArmIdleClose();
   }
@@ -279,10 +286,22 @@ void Room::Happened(const GameEvent& event) {
   ++eventCount_;
   events_.emplace_back(eventCount_, EventText(event));
   if (events_.size() > kKeptEvents) events_.pop_front();
+  if (event.kind == EventKind::kNewGame) names_ = event.names;
   if (live_) {
     Broadcast(Shared("1 event " + std::to_string(eventCount_) + " " + events_.back().second),
               false);
+    if (event.kind == EventKind::kNewGame) {
+      for (const std::string& line : NameLines()) Broadcast(Shared("1 " + line), false);
+    }
   }
+}
+
+std::vector<std::string> Room::NameLines() const {
+  std::vector<std::string> lines;
+  for (std::size_t seat = 1; seat <= names_.size(); ++seat) {
+    lines.push_back("name " + std::to_string(seat) + " " + names_[seat - 1]);
+  }
+  return lines;
 }
 
 void Room::KeyTaken() {
@@ -479,6 +498,7 @@ bool Room::Join(const std::shared_ptr<RoomClient>& client, const std::string& to
     for (const auto& [number, text] : events_) {
       if (number > sinceEvent) Tell(*client, "event " + std::to_string(number) + " " + text);
     }
+    for (const std::string& line : NameLines()) Tell(*client, line);
     if (ended_) {
       Tell(*client, "ended");
     } else if (live_) {
@@ -523,6 +543,28 @@ void Room::Key(RoomClient* client, const std::string& key) {
   }
   if (!question_.text) answered_ = true;
   host_->PushKey(key);
+}
+
+std::optional<std::vector<Room::KeptSeat>> Room::SeatsForAgain(RoomClient* client) {
+  std::lock_guard lock(mutex_);
+  const auto found = std::find_if(connections_.begin(), connections_.end(),
+                                  [&](const Connection& c) { return c.client.get() == client; });
+  if (found == connections_.end()) return std::nullopt;
+  if (!ended_ || found->seat == 0) {
+    Tell(*client, "refused again " + std::to_string(found->seat));
+    return std::nullopt;
+  }
+  std::vector<KeptSeat> kept;
+  for (int seat = 1; seat <= 4; ++seat) {
+    const Seat& place = seats_[static_cast<std::size_t>(seat)];
+    kept.push_back({place.tokenDigest, place.computer && place.tokenDigest.empty()});
+  }
+  return kept;
+}
+
+void Room::GoneOnTo(const std::string& code) {
+  std::lock_guard lock(mutex_);
+  Broadcast(Shared("1 again " + code), false);
 }
 
 void Room::GiveToComputer(RoomClient* client, int seat) {

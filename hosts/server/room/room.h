@@ -76,8 +76,17 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
 
   // A new room in `folder` (made here), its time of day `clockSeconds`; an
   // error sentence, and no folder left behind, when it cannot be made.
+  // A seat as a new game of the same people takes it over: the digest of its
+  // token (empty: nobody's) and whether the computer was given it.
+  struct KeptSeat {
+    std::string tokenDigest;
+    bool computer = false;
+  };
+  // `kept`: the seats of the room whose people play again here (each held
+  // for its person as after a restore), else none.
   static Result<std::shared_ptr<Room>> Create(Surroundings surroundings, std::string code,
-                                              std::filesystem::path folder, double clockSeconds);
+                                              std::filesystem::path folder, double clockSeconds,
+                                              const std::vector<KeptSeat>& kept = {});
   // The room a killed server left in `folder`, from its recording, up to its
   // last whole key; an error sentence when the folder holds no room that can
   // be restored.
@@ -101,6 +110,13 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   // The person who answers the table's questions gives a free seat to the
   // computer.
   void GiveToComputer(RoomClient* client, int seat);
+
+  // The seats for a new game of the same people, when `client` is the
+  // person of a seat and the room's program has ended; else nothing (and
+  // the client is told it is refused).
+  std::optional<std::vector<KeptSeat>> SeatsForAgain(RoomClient* client);
+  // The people go on to the room `code`, where their seats wait for them.
+  void GoneOnTo(const std::string& code);
 
   // Stops the program and its thread; the files stay unless `remove`.
   void Close(bool remove);
@@ -140,6 +156,8 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   Seating SeatingNow() const;
   std::string SeatsLine() const;
   std::string QuestionLine() const;
+  // The players' names of the game now, a `name SEAT NAME` line for each.
+  std::vector<std::string> NameLines() const;
   void SaveSeats();
   void HoldSeat(int seat);
   // When the question asked is one the room's computer answers itself (the
@@ -172,6 +190,7 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   bool ended_ = false;  // the program has ended
   std::uint64_t eventCount_ = 0;
   std::deque<std::pair<std::uint64_t, std::string>> events_;
+  std::vector<std::string> names_;  // the players of the game now, seat 1 first
   std::unique_ptr<boost::asio::steady_timer> idle_;
   std::unique_ptr<boost::asio::steady_timer> computersAnswer_;
   bool closed_ = false;
