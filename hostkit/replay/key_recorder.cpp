@@ -1,4 +1,5 @@
 // The writing of a recording (its reading is in recording.cpp).
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -20,17 +21,25 @@ std::string Hex(std::uint64_t value, std::size_t digits) {
 
 Result<std::unique_ptr<KeyRecorder>> KeyRecorder::Create(const std::filesystem::path& path,
                                                          const std::vector<std::string>& options,
-                                                         double clockSeconds, Placing placing) {
+                                                         double clockSeconds, Placing placing,
+                                                         Copy copy) {
   auto out = OutputFile::Open(path);
   if (!out) return ErrorOf(out, "cannot write the recording " + path.string());
-  std::unique_ptr<KeyRecorder> recorder(new KeyRecorder(path, std::move(*out)));
+  std::unique_ptr<KeyRecorder> recorder(new KeyRecorder(path, std::move(*out), std::move(copy)));
   std::string head = std::string(kRecordingHead) + std::to_string(kRecordingVersion) + "\noptions";
   for (const std::string& word : options) head += " " + word;
   char clock[64];
   const auto written = std::to_chars(clock, clock + sizeof clock, clockSeconds);
-  if (!recorder->Write(head + "\nclock " + std::string(clock, written.ptr)) ||
-      (placing == Placing::kAtOnce && !recorder->out_.Commit())) {
+  head += "\nclock " + std::string(clock, written.ptr);
+  if (!recorder->Write(head) || (placing == Placing::kAtOnce && !recorder->out_.Commit())) {
     return Error{"cannot write the recording " + path.string() + ": " + std::strerror(errno)};
+  }
+  for (std::size_t at = 0; recorder->copy_ && at < head.size();) {
+    const std::size_t end = std::min(head.find('\n', at), head.size());
+    if (!recorder->copy_(std::string_view(head).substr(at, end - at))) {
+      return Error{"cannot keep the recording " + path.string() + " in the room store"};
+    }
+    at = end + 1;
   }
   return recorder;
 }
@@ -47,6 +56,7 @@ void KeyRecorder::Fail(const std::string& what) {
 void KeyRecorder::Record(const std::string& line) {
   if (failed_) return;
   if (!Write(line)) return Fail(std::string(std::strerror(errno)) + "; it ends before this key");
+  if (copy_ && !copy_(line)) return Fail("the room store refused the line; it ends before it");
   // The game has run: its recording takes the place of the old one.
   if (!out_.Committed() && !out_.Commit()) {
     return Fail(std::string(std::strerror(errno)) + "; an older recording of that name is kept");

@@ -16,6 +16,7 @@
 #include "hosts/server/net/static_files.h"
 #include "hosts/server/room/room.h"
 #include "hosts/server/server_settings.h"
+#include "hosts/server/store/room_store.h"
 #include "os/result.h"
 
 namespace kegel {
@@ -28,6 +29,10 @@ struct ServerConfig {
   std::filesystem::path shippedFiles;  // holds MUZIEK and KLEUR
   ServerSettings settings;
   RoomGameMaker makeGame;
+  // Where the rooms are kept for every server that shares it; none: in the
+  // rooms folder alone, for this server.  With a store the rooms folder
+  // holds only the working copies of the rooms this server plays.
+  std::shared_ptr<RoomStore> store;
 };
 
 // The threads that serve the connections for the `threads` setting.
@@ -64,6 +69,9 @@ class Server {
     // The code named no room, and `address` has missed more often than
     // new-room-rate in the minute: its answer waits, so that guessing is slow.
     bool missedOften = false;
+    // The store holds the room, but another server plays it (or the store is
+    // out of reach): the page tries again later.
+    bool elsewhere = false;
   };
   // The room `code` names, whatever `address` has missed before; a code of
   // no room counts as a miss of `address`.
@@ -75,8 +83,13 @@ class Server {
  private:
   void Accept();
   void RestoreRooms();
+  // A room of the store, once its last server's lease has lapsed; under
+  // roomsMutex_.
+  Found TakeOver(const std::string& code);
   void CloseRoom(const std::string& code);
-  Room::Surroundings SurroundingsOf();
+  // The room's lease has passed: it stops here, and stays in the store.
+  void LetGo(const std::string& code);
+  Room::Surroundings SurroundingsOf(std::shared_ptr<RoomLease> lease = nullptr);
 
   ServerConfig config_;
   // Before the io_context: the connections its handlers hold give their
