@@ -108,8 +108,8 @@ Result<void> Server::Start() {
   if (config_.settings.hosts.empty()) config_.settings.hosts = DefaultHosts(config_.address, port_);
   acceptPause_.emplace(strand_);
   if (config_.store) {
-    // The store's thread tells of a lease that passed; the room closes on
-    // the server's threads.
+    // The store's thread tells of a room that goes on at another server; it
+    // closes on the server's threads.
     config_.store->OnLost(
         [this](const std::string& code) { boost::asio::post(io_, [this, code] { LetGo(code); }); });
   } else {
@@ -282,7 +282,7 @@ void Server::LetGo(const std::string& code) {
     room = found->second;
     rooms_.erase(found);
   }
-  ReportLine("room " + code + ": its lease in the room store has passed; it stops here");
+  ReportLine("room " + code + " stops here: it goes on at another server");
   room->Close(false);
 }
 

@@ -87,7 +87,8 @@ class Server {
   // roomsMutex_.
   Found TakeOver(const std::string& code);
   void CloseRoom(const std::string& code);
-  // The room's lease has passed: it stops here, and stays in the store.
+  // The room goes on at another server: it stops here, and stays in the
+  // store.
   void LetGo(const std::string& code);
   Room::Surroundings SurroundingsOf(std::shared_ptr<RoomLease> lease = nullptr);
 

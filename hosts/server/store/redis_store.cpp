@@ -26,11 +26,16 @@ local token = redis.call('INCR', KEYS[3]) .. ':' .. ARGV[1]
 redis.call('SET', KEYS[1], token, 'PX', ARGV[2])
 return token)";
 
-// KEYS: lease, recording, counter, seats.  ARGV: server, lease ms.  0: no
-// such room; 1: its lease is held; else the token, the seats and the lines.
+// KEYS: lease, recording, counter, seats, wanted.  ARGV: server, lease ms.
+// 0: no such room; 1: its lease is held (and the holder is asked to hand it
+// over); else the token, the seats and the lines.
 constexpr const char* kTakeOver = R"(
 if redis.call('EXISTS', KEYS[2]) == 0 then return 0 end
-if redis.call('EXISTS', KEYS[1]) == 1 then return 1 end
+if redis.call('EXISTS', KEYS[1]) == 1 then
+  redis.call('SET', KEYS[5], ARGV[1], 'PX', ARGV[2])
+  return 1
+end
+redis.call('DEL', KEYS[5])
 local token = redis.call('INCR', KEYS[3]) .. ':' .. ARGV[1]
 redis.call('SET', KEYS[1], token, 'PX', ARGV[2])
 local out = {token, redis.call('GET', KEYS[4]) or ''}
@@ -58,13 +63,16 @@ redis.call('SET', KEYS[2], ARGV[2])
 redis.call('PEXPIRE', KEYS[1], ARGV[3])
 return 1)";
 
-// KEYS: the leases.  ARGV: lease ms, then each lease's token.
+// KEYS: each lease, then its room's wanted key.  ARGV: lease ms, then each
+// lease's token.  For each: 0, lost; 1, renewed; 2, renewed, and another
+// server asks for the room.
 constexpr const char* kRenew = R"(
 local out = {}
-for i = 1, #KEYS do
+local count = #KEYS / 2
+for i = 1, count do
   if redis.call('GET', KEYS[i]) == ARGV[i + 1] then
     redis.call('PEXPIRE', KEYS[i], ARGV[1])
-    out[i] = 1
+    out[i] = 1 + redis.call('EXISTS', KEYS[count + i])
   else
     out[i] = 0
   end
@@ -111,7 +119,7 @@ class RedisStore::Lease final : public RoomLease {
 
   void Remove() override {
     LetGo({KeyOf(code_, "lease"), KeyOf(code_, "recording"), KeyOf(code_, "seats"),
-           KeyOf(code_, "counter")});
+           KeyOf(code_, "counter"), KeyOf(code_, "wanted")});
   }
 
   // Redis renewed the lease, asked at `sent`.
@@ -125,7 +133,12 @@ class RedisStore::Lease final : public RoomLease {
 
   // The room stops: it is told once.
   void Lose() {
-    if (!lost_.exchange(true)) store_.Lost(code_);
+    if (!lost_.exchange(true) && !handing_) store_.Lost(code_);
+  }
+  // Another server asks for the room (nginx sends its pages there): it stops
+  // here and lets its lease go, once.
+  void HandOver() {
+    if (!lost_ && !handing_.exchange(true)) store_.Lost(code_);
   }
 
  private:
@@ -165,6 +178,7 @@ class RedisStore::Lease final : public RoomLease {
   const std::size_t stored_;  // the recording's lines in Redis as it was taken
   std::atomic<Clock::rep> heldUntil_;
   std::atomic<bool> lost_ = false;
+  std::atomic<bool> handing_ = false;
 };
 
 RedisStore::RedisStore(RedisAddress address, std::chrono::milliseconds lease)
@@ -224,9 +238,10 @@ Result<TakenRoom> RedisStore::TakeNew(const std::string& code) {
 
 Result<TakenRoom> RedisStore::TakeOver(const std::string& code, Miss& miss) {
   miss = Miss::kHeld;
-  const auto reply = link_.Call({"EVAL", kTakeOver, "4", KeyOf(code, "lease"),
-                                 KeyOf(code, "recording"), KeyOf(code, "counter"),
-                                 KeyOf(code, "seats"), server_, std::to_string(lease_.count())});
+  const auto reply =
+      link_.Call({"EVAL", kTakeOver, "5", KeyOf(code, "lease"), KeyOf(code, "recording"),
+                  KeyOf(code, "counter"), KeyOf(code, "seats"), KeyOf(code, "wanted"), server_,
+                  std::to_string(lease_.count())});
   if (!reply) return Error{"Redis does not answer"};
   if (reply->kind == RedisReply::Kind::kInteger) {
     if (reply->integer == 0) miss = Miss::kNoRoom;
@@ -256,8 +271,9 @@ void RedisStore::Renew() {
     }
     if (leases.empty()) continue;
     lock.unlock();
-    std::vector<std::string> words = {"EVAL", kRenew, std::to_string(leases.size())};
+    std::vector<std::string> words = {"EVAL", kRenew, std::to_string(2 * leases.size())};
     for (const auto& lease : leases) words.push_back(KeyOf(lease->Code(), "lease"));
+    for (const auto& lease : leases) words.push_back(KeyOf(lease->Code(), "wanted"));
     words.push_back(std::to_string(lease_.count()));
     for (const auto& lease : leases) words.push_back(lease->Token());
     const auto sent = Clock::now();
@@ -265,8 +281,9 @@ void RedisStore::Renew() {
     const bool answered =
         reply && reply->kind == RedisReply::Kind::kList && reply->items.size() == leases.size();
     for (std::size_t i = 0; i < leases.size(); ++i) {
-      if (answered && reply->items[i] == "1") {
+      if (answered && (reply->items[i] == "1" || reply->items[i] == "2")) {
         leases[i]->Renewed(sent);
+        if (reply->items[i] == "2") leases[i]->HandOver();
       } else if (answered || leases[i]->Lapsing(Clock::now() + period)) {
         // Refused, or out of reach until the lease would lapse: the room
         // stops before another server may take it.

@@ -20,8 +20,9 @@ namespace kegel {
 // token is new for each lease it takes (a counter of the room's, and the
 // server's own random name), and every write is a script that checks the
 // token first, so a write after the lease has passed is refused.  A thread
-// of the store renews every lease a third of the lease time before it would
-// lapse, all in one command.
+// of the store renews every lease each third of the lease time, all in one
+// command, which also tells of the rooms another server has asked for (its
+// pages come to that server now: nginx sends them where the code hashes to).
 class RedisStore final : public RoomStore {
  public:
   RedisStore(RedisAddress address, std::chrono::milliseconds lease);

@@ -48,10 +48,13 @@ class RoomStore {
   virtual ~RoomStore() = default;
   // A new room's code for this server; false when the code is in use.
   virtual Result<TakenRoom> TakeNew(const std::string& code) = 0;
-  // A room another server played, once its lease has lapsed.
+  // A room another server played, once its lease has lapsed; while it is
+  // held, the holder is asked to hand it over.
   virtual Result<TakenRoom> TakeOver(const std::string& code, Miss& miss) = 0;
   // `lost` is called (on a thread of the store) with the code of each room
-  // whose lease could not be renewed in time: the server stops it at once.
+  // this server is to stop at once: its lease could not be renewed in time,
+  // or another server, which its pages reach now, asks for it (a lease
+  // kept is let go as the room closes).
   virtual void OnLost(std::function<void(const std::string& code)> lost) = 0;
 };
 
