@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "hostkit/replay/recording.h"
+#include "hosts/server/store/redis_store.h"
 #include "tests/support/redis_process.h"
 #include "tests/support/room_client.h"
 #include "tests/support/room_table.h"
@@ -275,6 +276,34 @@ TEST(ServerNetwork, ARoomInRedisGoesOnAtAnotherServerWhenItsOwnIsKilledMidTurnMi
                ScreenDigest(people.pages[1]->frame) == last;
       },
       seconds(10)));
+}
+
+TEST(ServerNetwork, AWriteUnderALeaseThatHasLapsedIsRefusedBeforeTheNextHolderHasWrittenAnything) {
+  SKIP_WITHOUT_REDIS();
+  const auto folder = MakeTemporaryDirectory();
+  RedisProcess redis(folder / "redis");
+  ASSERT_TRUE(redis.Started());
+  const auto address = ParseRedisAddress(redis.Url());
+  ASSERT_TRUE(address);
+  RedisStore first(*address, seconds(30));
+  RedisStore second(*address, seconds(30));
+  const std::string code = "fenced";
+  auto made = first.TakeNew(code);
+  ASSERT_TRUE(made) << made.Why();
+  for (std::size_t i = 0; i < 3; ++i) ASSERT_TRUE(made->lease->Append(i, "line"));
+  RoomStore::Miss miss{};
+  EXPECT_FALSE(second.TakeOver(code, miss));
+  EXPECT_EQ(miss, RoomStore::Miss::kHeld);
+  // The lease lapses, as it does for a server that stalled.
+  RedisLink link(*address, seconds(5));
+  ASSERT_TRUE(link.Call({"DEL", "kegelrace:{" + code + "}:lease"}));
+  auto taken = second.TakeOver(code, miss);
+  ASSERT_TRUE(taken) << taken.Why();
+  EXPECT_EQ(taken->recording.size(), 3u);
+  EXPECT_FALSE(made->lease->Append(3, "late"));
+  EXPECT_FALSE(made->lease->SaveSeats("late"));
+  EXPECT_EQ(redis.List("kegelrace:{" + code + "}:recording").size(), 3u);
+  EXPECT_TRUE(taken->lease->Append(3, "next"));
 }
 
 TEST(ServerNetwork, AServerPausedPastItsLeaseHasItsRoomTakenOverAndItsLateKeyRefused) {
