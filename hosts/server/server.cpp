@@ -73,6 +73,7 @@ Server::Server(ServerConfig config)
       misses_(config_.settings.newRoomRate) {}
 
 Server::~Server() {
+  if (config_.store) config_.store->OnLost({});
   std::map<std::string, std::shared_ptr<Room>> rooms;
   {
     std::lock_guard lock(roomsMutex_);
@@ -112,6 +113,7 @@ Result<void> Server::Start() {
     // closes on the server's threads.
     config_.store->OnLost(
         [this](const std::string& code) { boost::asio::post(io_, [this, code] { LetGo(code); }); });
+    RemoveWorkingCopies();
   } else {
     RestoreRooms();
   }
@@ -296,6 +298,16 @@ void Server::CloseRoom(const std::string& code) {
     rooms_.erase(found);
   }
   room->Close(true);
+}
+
+void Server::RemoveWorkingCopies() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(config_.roomsFolder, error)) {
+    std::error_code kind;
+    if (entry.is_directory(kind) && IsCodeText(entry.path().filename().string(), 24)) {
+      std::filesystem::remove_all(entry.path(), kind);
+    }
+  }
 }
 
 void Server::RestoreRooms() {

@@ -83,6 +83,10 @@ class Server {
  private:
   void Accept();
   void RestoreRooms();
+  // With a store: the rooms folder's copies of rooms this server played
+  // before it started, which the store keeps (and maybe another server
+  // plays now).
+  void RemoveWorkingCopies();
   // A room of the store, once its last server's lease has lapsed; under
   // roomsMutex_.
   Found TakeOver(const std::string& code);

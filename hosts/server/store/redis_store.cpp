@@ -203,17 +203,15 @@ Result<void> RedisStore::Reach() {
 }
 
 void RedisStore::OnLost(std::function<void(const std::string& code)> lost) {
-  std::lock_guard lock(mutex_);
+  // Waits for a call under way: once it returns, the one before is never
+  // called again.
+  std::lock_guard lock(lostMutex_);
   lost_ = std::move(lost);
 }
 
 void RedisStore::Lost(const std::string& code) {
-  std::function<void(const std::string&)> lost;
-  {
-    std::lock_guard lock(mutex_);
-    lost = lost_;
-  }
-  if (lost) lost(code);
+  std::lock_guard lock(lostMutex_);
+  if (lost_) lost_(code);
 }
 
 std::shared_ptr<RedisStore::Lease> RedisStore::Keep(const std::string& code, std::string token,

@@ -47,9 +47,10 @@ class RedisStore final : public RoomStore {
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  bool stopping_ = false;                         // under mutex_
-  std::vector<std::weak_ptr<Lease>> leases_;      // under mutex_
-  std::function<void(const std::string&)> lost_;  // under mutex_
+  bool stopping_ = false;                     // under mutex_
+  std::vector<std::weak_ptr<Lease>> leases_;  // under mutex_
+  std::mutex lostMutex_;
+  std::function<void(const std::string&)> lost_;  // under lostMutex_
   std::thread renewer_;
 };
 
