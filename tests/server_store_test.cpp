@@ -4,12 +4,14 @@
 // late writes are refused) or stopped, and it waits while Redis restarts.
 // All of it on the loopback address.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -44,16 +46,29 @@ std::vector<std::string> Settings(int lease, bool proxied) {
   return settings;
 }
 
+// The addresses Redis listens on for servers that reach it at `hosts`.
+std::string Joined(const std::vector<std::string>& hosts) {
+  std::string bind = "127.0.0.1";
+  for (const std::string& host : hosts) {
+    if (bind.find(host) == std::string::npos) bind += " " + host;
+  }
+  return bind;
+}
+
 // Redis and `count` servers that keep their rooms in it.
 struct Servers {
-  Servers(int count, int lease, bool proxied = false)
-      : folder(MakeTemporaryDirectory()), redis(folder / "redis") {
+  // Server i reaches Redis at `hosts[i]` (by default 127.0.0.1), where it
+  // listens too.
+  Servers(int count, int lease, bool proxied = false, const std::vector<std::string>& hosts = {})
+      : folder(MakeTemporaryDirectory()), redis(folder / "redis", Joined(hosts)) {
     std::filesystem::create_directories(folder / "page");
     std::ofstream(folder / "page/index.html") << "<!doctype html>\n";
     for (int i = 0; i < count; ++i) {
       servers.push_back(std::make_unique<ServerProcess>(
           folder / ("rooms-" + std::to_string(i)), folder / "page", Settings(lease, proxied),
-          std::vector<std::string>{"--store", redis.Url()}));
+          std::vector<std::string>{
+              "--store",
+              redis.Url(hosts.empty() ? "127.0.0.1" : hosts[static_cast<std::size_t>(i)])}));
     }
   }
   // The server that plays a room now: the one whose own copy of the
@@ -380,6 +395,92 @@ TEST(ServerNetwork, AServerStoppedCleanlyHandsItsRoomOverAtOnceAndRedisRestartin
       ASSERT_EQ(std::stoull(page->events[i]), i + 1) << page->events[i];
     }
   }
+}
+
+// What the child of the cut-off test found.
+enum CutOff {
+  kCutOffHandled = 0,
+  kCutNoSetup = 1,
+  kKeptPlaying = 2,
+  kNotTakenOver = 3,
+  kPlayedAfterwards = 4,
+  kCutNoNamespace = 77
+};
+
+// Two servers and Redis in a network namespace of the child's own; the first
+// reaches Redis at an address of its own, which a firewall rule then cuts
+// off mid-turn.
+int ServerCutOffFromRedis() {
+  if (::unshare(CLONE_NEWNET) != 0 || std::system("ip link set lo up") != 0) {
+    return kCutNoNamespace;
+  }
+  Servers servers(2, 2, false, {"127.0.0.2", "127.0.0.1"});
+  if (!servers.redis.Started()) return kCutNoSetup;
+  const unsigned short cut = servers.servers[0]->Port();
+  const std::string code = NewRoomOnceUp(cut);
+  if (code.empty()) return kCutNoSetup;
+  boost::asio::io_context io;
+  Pages people(io, cut, code);
+  {
+    auto table = people.Table();
+    if (!PlayUntilAsked(table, *people.pages[0], "throw", 2, 2)) return kCutNoSetup;
+  }
+  const std::uint64_t screen = ScreenDigest(people.pages[1]->frame);
+  const std::string port = std::to_string(servers.redis.Port());
+  const std::string rules =
+      "nft add table ip cut && nft add chain ip cut out "
+      "'{ type filter hook output priority 0 ; }' && "
+      "nft add rule ip cut out ip daddr 127.0.0.2 tcp dport " +
+      port + " drop && nft add rule ip cut out ip saddr 127.0.0.2 tcp sport " + port + " drop";
+  if (std::system(rules.c_str()) != 0) return kCutNoSetup;
+  // The cut-off server stops the room within its lease (and a second for a
+  // busy machine).
+  if (!RunUntil(
+          io, [&] { return people.Closed(); }, seconds(3))) {
+    return kKeptPlaying;
+  }
+  if (!people.ComeBack(servers.servers[1]->Port(), Clock::now() + seconds(10)) ||
+      ScreenDigest(people.pages[1]->frame) != screen) {
+    return kNotTakenOver;
+  }
+  if (std::system("nft delete table ip cut") != 0) return kCutNoSetup;
+  // Back on the network, the first server plays none of it: the room goes
+  // on at the second, whose copy of the recording is the store's.
+  auto table = people.Table();
+  if (!PlayUntilAsked(table, *people.pages[0], "throw", 1, 3) || people.Closed() ||
+      servers.PlayedAt(code) != 1) {
+    return kPlayedAfterwards;
+  }
+  return kCutOffHandled;
+}
+
+TEST(ServerNetwork, AServerCutOffFromRedisStopsItsRoomWithinItsLeaseAndBackItDoesNotPlayIt) {
+  SKIP_WITHOUT_REDIS();
+  if (!std::filesystem::exists("/usr/sbin/nft")) GTEST_SKIP() << "no nft (install-deps.sh)";
+  // In a child process, single-threaded at its start, so that it may have a
+  // network namespace of its own.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(ServerCutOffFromRedis());
+  int status = 0;
+  const auto end = Clock::now() + seconds(120);
+  while (::waitpid(child, &status, WNOHANG) != child) {
+    if (Clock::now() > end) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      FAIL() << "the child did not end";
+    }
+    std::this_thread::sleep_for(milliseconds(50));
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kCutNoNamespace) {
+    GTEST_SKIP() << "no network namespace of its own here (needs root)";
+  }
+  EXPECT_NE(WEXITSTATUS(status), kCutNoSetup) << "no room to play, or no firewall rule";
+  EXPECT_NE(WEXITSTATUS(status), kKeptPlaying) << "the cut-off server kept the room";
+  EXPECT_NE(WEXITSTATUS(status), kNotTakenOver) << "the other server did not go on with it";
+  EXPECT_NE(WEXITSTATUS(status), kPlayedAfterwards) << "the room did not stay where it went";
+  EXPECT_EQ(WEXITSTATUS(status), kCutOffHandled);
 }
 
 }  // namespace

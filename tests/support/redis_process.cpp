@@ -34,11 +34,11 @@ bool HaveRedis() {
   return std::filesystem::exists(kRedisServer);
 }
 
-RedisProcess::RedisProcess(std::filesystem::path folder)
+RedisProcess::RedisProcess(std::filesystem::path folder, const std::string& bind)
     : folder_(std::move(folder)), port_(FreeLoopbackPort()) {
   std::filesystem::create_directories(folder_);
   std::ofstream(folder_ / "redis.conf")
-      << "bind 127.0.0.1\nport " << port_ << "\ndir " << folder_.string()
+      << "bind " << bind << "\nport " << port_ << "\ndir " << folder_.string()
       << "\nappendonly yes\nappendfsync always\nsave \"\"\n"
          "daemonize no\nlogfile "
       << (folder_ / "redis.log").string() << "\n";
@@ -49,8 +49,8 @@ RedisProcess::~RedisProcess() {
   Stop();
 }
 
-std::string RedisProcess::Url() const {
-  return "redis://127.0.0.1:" + std::to_string(port_);
+std::string RedisProcess::Url(const std::string& host) const {
+  return "redis://" + host + ":" + std::to_string(port_);
 }
 
 bool RedisProcess::Start() {
