@@ -153,8 +153,10 @@ class RedisStore::Lease final : public RoomLease {
         Renewed(sent);
         return true;
       }
-      // Refused: another server holds the room now.
-      if (reply || Lapsing(Clock::now() + kRetryPause)) {
+      // Refused: another server holds the room now.  An error (Redis still
+      // loading its file after a restart) is tried again, as silence is.
+      const bool refused = reply && reply->kind == RedisReply::Kind::kInteger;
+      if (refused || Lapsing(Clock::now() + kRetryPause)) {
         Lose();
         return false;
       }
