@@ -286,6 +286,12 @@ void Server::LetGo(const std::string& code) {
   }
   ReportLine("room " + code + " stops here: it goes on at another server");
   room->Close(false);
+  // Its working copy here is out of date from now on, unless the room has
+  // come back here meanwhile.
+  std::lock_guard lock(roomsMutex_);
+  if (rooms_.count(code) != 0) return;
+  std::error_code error;
+  std::filesystem::remove_all(config_.roomsFolder / code, error);
 }
 
 void Server::CloseRoom(const std::string& code) {
