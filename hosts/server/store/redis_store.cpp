@@ -1,5 +1,6 @@
 #include "hosts/server/store/redis_store.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "hosts/server/room/tokens.h"
@@ -12,6 +13,9 @@ using Clock = std::chrono::steady_clock;
 // A write that finds Redis out of reach is tried again after this, for as
 // long as the lease lasts.
 constexpr auto kRetryPause = std::chrono::milliseconds(100);
+// The longest a command may wait for its answer: a tenth of the lease, but
+// enough for a busy Redis that writes each command to its disk first.
+constexpr auto kShortestWait = std::chrono::milliseconds(250);
 
 // A room's keys share the code in braces, so that a cluster keeps them
 // together.
@@ -126,9 +130,10 @@ class RedisStore::Lease final : public RoomLease {
   void Renewed(Clock::time_point sent) {
     heldUntil_ = (sent + store_.lease_).time_since_epoch().count();
   }
-  // The lease will have lapsed before the next renewal could keep it.
+  // The lease will have lapsed before an answer to a command sent at
+  // `next` could keep it.
   bool Lapsing(Clock::time_point next) const {
-    return next.time_since_epoch().count() >= heldUntil_;
+    return (next + store_.wait_).time_since_epoch().count() >= heldUntil_;
   }
 
   // The room stops: it is told once.
@@ -184,7 +189,11 @@ class RedisStore::Lease final : public RoomLease {
 };
 
 RedisStore::RedisStore(RedisAddress address, std::chrono::milliseconds lease)
-    : lease_(lease), server_(RandomCode(16)), link_(std::move(address), lease / 4) {
+    : lease_(lease),
+      period_(lease / 6),
+      wait_(std::max<std::chrono::milliseconds>(lease / 10, kShortestWait)),
+      server_(RandomCode(16)),
+      link_(std::move(address), wait_) {
   renewer_ = std::thread([this] { Renew(); });
 }
 
@@ -260,10 +269,9 @@ Result<TakenRoom> RedisStore::TakeOver(const std::string& code, Miss& miss) {
 }
 
 void RedisStore::Renew() {
-  const auto period = lease_ / 3;
   std::unique_lock lock(mutex_);
   for (;;) {
-    if (wake_.wait_for(lock, period, [this] { return stopping_; })) return;
+    if (wake_.wait_for(lock, period_, [this] { return stopping_; })) return;
     std::vector<std::shared_ptr<Lease>> leases;
     for (const auto& kept : leases_) {
       auto lease = kept.lock();
@@ -284,7 +292,7 @@ void RedisStore::Renew() {
       if (answered && (reply->items[i] == "1" || reply->items[i] == "2")) {
         leases[i]->Renewed(sent);
         if (reply->items[i] == "2") leases[i]->HandOver();
-      } else if (answered || leases[i]->Lapsing(Clock::now() + period)) {
+      } else if (answered || leases[i]->Lapsing(Clock::now() + period_)) {
         // Refused, or out of reach until the lease would lapse: the room
         // stops before another server may take it.
         leases[i]->Lose();

@@ -20,7 +20,7 @@ namespace kegel {
 // token is new for each lease it takes (a counter of the room's, and the
 // server's own random name), and every write is a script that checks the
 // token first, so a write after the lease has passed is refused.  A thread
-// of the store renews every lease each third of the lease time, all in one
+// of the store renews every lease each sixth of the lease time, all in one
 // command, which also tells of the rooms another server has asked for (its
 // pages come to that server now: nginx sends them where the code hashes to).
 class RedisStore final : public RoomStore {
@@ -42,6 +42,12 @@ class RedisStore final : public RoomStore {
   void Renew();
 
   const std::chrono::milliseconds lease_;
+  // Leases are renewed this often, and a command waits at most `wait_` for
+  // its answer: a room stops at the first failed renewal after which the
+  // next could no longer keep the lease, so before it lapses, and Redis may
+  // be away for about half the lease time before that happens.
+  const std::chrono::milliseconds period_;
+  const std::chrono::milliseconds wait_;
   const std::string server_;  // this server's random name, in its tokens
   RedisLink link_;
 
