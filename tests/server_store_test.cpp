@@ -140,6 +140,17 @@ struct Pages {
     }
     return true;
   }
+  // Both pages have what the room sent them so far: the same question on
+  // the same screen.
+  bool Settle() {
+    return RunUntil(
+        io,
+        [&] {
+          return pages[0]->haveFrame && pages[1]->question == pages[0]->question &&
+                 ScreenDigest(pages[1]->frame) == ScreenDigest(pages[0]->frame);
+        },
+        seconds(10));
+  }
   RoomTable Table() { return RoomTable(io, {pages[0].get(), pages[1].get(), nullptr, nullptr}, 2); }
   bool Closed() const { return !pages[0]->Open() && !pages[1]->Open(); }
   boost::asio::io_context& io;
@@ -249,6 +260,7 @@ TEST(ServerNetwork, ARoomInRedisGoesOnAtAnotherServerWhenItsOwnIsKilledMidTurnMi
   const int home = servers.PlayedAt(code);
   ASSERT_GE(home, 0);
   // Mid-turn: the second seat is asked to throw.
+  ASSERT_TRUE(people.Settle());
   const std::uint64_t screen = ScreenDigest(people.pages[1]->frame);
   const std::string question = people.pages[1]->question;
   const std::size_t lines = servers.Recording(code).size();
@@ -260,9 +272,9 @@ TEST(ServerNetwork, ARoomInRedisGoesOnAtAnotherServerWhenItsOwnIsKilledMidTurnMi
   EXPECT_LT(Clock::now() - killed, seconds(10));
   // Every key a page was told was taken is there: the same screen, the same
   // question, the same recording.
+  ASSERT_TRUE(people.Settle());
   EXPECT_EQ(ScreenDigest(people.pages[1]->frame), screen);
-  ASSERT_TRUE(RunUntil(
-      io, [&] { return people.pages[1]->question == question; }, seconds(10)));
+  EXPECT_EQ(people.pages[1]->question, question);
   EXPECT_EQ(servers.Recording(code).size(), lines);
   auto table = people.Table();
   ASSERT_TRUE(table.PlayUntil([&] { return ParseAsked(people.pages[0]->question).kind == "exit"; },
@@ -381,12 +393,14 @@ TEST(ServerNetwork, AServerStoppedCleanlyHandsItsRoomOverAtOnceAndRedisRestartin
     ASSERT_TRUE(PlayUntilAsked(table, *people.pages[0], "throw", 2, 2));
   }
   EXPECT_FALSE(people.Closed());
+  ASSERT_TRUE(people.Settle());
   const std::uint64_t screen = ScreenDigest(people.pages[1]->frame);
   const auto stopped = Clock::now();
   ASSERT_TRUE(servers.servers[0]->Kill(SIGTERM));
   ASSERT_TRUE(RunUntil(
       io, [&] { return people.Closed(); }, seconds(10)));
   ASSERT_TRUE(people.ComeBack(servers.servers[1]->Port(), stopped + seconds(10)));
+  ASSERT_TRUE(people.Settle());
   EXPECT_EQ(ScreenDigest(people.pages[1]->frame), screen);
   auto table = people.Table();
   EXPECT_TRUE(PlayUntilAsked(table, *people.pages[0], "throw", 1, 2));
@@ -423,7 +437,9 @@ int ServerCutOffFromRedis() {
   Pages people(io, cut, code);
   {
     auto table = people.Table();
-    if (!PlayUntilAsked(table, *people.pages[0], "throw", 2, 2)) return kCutNoSetup;
+    if (!PlayUntilAsked(table, *people.pages[0], "throw", 2, 2) || !people.Settle()) {
+      return kCutNoSetup;
+    }
   }
   const std::uint64_t screen = ScreenDigest(people.pages[1]->frame);
   const std::string port = std::to_string(servers.redis.Port());
@@ -440,7 +456,7 @@ int ServerCutOffFromRedis() {
     return kKeptPlaying;
   }
   if (!people.ComeBack(servers.servers[1]->Port(), Clock::now() + seconds(10)) ||
-      ScreenDigest(people.pages[1]->frame) != screen) {
+      !people.Settle() || ScreenDigest(people.pages[1]->frame) != screen) {
     return kNotTakenOver;
   }
   if (std::system("nft delete table ip cut") != 0) return kCutNoSetup;
