@@ -169,6 +169,14 @@ constexpr OptionSpec kOptions[] = {
        o.roomsPath = std::string(path);
        return std::nullopt;
      }},
+    {"store", 0, true, Scope::kServer,
+     [](Options& o, std::string_view url) -> std::optional<std::string> {
+       if (!url.starts_with("redis://")) {
+         return "--store takes redis://HOST:PORT[/DB], not " + Quoted(url);
+       }
+       o.storeUrl = std::string(url);
+       return std::nullopt;
+     }},
     {"page", 0, true, Scope::kServer,
      [](Options& o, std::string_view path) -> std::optional<std::string> {
        if (path.empty()) return std::string("--page takes a folder");
@@ -233,7 +241,7 @@ std::string UsageText() {
          "       any of them also with [--computer N [--computer-level LEVEL[,LEVEL...]]]\n"
          "                 [--record FILE | --replay FILE]\n"
          "       kegelrace --serve [--listen ADDRESS:PORT] [--rooms FOLDER] [--page FOLDER]\n"
-         "                 [--set NAME=VALUE]...\n"
+         "                 [--store redis://HOST:PORT[/DB]] [--set NAME=VALUE]...\n"
          "       kegelrace -h | --help | -V | --version\n"
          "\n"
          "Options take their value as --volume 50 or --volume=50.\n"
@@ -272,6 +280,8 @@ std::string UsageText() {
          "  --listen      with --serve: where it listens (default 127.0.0.1:8080)\n"
          "  --rooms       with --serve: where the rooms are kept (default\n"
          "                $XDG_STATE_HOME/kegelrace/rooms, else ~/.local/state/...)\n"
+         "  --store       with --serve: keep the rooms in Redis, shared by several\n"
+         "                servers, each playing the rooms it holds a lease on\n"
          "  --page        with --serve: the folder of the page's files (default: the one\n"
          "                installed with the program, else scripts/web.sh's build-web/)\n"
          "  --set         with --serve: a limit or time, as hold=120 (docs/server.md)\n"

@@ -36,6 +36,7 @@ struct Options {
   bool serve = false;
   std::string listen = "127.0.0.1:8080";
   std::string roomsPath;
+  std::string storeUrl;  // empty: the rooms folder alone keeps the rooms
   std::string pagePath;
   std::vector<std::string> serverSettings;
 };

@@ -10,6 +10,7 @@
 #include "computer/computer_player.h"
 #include "frame/program.h"
 #include "hosts/server/server.h"
+#include "hosts/server/store/redis_store.h"
 #include "os/game_directory.h"
 #include "os/report.h"
 
@@ -97,6 +98,15 @@ int Serve(const Options& options, const std::vector<std::filesystem::path>& ship
   }
   if (config.shippedFiles.empty()) return Refuse("--serve finds no shipped MUZIEK and KLEUR");
   config.makeGame = MakeRoomGame;
+  if (!options.storeUrl.empty()) {
+    auto address = ParseRedisAddress(options.storeUrl);
+    if (!address) return Refuse(address.Why());
+    auto store = std::make_shared<RedisStore>(
+        std::move(*address),
+        std::chrono::duration_cast<std::chrono::milliseconds>(config.settings.lease));
+    if (auto reached = store->Reach(); !reached) return Refuse(reached.Why());
+    config.store = std::move(store);
+  }
 
   // A standard error that has gone away (a closed pipe) must not end the
   // server and its rooms.

@@ -7,7 +7,7 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libfreetype-dev libpng-dev libboost-dev
-  libxxhash-dev fonts-pc libncurses-dev libqrencode-dev)
+  libxxhash-dev fonts-pc libncurses-dev libqrencode-dev libhiredis-dev)
 web=(emscripten node-acorn nodejs)
 # A node from elsewhere may bring its own npm, which Debian's would clash with.
 command -v npm >/dev/null || web+=(npm)
@@ -17,7 +17,7 @@ case "${1:-}" in
     packages+=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick openbox
       desktop-file-utils appstream man-db dpkg-dev file lintian clang libclang-rt-dev "${web[@]}"
       chromium pulseaudio pulseaudio-utils faketime libxtst-dev libxdamage-dev libpulse-dev nginx
-      tmux curl zlib1g-dev brotli)
+      tmux curl zlib1g-dev brotli redis-server nftables)
     ;;
 esac
 

@@ -1,4 +1,5 @@
 // The writing of a recording (its reading is in recording.cpp).
+#include <algorithm>
 #include <charconv>
 
 #include "hostkit/input/key_names.h"
@@ -18,17 +19,26 @@ std::string Hex(std::uint64_t value, std::size_t digits) {
 
 Result<std::unique_ptr<KeyRecorder>> KeyRecorder::Create(const std::filesystem::path& path,
                                                          const std::vector<std::string>& options,
-                                                         double clockSeconds, Placing placing) {
+                                                         double clockSeconds, Placing placing,
+                                                         Copy copy) {
   auto out = OutputFile::Open(path);
   if (!out) return ErrorOf(out, "cannot write the recording " + path.string());
-  std::unique_ptr<KeyRecorder> recorder(new KeyRecorder(path, std::move(*out)));
+  std::unique_ptr<KeyRecorder> recorder(new KeyRecorder(path, std::move(*out), std::move(copy)));
   std::string head = std::string(kRecordingHead) + std::to_string(kRecordingVersion) + "\noptions";
   for (const std::string& word : options) head += " " + word;
   char clock[64];
   const auto written = std::to_chars(clock, clock + sizeof clock, clockSeconds);
-  auto started = recorder->Write(head + "\nclock " + std::string(clock, written.ptr));
+  head += "\nclock " + std::string(clock, written.ptr);
+  auto started = recorder->Write(head);
   if (started && placing == Placing::kAtOnce) started = recorder->out_.Commit();
   if (!started) return ErrorOf(started, "cannot write the recording " + path.string());
+  for (std::size_t at = 0; recorder->copy_ && at < head.size();) {
+    const std::size_t end = std::min(head.find('\n', at), head.size());
+    if (!recorder->copy_(std::string_view(head).substr(at, end - at))) {
+      return Error{"cannot keep the recording " + path.string() + " in the room store"};
+    }
+    at = end + 1;
+  }
   return recorder;
 }
 
@@ -46,6 +56,7 @@ void KeyRecorder::Record(const std::string& line) {
   if (auto written = Write(line); !written) {
     return Fail(written.Why() + "; it ends before this key");
   }
+  if (copy_ && !copy_(line)) return Fail("the room store refused the line; it ends before it");
   // The game has run: its recording takes the place of the old one.
   if (out_.Committed()) return;
   if (auto committed = out_.Commit(); !committed) {

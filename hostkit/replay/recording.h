@@ -144,6 +144,9 @@ Result<Recording> ParseRecording(std::string_view text, std::string_view name);
 class KeyRecorder {
  public:
   using Reporter = std::function<void(const std::string& sentence)>;
+  // Keeps each line elsewhere too, once it is in the file (without its line
+  // feed); false when it could not be kept, which ends the recording.
+  using Copy = std::function<bool(std::string_view line)>;
   // When the file takes its name.
   enum class Placing {
     // Once the game has run (its first key, or its end): until then it is
@@ -157,11 +160,13 @@ class KeyRecorder {
 
   // Opens the file (a named pipe only while a program reads it) and writes the
   // head; an error is a sentence with the cause.  A later failure to write is
-  // told once through the reporter, with its cause.
+  // told once through the reporter, with its cause.  Every line goes to
+  // `copy` too, when there is one.
   static Result<std::unique_ptr<KeyRecorder>> Create(const std::filesystem::path& path,
                                                      const std::vector<std::string>& options,
                                                      double clockSeconds,
-                                                     Placing placing = Placing::kOnceRun);
+                                                     Placing placing = Placing::kOnceRun,
+                                                     Copy copy = {});
   void SetReporter(Reporter report) { report_ = std::move(report); }
 
   void Tone(const ToneEntry& entry) { tones_.Add(entry); }
@@ -172,8 +177,8 @@ class KeyRecorder {
   void End(std::uint64_t cycle, const VideoFrame& screen);
 
  private:
-  KeyRecorder(std::filesystem::path path, OutputFile out)
-      : path_(std::move(path)), out_(std::move(out)) {}
+  KeyRecorder(std::filesystem::path path, OutputFile out, Copy copy)
+      : path_(std::move(path)), out_(std::move(out)), copy_(std::move(copy)) {}
   // Writes a line the game made: the first puts the file in place.
   void Record(const std::string& line);
   Result<void> Write(const std::string& line);
@@ -181,6 +186,7 @@ class KeyRecorder {
 
   std::filesystem::path path_;
   OutputFile out_;
+  Copy copy_;
   ToneDigest tones_;
   Reporter report_;
   bool failed_ = false;

@@ -21,6 +21,9 @@ namespace {
 
 // About 60 bits: hopeless to guess at the rate a single address may miss.
 constexpr std::size_t kCodeLetters = 12;
+// New codes tried before a new room is refused (one is in use only by chance,
+// or when the store is out of reach).
+constexpr int kCodeTries = 3;
 // A failed accept (no file left for a socket) is tried again after this.
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 // The threads that serve the connections when the setting leaves it to the
@@ -69,6 +72,7 @@ Server::Server(ServerConfig config)
       misses_(config_.settings.newRoomRate) {}
 
 Server::~Server() {
+  if (config_.store) config_.store->OnLost({});
   std::map<std::string, std::shared_ptr<Room>> rooms;
   {
     std::lock_guard lock(roomsMutex_);
@@ -103,7 +107,15 @@ Result<void> Server::Start() {
   port_ = acceptor_->local_endpoint().port();
   if (config_.settings.hosts.empty()) config_.settings.hosts = DefaultHosts(config_.address, port_);
   acceptPause_.emplace(strand_);
-  RestoreRooms();
+  if (config_.store) {
+    // The store's thread tells of a room that goes on at another server; it
+    // closes on the server's threads.
+    config_.store->OnLost(
+        [this](const std::string& code) { boost::asio::post(io_, [this, code] { LetGo(code); }); });
+    RemoveWorkingCopies();
+  } else {
+    RestoreRooms();
+  }
   Accept();
   return {};
 }
@@ -168,15 +180,20 @@ void Server::Stop() {
       std::lock_guard lock(roomsMutex_);
       rooms.swap(rooms_);
     }
-    // The rooms stay on the disk, and come back when the server starts again.
+    // The rooms stay on the disk, and come back when the server starts again;
+    // those of the store are let go at once for another server to take.
     for (auto& [code, room] : rooms) room->Close(false);
     io_.stop();
   });
 }
 
-Room::Surroundings Server::SurroundingsOf() {
-  return Room::Surroundings{io_, config_.settings, config_.makeGame, config_.shippedFiles,
-                            [this](const std::string& code) { CloseRoom(code); }};
+Room::Surroundings Server::SurroundingsOf(std::shared_ptr<RoomLease> lease) {
+  return Room::Surroundings{io_,
+                            config_.settings,
+                            config_.makeGame,
+                            config_.shippedFiles,
+                            [this](const std::string& code) { CloseRoom(code); },
+                            std::move(lease)};
 }
 
 std::size_t Server::RoomCount() {
@@ -195,12 +212,26 @@ Result<std::string> Server::NewRoom(const std::string& address) {
 Result<std::string> Server::MakeRoom(const std::vector<Room::KeptSeat>& kept) {
   if (rooms_.size() >= config_.settings.rooms) return Error{"busy"};
   std::string code;
-  do {
+  std::shared_ptr<RoomLease> lease;
+  for (int tries = 0; tries < kCodeTries && code.empty(); ++tries) {
     code = config_.settings.codePrefix + RandomCode(kCodeLetters);
-  } while (rooms_.count(code) != 0);
-  auto room =
-      Room::Create(SurroundingsOf(), code, config_.roomsFolder / code,
-                   config_.settings.clockSeconds.value_or(LocalSecondsSinceMidnight()), kept);
+    if (rooms_.count(code) != 0) {
+      code.clear();
+    } else if (config_.store) {
+      // Another server's room may have the code already.
+      auto taken = config_.store->TakeNew(code);
+      if (!taken) {
+        ReportLine("room " + code + " cannot be kept in the room store: " + taken.Why());
+        code.clear();
+      } else {
+        lease = std::move(taken->lease);
+      }
+    }
+  }
+  if (code.empty()) return Error{"busy"};
+  auto room = Room::Create(SurroundingsOf(std::move(lease)), code, config_.roomsFolder / code,
+                           config_.settings.clockSeconds.value_or(LocalSecondsSinceMidnight()),
+                           kept);
   if (!room) {
     ReportLine("room " + code + " cannot be made: " + room.Why());
     return Error{"busy"};
@@ -234,6 +265,10 @@ Server::Found Server::FindRoom(const std::string& code, const std::string& addre
   std::lock_guard lock(roomsMutex_);
   const auto found = rooms_.find(code);
   if (found != rooms_.end()) return {found->second, false, joinCodes_.CodeOf(code)};
+  if (config_.store && IsCodeText(code, 24)) {
+    Found taken = TakeOver(code);
+    if (taken.room || taken.elsewhere) return taken;
+  }
   return {nullptr, !misses_.Allow(address), ""};
 }
 
@@ -242,6 +277,55 @@ Server::Found Server::FindByJoinCode(const std::string& code, const std::string&
   const auto found = rooms_.find(joinCodes_.RoomOf(code));
   if (found != rooms_.end()) return {found->second, false, joinCodes_.CodeOf(found->first)};
   return {nullptr, !misses_.Allow(address), ""};
+}
+
+Server::Found Server::TakeOver(const std::string& code) {
+  RoomStore::Miss miss = RoomStore::Miss::kNoRoom;
+  auto taken = config_.store->TakeOver(code, miss);
+  if (!taken) return {nullptr, false, "", miss == RoomStore::Miss::kHeld};
+  // The room's folder here is made anew from the store: the recording and
+  // the seats, as a killed server leaves them in its own folder.
+  const std::filesystem::path folder = config_.roomsFolder / code;
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+  std::filesystem::create_directories(folder, error);
+  std::string recording;
+  for (const std::string& line : taken->recording) recording += line + "\n";
+  TemporaryFile file(folder, "recording");
+  bool written = file.Created() && file.Write(recording) && file.Replace(folder / "recording");
+  if (written && !taken->seats.empty()) {
+    TemporaryFile seats(folder, "seats");
+    written = seats.Created() && seats.Write(taken->seats) && seats.Replace(folder / "seats");
+  }
+  auto room = written
+                  ? Room::Restore(SurroundingsOf(taken->lease), code, folder)
+                  : Result<std::shared_ptr<Room>>(Error{folder.string() + ": cannot be written"});
+  if (!room) {
+    ReportLine("room " + code + " cannot be taken over from the room store (" + room.Why() + ")");
+    taken->lease->Release();
+    return {nullptr, false, "", true};
+  }
+  rooms_[code] = *room;
+  return {*room, false};
+}
+
+void Server::LetGo(const std::string& code) {
+  std::shared_ptr<Room> room;
+  {
+    std::lock_guard lock(roomsMutex_);
+    const auto found = rooms_.find(code);
+    if (found == rooms_.end()) return;
+    room = found->second;
+    rooms_.erase(found);
+  }
+  ReportLine("room " + code + " stops here: it goes on at another server");
+  room->Close(false);
+  // Its working copy here is out of date from now on, unless the room has
+  // come back here meanwhile.
+  std::lock_guard lock(roomsMutex_);
+  if (rooms_.count(code) != 0) return;
+  std::error_code error;
+  std::filesystem::remove_all(config_.roomsFolder / code, error);
 }
 
 void Server::CloseRoom(const std::string& code) {
@@ -256,6 +340,16 @@ void Server::CloseRoom(const std::string& code) {
     nextRooms_.erase(code);
   }
   room->Close(true);
+}
+
+void Server::RemoveWorkingCopies() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(config_.roomsFolder, error)) {
+    std::error_code kind;
+    if (entry.is_directory(kind) && IsCodeText(entry.path().filename().string(), 24)) {
+      std::filesystem::remove_all(entry.path(), kind);
+    }
+  }
 }
 
 void Server::RestoreRooms() {

@@ -17,6 +17,7 @@
 #include "hosts/server/net/static_files.h"
 #include "hosts/server/room/room.h"
 #include "hosts/server/server_settings.h"
+#include "hosts/server/store/room_store.h"
 #include "os/result.h"
 
 namespace kegel {
@@ -29,6 +30,10 @@ struct ServerConfig {
   std::filesystem::path shippedFiles;  // holds MUZIEK and KLEUR
   ServerSettings settings;
   RoomGameMaker makeGame;
+  // Where the rooms are kept for every server that shares it; none: in the
+  // rooms folder alone, for this server.  With a store the rooms folder
+  // holds only the working copies of the rooms this server plays.
+  std::shared_ptr<RoomStore> store;
 };
 
 // The threads that serve the connections for the `threads` setting.
@@ -66,6 +71,9 @@ class Server {
     // new-room-rate in the minute: its answer waits, so that guessing is slow.
     bool missedOften = false;
     std::string joinCode;  // the room's short code
+    // The store holds the room, but another server plays it (or the store is
+    // out of reach): the page tries again later.
+    bool elsewhere = false;
   };
   // The room `code` names, whatever `address` has missed before; a code of
   // no room counts as a miss of `address`.
@@ -83,10 +91,20 @@ class Server {
  private:
   void Accept();
   void RestoreRooms();
+  // With a store: the rooms folder's copies of rooms this server played
+  // before it started, which the store keeps (and maybe another server
+  // plays now).
+  void RemoveWorkingCopies();
+  // A room of the store, once its last server's lease has lapsed; under
+  // roomsMutex_.
+  Found TakeOver(const std::string& code);
   void CloseRoom(const std::string& code);
   // A room of a fresh code, with `kept` seats; under roomsMutex_.
   Result<std::string> MakeRoom(const std::vector<Room::KeptSeat>& kept);
-  Room::Surroundings SurroundingsOf();
+  // The room goes on at another server: it stops here, and stays in the
+  // store.
+  void LetGo(const std::string& code);
+  Room::Surroundings SurroundingsOf(std::shared_ptr<RoomLease> lease = nullptr);
 
   ServerConfig config_;
   // Before the io_context: the connections its handlers hold give their

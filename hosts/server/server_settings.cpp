@@ -58,6 +58,7 @@ Result<void> ApplyServerSetting(ServerSettings& settings, std::string_view assig
       {"idle", 1, 7 * 86400, nullptr, &settings.idle},
       {"unjoined", 1, 7 * 86400, nullptr, &settings.unjoined},
       {"timeout", 1, 3600, nullptr, &settings.timeout},
+      {"lease", 1, 3600, nullptr, &settings.lease},
       {"rooms", 1, 100000, &settings.rooms, nullptr},
       {"connections", 1, 1000000, &settings.connections, nullptr},
       {"connections-per-address", 1, 1000000, &settings.connectionsPerAddress, nullptr},
@@ -118,7 +119,8 @@ Result<void> ApplyServerSetting(ServerSettings& settings, std::string_view assig
     return {};
   }
   return Error{
-      "--set knows hold, idle, unjoined, timeout, rooms, connections, connections-per-address, "
+      "--set knows hold, idle, unjoined, timeout, lease, rooms, connections, "
+      "connections-per-address, "
       "spectators, message-bytes, message-rate, new-room-rate, threads, code-prefix, origin, "
       "hosts, trusted-proxies, speed and clock, not '" +
       std::string(name) + "'"};

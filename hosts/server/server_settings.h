@@ -18,8 +18,11 @@ struct ServerSettings {
   std::chrono::seconds idle{1800};     // idle: a room nobody is in closes after this
   std::chrono::seconds unjoined{300};  // unjoined: so does a room no person ever took a seat in
   std::chrono::seconds timeout{30};    // timeout: a request or a download that stalls
-  std::size_t rooms = 500;             // rooms
-  std::size_t connections = 4000;      // connections, page downloads included
+  // lease: with a room store, how long a room's lease lasts unrenewed, which
+  // is how long its rooms wait after a server has died
+  std::chrono::seconds lease{5};
+  std::size_t rooms = 500;         // rooms
+  std::size_t connections = 4000;  // connections, page downloads included
   // connections-per-address: the share of them one client address may hold
   std::size_t connectionsPerAddress = 64;
   std::size_t spectators = 16;       // spectators, in each room

@@ -63,13 +63,15 @@ std::string TestServer::NewRoom(const std::string& address) {
 }
 
 ServerProcess::ServerProcess(const std::filesystem::path& rooms, const std::filesystem::path& page,
-                             const std::vector<std::string>& settings) {
+                             const std::vector<std::string>& settings,
+                             const std::vector<std::string>& options) {
   const auto log = rooms.parent_path() /
                    ("server-" + std::to_string(::getpid()) + "-" + std::to_string(rand()) + ".log");
   std::vector<std::string> words = {
       ProgramPath().string(), "--serve", "--listen",   "127.0.0.1:0", "--rooms",
       rooms.string(),         "--page",  page.string()};
   for (const std::string& setting : settings) words.insert(words.end(), {"--set", setting});
+  words.insert(words.end(), options.begin(), options.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);

@@ -38,11 +38,13 @@ class TestServer {
   std::thread thread_;
 };
 
-// A kegelrace --serve process on a free port; SIGKILL ends it.
+// A kegelrace --serve process on a free port; SIGKILL ends it.  `options`
+// are more words of its command line.
 class ServerProcess {
  public:
   ServerProcess(const std::filesystem::path& rooms, const std::filesystem::path& page,
-                const std::vector<std::string>& settings);
+                const std::vector<std::string>& settings,
+                const std::vector<std::string>& options = {});
   ~ServerProcess();
   unsigned short Port() const { return port_; }
   int Pid() const { return pid_; }

@@ -150,6 +150,9 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
     if (error) return;
     auto found = server_.FindRoom(code_, address_);
     if (!found.room) {
+      // The page comes again, as after a restart, until the room's lease
+      // has lapsed and it can be played here.
+      if (found.elsewhere) return Drop("the room is played by another server");
       if (!found.missedOften) return NoSuchRoom();
       // One who guesses at codes waits for each answer, holding a place of
       // its address's share meanwhile.

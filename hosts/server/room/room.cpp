@@ -105,8 +105,9 @@ Result<std::shared_ptr<Room>> Room::Create(Surroundings surroundings, std::strin
   }
   // The recording is in place at once: a room killed before its first key
   // comes back too.
-  auto recorder = KeyRecorder::Create(room->folder_ / kRecordingName, {"--adapter", "vga"},
-                                      clockSeconds, KeyRecorder::Placing::kAtOnce);
+  auto recorder =
+      KeyRecorder::Create(room->folder_ / kRecordingName, {"--adapter", "vga"}, clockSeconds,
+                          KeyRecorder::Placing::kAtOnce, room->CopyOrNone());
   if (!recorder) return fail(recorder.Why());
   room->recorder_ = std::move(*recorder);
   {
@@ -161,8 +162,9 @@ Result<std::shared_ptr<Room>> Room::Restore(Surroundings surroundings, std::stri
   }
   // The recording is written anew as the program catches up with it, beside
   // the old one, which it replaces once it holds all of it.
-  auto recorder = KeyRecorder::Create(folder / kRestoringName, recording->options,
-                                      recording->clockSeconds, KeyRecorder::Placing::kAtOnce);
+  auto recorder =
+      KeyRecorder::Create(folder / kRestoringName, recording->options, recording->clockSeconds,
+                          KeyRecorder::Placing::kAtOnce, room->CopyOrNone());
   if (!recorder) return ErrorOf(recorder);
   room->recorder_ = std::move(*recorder);
   const double clockSeconds = recording->clockSeconds;
@@ -197,7 +199,19 @@ void Room::Start(double clockSeconds, std::optional<Recording> restored) {
     });
     host_->SetKeySource(gate_.get());
   }
+  playing_ = true;
   thread_.Start(kProgramStack, [this] { RunProgram(); });
+}
+
+KeyRecorder::Copy Room::CopyOrNone() {
+  if (!surroundings_.lease) return {};
+  return [this](std::string_view line) { return CopyLine(line); };
+}
+
+bool Room::CopyLine(std::string_view line) {
+  if (surroundings_.lease->Append(copiedLines_++, line)) return true;
+  if (playing_) throw RoomClosed{};
+  return false;
 }
 
 void Room::RunProgram() {
@@ -233,6 +247,11 @@ void Room::Close(bool remove) {
   }
   if (host_) host_->Close();
   thread_.Join();
+  if (surroundings_.lease && remove) {
+    surroundings_.lease->Remove();
+  } else if (surroundings_.lease) {
+    surroundings_.lease->Release();
+  }
   if (remove) {
     std::error_code error;
     std::filesystem::remove_all(folder_, error);
@@ -366,6 +385,10 @@ void Room::SaveSeats() {
   TemporaryFile file(folder_, kSeatsName);
   if (!file.Created() || !file.Write(text) || !file.Replace(folder_ / kSeatsName)) {
     ReportLine("room " + code_ + ": cannot save its seats");
+  }
+  // A refusal means the lease has passed, and the room stops.
+  if (surroundings_.lease && !surroundings_.lease->SaveSeats(text)) {
+    ReportLine("room " + code_ + ": the room store refused its seats");
   }
 }
 

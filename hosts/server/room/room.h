@@ -21,6 +21,7 @@
 #include "hosts/server/room/seat_rules.h"
 #include "hosts/server/room/sized_thread.h"
 #include "hosts/server/server_settings.h"
+#include "hosts/server/store/room_store.h"
 #include "pc/machine.h"
 #include "pc/program.h"
 
@@ -72,6 +73,10 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
     RoomGameMaker makeGame;
     std::filesystem::path shippedFiles;
     std::function<void(const std::string& code)> closeIdle;
+    // The room's lease in the store the servers share, which keeps every
+    // line of its recording and its seats as well; none: its folder alone
+    // keeps it.
+    std::shared_ptr<RoomLease> lease = nullptr;
   };
 
   // A new room in `folder` (made here), its time of day `clockSeconds`; an
@@ -118,7 +123,9 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   // The people go on to the room `code`, where their seats wait for them.
   void GoneOnTo(const std::string& code);
 
-  // Stops the program and its thread; the files stay unless `remove`.
+  // Stops the program and its thread; the files, and the room in the store,
+  // stay unless `remove` (a room that stays in the store is let go there for
+  // another server to take).
   void Close(bool remove);
 
   std::size_t Connections() const;
@@ -139,6 +146,10 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   Room(Surroundings surroundings, std::string code, std::filesystem::path folder);
   void Start(double clockSeconds, std::optional<Recording> restored);
   void RunProgram();
+  // Keeps a line of the recording in the store; a line refused there stops
+  // the program before any page sees what it recorded.
+  bool CopyLine(std::string_view line);
+  KeyRecorder::Copy CopyOrNone();
   // The program has ended: every page is told, after its last screen.
   void Ended();
 
@@ -178,6 +189,8 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   RoomGame game_;
   std::unique_ptr<KeySource> gate_;
   SizedThread thread_;
+  std::size_t copiedLines_ = 0;
+  bool playing_ = false;  // the program's thread has started
 
   mutable std::mutex mutex_;
   std::array<Seat, 5> seats_;  // 1 to 4
