@@ -51,6 +51,7 @@ class JoinedWindow {
     surface_ = std::make_unique<SdlWindowSurface>(window_.get());
     presenter_ = std::make_unique<Presenter>(*surface_);
     presenter_->Hold(room_.View().Frame());
+    muted_ = options_.mute;
     sound_.emplace(options_.volume, muted_);
     SDL_StartTextInput();
     return {};
@@ -67,6 +68,7 @@ class JoinedWindow {
       }
       redraw = false;
       notice_->EndIfDue();
+      ShowTitle();
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, notice_->MillisecondsToEnd()) == 0) continue;
       do {
@@ -76,15 +78,26 @@ class JoinedWindow {
   }
 
  private:
+  // A notice in the title for a while; the room's title comes back after it.
+  void Notice(const std::string& text) {
+    notice_->Show(text);
+    title_.clear();
+  }
+  // The room and the seat in the title, while no notice is there.
+  void ShowTitle() {
+    if (notice_->MillisecondsToEnd() >= 0) return;
+    const std::string title = TitleOf(room_.View());
+    if (title == title_) return;
+    title_ = title;
+    SDL_SetWindowTitle(window_.get(), title_.c_str());
+  }
+
   // What came from the room; a status once the window is to close, else -1.
   int TakeNews() {
     JoinedRoom::Taken taken = room_.Pump();
     if (taken.screen) presenter_->Hold(room_.View().Frame());
     for (const SoundMessage& sound : taken.sounds) sound_->Take(sound);
-    for (const std::string& notice : taken.notices) notice_->Show(notice);
-    if (!notice_->MillisecondsToEnd() || room_.View().Seat() >= 0) {
-      SDL_SetWindowTitle(window_.get(), TitleOf(room_.View()).c_str());
-    }
+    for (const std::string& notice : taken.notices) Notice(notice);
     if (taken.failure && !failed_) {
       ReportLine(*taken.failure);
       presenter_->SetOverlay(FailureBox(*taken.failure));
@@ -111,7 +124,7 @@ class JoinedWindow {
         case Hotkey::kMute:
           muted_ = !muted_;
           sound_->SetMuted(muted_);
-          notice_->Show(muted_ ? "geluid uit" : "geluid aan");
+          Notice(muted_ ? "geluid uit" : "geluid aan");
           break;
         case Hotkey::kQuit:
           return false;
@@ -164,6 +177,7 @@ class JoinedWindow {
   std::optional<RoomSound> sound_;
   bool muted_ = false;
   bool failed_ = false;
+  std::string title_;  // the title shown, empty while a notice is
 };
 
 }  // namespace
