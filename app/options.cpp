@@ -204,11 +204,10 @@ std::optional<std::string> Conflict(const Options& options) {
     return "--serve runs rooms of its own: no --headless, --terminal, --computer, --record or "
            "--replay";
   }
-  if (options.join &&
-      (options.headless || options.serve || options.computers > 0 || !options.recordPath.empty() ||
-       !options.replayPath.empty() || options.clockSeconds)) {
-    return "--join plays in a room of the server: no --headless, --serve, --computer, --record, "
-           "--replay or --clock";
+  if (options.join && (options.headless || options.serve || options.computers > 0 ||
+                       !options.recordPath.empty() || !options.replayPath.empty())) {
+    return "--join plays in a room of the server: no --headless, --serve, --computer, --record "
+           "or --replay";
   }
   if (options.bare &&
       (options.computers > 0 || !options.recordPath.empty() || !options.replayPath.empty())) {
