@@ -30,7 +30,9 @@ void RoomSound::SetMuted(bool muted) {
 
 void RoomSound::Take(const SoundMessage& sound) {
   if (!device_ || sound.pieces.empty()) return;
-  if (any_ && sound.startTick > queuedEnd_ && sound.startTick - queuedEnd_ <= kLongestGap) {
+  // While the last pieces still play, the next keep their distance.
+  if (any_ && pieces_.HasSound() && sound.startTick > queuedEnd_ &&
+      sound.startTick - queuedEnd_ <= kLongestGap) {
     pieces_.Played(0, sound.startTick - queuedEnd_);
   }
   std::uint64_t end = sound.startTick;

@@ -12,8 +12,9 @@
 namespace kegel {
 
 // Plays a room's sound on the computer's sound device: the pieces its
-// speaker played, each message after the last one at its distance in music
-// ticks while that is short, else at once.  Silent without a device.
+// speaker played; a message that comes while the last one still plays
+// follows it at its distance in music ticks, when that is short, and any
+// other starts at once.  Silent without a device.
 class RoomSound {
  public:
   RoomSound(int volume, bool muted);
