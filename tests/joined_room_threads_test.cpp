@@ -45,14 +45,13 @@ RoomAddress AddressOf(const TestServer& server, const std::string& code) {
   return *ParseRoomAddress("http://127.0.0.1:" + std::to_string(server.Port()) + "/?room=" + code);
 }
 
-// Pumps `room` until `done` holds, within the longest wait.
+// Pumps `room` until `done` holds for what it took, within the longest wait.
 template <typename Done>
 bool PumpUntil(JoinedRoom& room, News& news, Done done) {
   const auto end = std::chrono::steady_clock::now() + kLongestWait;
   int seen = 0;
   while (std::chrono::steady_clock::now() < end) {
-    room.Pump();
-    if (done()) return true;
+    if (done(room.Pump())) return true;
     news.WaitPast(seen);
   }
   return false;
@@ -70,19 +69,38 @@ TEST(JoinedRoomThreads, ComesBackToItsSeatByTheTokenItKept) {
     return std::move(*room);
   };
   auto first = open(tokens);
-  ASSERT_TRUE(PumpUntil(*first, news, [&] { return first->View().Seat() == 1; }));
+  ASSERT_TRUE(PumpUntil(*first, news, [&](const auto&) { return first->View().Seat() == 1; }));
   EXPECT_EQ(tokens.Find(AddressOf(server, code), code), first->View().Token());
   // Another person, with tokens of their own, takes the next seat.
   const SeatTokens others(folder / "others");
   auto second = open(others);
-  ASSERT_TRUE(PumpUntil(*second, news, [&] { return second->View().Seat() == 2; }));
+  ASSERT_TRUE(PumpUntil(*second, news, [&](const auto&) { return second->View().Seat() == 2; }));
   // The first front end goes and comes back: its seat again, not a new one.
   first.reset();
   auto again = open(tokens);
-  ASSERT_TRUE(PumpUntil(*again, news, [&] { return again->View().Seat() >= 0; }));
+  ASSERT_TRUE(PumpUntil(*again, news, [&](const auto&) { return again->View().Seat() >= 0; }));
   EXPECT_EQ(again->View().Seat(), 1);
   EXPECT_FALSE(again->View().TokenIsNew());
   std::filesystem::remove_all(folder);
+}
+
+TEST(JoinedRoomThreads, SaysWhenTheRoomIsNotThere) {
+  TestServer server(kFast);
+  const std::string port = std::to_string(server.Port());
+  const auto shortCode = ParseRoomAddress("http://127.0.0.1:" + port + "/?join=NOSUCH");
+  const auto none = JoinedRoom::Open(*shortCode, std::nullopt, [] {});
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.Why(), "no room has the short code NOSUCH at 127.0.0.1:" + port);
+  News news;
+  auto room =
+      JoinedRoom::Open(AddressOf(server, "zzzzzzzzzzzz"), std::nullopt, [&news] { news.Came(); });
+  ASSERT_TRUE(room);
+  std::optional<std::string> failure;
+  ASSERT_TRUE(PumpUntil(**room, news, [&](const JoinedRoom::Taken& taken) {
+    failure = taken.failure;
+    return failure.has_value();
+  }));
+  EXPECT_EQ(*failure, "deze kamer bestaat niet (meer)");
 }
 
 TEST(JoinedRoomThreads, ConnectsAgainByItselfWhenTheRoomDropsIt) {
