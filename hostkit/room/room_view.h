@@ -76,7 +76,6 @@ class RoomView {
 
   // The message that sends a key (as the keyboard queue holds it).
   static std::string KeyMessage(std::string_view key);
-  static std::string ComputerMessage(int seat) { return "1 computer " + std::to_string(seat); }
   static constexpr std::string_view kPing = "1 ping";
 
   const std::string& Code() const { return code_; }

@@ -69,7 +69,7 @@ void JoinedRoom::TakeLine(const std::string& line, Taken& taken) {
       break;
     case RoomView::Line::kRefused:
       if (view_.Why() == "turn") {
-        taken.notices.push_back("speler " + std::to_string(view_.RefusedSeat()) +
+        taken.notices.push_back("niet jouw beurt: speler " + std::to_string(view_.RefusedSeat()) +
                                 " is aan de beurt");
       }
       break;
@@ -96,10 +96,6 @@ void JoinedRoom::TakeLine(const std::string& line, Taken& taken) {
 
 void JoinedRoom::Key(std::string_view key) {
   if (view_.Seat() > 0 && !over_) connection_->Send(RoomView::KeyMessage(key));
-}
-
-void JoinedRoom::GiveToComputer(int seat) {
-  if (!over_) connection_->Send(RoomView::ComputerMessage(seat));
 }
 
 }  // namespace kegel

@@ -48,8 +48,6 @@ class JoinedRoom {
   Taken Pump();
   // A key as the keyboard queue holds it; a spectator's keys go nowhere.
   void Key(std::string_view key);
-  // Gives a free seat to the computer.
-  void GiveToComputer(int seat);
   // Leaves the room: no further connection.
   void Leave() { connection_->Finish(); }
 

@@ -7,6 +7,8 @@
 #include <boost/beast/websocket.hpp>
 #include <utility>
 
+#include "hostkit/room/room_view.h"
+
 namespace kegel {
 namespace {
 
@@ -156,7 +158,7 @@ void RoomConnection::Beat(const std::shared_ptr<Attempt>& attempt) {
     // last ping has gone silent.
     if (attempt->pingedAt > attempt->heardAt) return Lost(attempt);
     attempt->pingedAt = Clock::now();
-    attempt->out.emplace_back("1 ping");
+    attempt->out.emplace_back(RoomView::kPing);
     Write(attempt);
     Beat(attempt);
   });

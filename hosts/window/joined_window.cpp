@@ -27,12 +27,17 @@ namespace {
 constexpr int kRoomGone = 1;
 constexpr int kCannotStart = 2;
 
-// The window's title: the room and the seat.
-std::string TitleOf(const RoomView& view) {
+// The window's title: the room, the seat and whose turn it is.
+std::string TitleOf(const RoomView& view, bool connected) {
   std::string title = std::string(TitleNotice::kTitle) + " - kamer " + view.Code();
   if (view.Seat() > 0) title += ", speler " + std::to_string(view.Seat());
   if (view.Seat() == 0) title += ", je kijkt mee";
-  return title;
+  if (!connected) return title + " - verbinden...";
+  const int asked = view.Answering();
+  if (view.Asking().kind == QuestionKind::kNone) return title;
+  if (asked > 0 && asked == view.Seat()) return title + " - jij bent aan de beurt";
+  if (asked == 0) return title + " - de computer is aan de beurt";
+  return title + " - speler " + std::to_string(asked) + " is aan de beurt";
 }
 
 class JoinedWindow {
@@ -86,7 +91,7 @@ class JoinedWindow {
   // The room and the seat in the title, while no notice is there.
   void ShowTitle() {
     if (notice_->MillisecondsToEnd() >= 0) return;
-    const std::string title = TitleOf(room_.View());
+    const std::string title = TitleOf(room_.View(), room_.Connected());
     if (title == title_) return;
     title_ = title;
     SDL_SetWindowTitle(window_.get(), title_.c_str());

@@ -176,9 +176,13 @@ bool Play(const std::filesystem::path& program) {
           ends.Key(1, "space");
           refusedTerminal = Within(
               io,
-              [&] { return ReaderLines().find("speler 3 is aan de beurt") != std::string::npos; },
+              [&] {
+                return ReaderLines().find("niet jouw beurt: speler 3 is aan de beurt") !=
+                       std::string::npos;
+              },
               seconds(20));
-          refusedWindow = WindowTitle(ends).find("speler 3 is aan de beurt") != std::string::npos;
+          refusedWindow = WindowTitle(ends).find("niet jouw beurt: speler 3 is aan de beurt") !=
+                          std::string::npos;
         }
         for (const std::string& key : AnswerOf(asked, 3, tries)) {
           if (seat == 3) {
