@@ -136,7 +136,12 @@ bool Play(const std::filesystem::path& program) {
       Output("timeout 20 xdotool search --sync --onlyvisible --name '^Kegelrace' | head -n 1");
   while (!ends.window.empty() && ends.window.back() == '\n') ends.window.pop_back();
   if (ends.window.empty()) return Fail("no window shows");
-  if (WindowTitle(ends).find("kamer " + code + ", speler 1") == std::string::npos) {
+  if (!Within(
+          io,
+          [&] {
+            return WindowTitle(ends).find("kamer " + code + ", speler 1") != std::string::npos;
+          },
+          seconds(20))) {
     return Fail("the window's title is " + WindowTitle(ends));
   }
   // The terminal the second, with the screen reader's lines.
