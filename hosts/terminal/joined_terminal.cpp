@@ -95,6 +95,7 @@ int RunLines(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSignal
   lines.Write(ReaderHelp());
   KeyDecoder decoder;
   int status = -1;
+  int seat = -1;
   while (status < 0) {
     pollfd waits[] = {{STDIN_FILENO, POLLIN, 0},
                       {wakeups.Descriptor(), POLLIN, 0},
@@ -122,6 +123,13 @@ int RunLines(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSignal
     }
     wakeups.Empty();
     JoinedRoom::Taken taken = room.Pump();
+    // The seat the room gave, said once it is known and again when it changes.
+    if (room.View().Seat() != seat && room.View().Seat() >= 0) {
+      seat = room.View().Seat();
+      lines.Write(
+          "Kamer " + room.View().Code() +
+          (seat > 0 ? ": je bent speler " + std::to_string(seat) + "." : ": je kijkt mee."));
+    }
     for (const SoundMessage& piece : taken.sounds) sound.Take(piece);
     for (const std::string& notice : taken.notices) lines.Write(notice);
     if (taken.failure) {
