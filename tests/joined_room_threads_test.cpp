@@ -2,10 +2,15 @@
 // connection taken up again by itself, and its seat by the token it keeps.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "hostkit/room/room_address.h"
 #include "hosts/room_link/joined_room.h"
@@ -141,6 +146,44 @@ TEST(JoinedRoomThreads, ConnectsAgainByItselfWhenTheRoomDropsIt) {
   EXPECT_EQ(opened, 2);
   EXPECT_EQ(view.Seat(), 1);
   EXPECT_FALSE(view.TokenIsNew());
+}
+
+// A room whose network has gone silent: it takes the connection and then
+// answers nothing, not even a ping.  The connection is given up within two
+// heartbeats and taken up again.
+TEST(JoinedRoomThreads, GivesUpASilentConnectionAndConnectsAgain) {
+  namespace websocket = boost::beast::websocket;
+  using tcp = boost::asio::ip::tcp;
+  boost::asio::io_context io;
+  tcp::acceptor acceptor(io, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
+  const unsigned short port = acceptor.local_endpoint().port();
+  std::atomic<int> accepted{0};
+  std::vector<std::unique_ptr<websocket::stream<tcp::socket>>> silent;
+  std::thread room([&] {
+    while (accepted < 2) {
+      auto ws = std::make_unique<websocket::stream<tcp::socket>>(io);
+      boost::system::error_code error;
+      acceptor.accept(ws->next_layer(), error);
+      if (error) return;
+      ws->accept(error);
+      if (!error) ++accepted;
+      silent.push_back(std::move(ws));
+    }
+  });
+  News news;
+  const auto start = std::chrono::steady_clock::now();
+  {
+    RoomConnection connection("127.0.0.1", port, "127.0.0.1:" + std::to_string(port),
+                              "/room?room=abc", [&news] { news.Came(); });
+    int seen = 0;
+    while (accepted < 2 && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+      news.WaitPast(seen);
+    }
+  }
+  room.join();
+  EXPECT_EQ(accepted, 2);
+  // Not before the second heartbeat: a quiet room is not given up at once.
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
 }
 
 }  // namespace
