@@ -21,10 +21,8 @@ std::unique_ptr<RemoteRoom>& Instance() {
 }  // namespace
 
 RemoteRoom::RemoteRoom()
-    : announcer_([this](const std::string& sentence) {
-        if (!quiet_) kegel_page_announce(sentence.c_str());
-      }) {
-  view_.SetListener(this);
+    : announcer_([](const std::string& sentence) { kegel_page_announce(sentence.c_str()); }) {
+  view_.SetListener(&announcer_);
 }
 
 RemoteRoom* RemoteRoom::Current() {
@@ -47,12 +45,6 @@ bool RemoteRoom::Take(std::size_t size, double seconds) {
   const RoomView::Bytes taken = view_.TakeBytes(message);
   if (taken == RoomView::Bytes::kSound) speaker_.Take(view_.Sound(), seconds);
   return taken != RoomView::Bytes::kBad;
-}
-
-void RemoteRoom::Happened(const GameEvent& event, bool live) {
-  quiet_ = !live;
-  announcer_.Happened(event);
-  quiet_ = false;
 }
 
 }  // namespace kegel

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "hostkit/room/room_announcer.h"
 #include "hostkit/room/room_view.h"
-#include "hostkit/speech/announcer.h"
 #include "hosts/page/page_display.h"
 #include "hosts/page/remote_speaker.h"
 #include "pc/screen/video_frame.h"
@@ -18,7 +18,7 @@ namespace kegel {
 // what happens in its game said in the page's live region, as the page's own
 // game says it.  The page reaches it through Current() once Start() has made
 // it.
-class RemoteRoom final : private RoomView::Listener {
+class RemoteRoom final {
  public:
   RemoteRoom();
   static RemoteRoom* Current();
@@ -41,7 +41,7 @@ class RemoteRoom final : private RoomView::Listener {
   // How many seats the room says are taken: the players of a game whose
   // names were asked before this page came.
   void SetTakenSeats(int seats) { view_.SetTakenSeats(seats); }
-  const Announcer& Announcements() const { return announcer_; }
+  const Announcer& Announcements() const { return announcer_.Get(); }
 
   PageDisplay& Display() { return display_; }
   RemoteSpeaker& Speaker() { return speaker_; }
@@ -51,15 +51,11 @@ class RemoteRoom final : private RoomView::Listener {
   }
 
  private:
-  void Asked(const Question& question) override { announcer_.QuestionChanged(question); }
-  void Happened(const GameEvent& event, bool live) override;
-
   std::vector<std::uint8_t> buffer_;
   RoomView view_{""};
   PageDisplay display_;
   RemoteSpeaker speaker_;
-  bool quiet_ = false;
-  Announcer announcer_;
+  RoomAnnouncer announcer_;
 };
 
 }  // namespace kegel

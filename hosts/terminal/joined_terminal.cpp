@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "hostkit/speech/announcer.h"
+#include "hostkit/room/room_announcer.h"
 #include "hosts/room_link/joined_room.h"
 #include "hosts/terminal/reader_front_end.h"
 #include "hosts/terminal/reader_lines.h"
@@ -27,8 +27,6 @@ namespace {
 
 constexpr int kRoomGone = 1;
 constexpr int kCannotStart = 2;
-// How long the rest of an escape sequence may take to come.
-constexpr int kSequencePause = 50;  // milliseconds
 
 // A pipe the terminal's loop waits on: written when the room has news and
 // when a signal asks the front end to end.
@@ -65,32 +63,11 @@ class Wakeups {
   int write_ = -1;
 };
 
-// The room's questions and events for the announcer; the events of the game
-// before this front end came are learnt, not said.
-class Announced final : public RoomView::Listener {
- public:
-  explicit Announced(Lines& lines)
-      : announcer_([this, &lines](const std::string& sentence) {
-          if (!quiet_) lines.Write(sentence);
-        }) {}
-  void Asked(const Question& question) override { announcer_.QuestionChanged(question); }
-  void Happened(const GameEvent& event, bool live) override {
-    quiet_ = !live;
-    announcer_.Happened(event);
-    quiet_ = false;
-  }
-  const Announcer& Get() const { return announcer_; }
-
- private:
-  bool quiet_ = false;
-  Announcer announcer_;
-};
-
 int RunLines(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSignals,
              const std::atomic<bool>& ending, RoomSound& sound) {
   RawInput input;
   Lines lines;
-  Announced announced(lines);
+  RoomAnnouncer announced([&lines](const std::string& sentence) { lines.Write(sentence); });
   room.View().SetListener(&announced);
   lines.Write(ReaderHelp());
   KeyDecoder decoder;

@@ -7,12 +7,6 @@
 #include "hosts/terminal/reader_lines.h"
 
 namespace kegel {
-namespace {
-
-// How long the rest of an escape sequence may take to come.
-constexpr int kSequencePause = 50;  // milliseconds
-
-}  // namespace
 
 std::optional<ReaderQuestion> ReaderQuestionOf(const TermKey& key) {
   if (key.name == "f1") return ReaderQuestion::kMyPawns;

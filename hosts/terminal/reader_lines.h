@@ -8,6 +8,9 @@
 
 namespace kegel {
 
+// How long the rest of an escape sequence may take to come.
+inline constexpr int kSequencePause = 50;  // milliseconds
+
 // The terminal's input one key at a time, without echo, while it lives; Ctrl+C
 // still interrupts.
 class RawInput {
