@@ -17,7 +17,9 @@
 #include "hostkit/time/real_time.h"
 #include "hosts/headless/session.h"
 #include "hosts/headless/stop_signals.h"
+#include "hosts/terminal/joined_terminal.h"
 #include "hosts/terminal/terminal_host.h"
+#include "hosts/window/joined_window.h"
 #include "hosts/window/picture/screenshot.h"
 #include "hosts/window/run_windowed.h"
 #include "os/game_directory.h"
@@ -101,6 +103,17 @@ int main(int argc, char** argv) {
     pages.emplace_back(std::filesystem::path(KEGEL_SOURCE_DATA_DIR).parent_path() / "build-web");
 #endif
     return kegel::Serve(options, ShippedDirectories(), pages);
+  }
+  if (options.join) {
+    // A seat in a room runs no program here: the room's is played.
+    const kegel::WindowOptions window = WindowOptionsFor(options);
+    if (!options.terminal) return kegel::RunJoinedWindow(window, *options.join);
+    kegel::TerminalOptions terminal;
+    terminal.adapter = window.adapter;
+    terminal.mute = window.mute;
+    terminal.volume = window.volume;
+    terminal.screenReader = options.screenReader;
+    return kegel::RunJoinedTerminal(terminal, *options.join);
   }
   // A recording is read, and a new one created, before anything of the game
   // directory is looked at, so a bad one leaves it untouched.

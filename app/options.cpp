@@ -6,6 +6,7 @@
 #include "computer/level.h"
 #include "hostkit/display/display_names.h"
 #include "hostkit/input/plain_number.h"
+#include "hostkit/room/room_address.h"
 #include "os/printable.h"
 
 namespace kegel {
@@ -147,6 +148,13 @@ constexpr OptionSpec kOptions[] = {
        o.replayPath = std::string(path);
        return std::nullopt;
      }},
+    {"join", 0, true, Scope::kBoth,
+     [](Options& o, std::string_view url) -> std::optional<std::string> {
+       auto address = ParseRoomAddress(url);
+       if (!address) return "--join: " + address.Why();
+       o.join = std::move(*address);
+       return std::nullopt;
+     }},
     {"serve", 0, false, Scope::kServer,
      [](Options& o, std::string_view) -> std::optional<std::string> {
        o.serve = true;
@@ -204,6 +212,11 @@ std::optional<std::string> Conflict(const Options& options) {
     return "--serve runs rooms of its own: no --headless, --terminal, --computer, --record or "
            "--replay";
   }
+  if (options.join && (options.headless || options.serve || options.computers > 0 ||
+                       !options.recordPath.empty() || !options.replayPath.empty())) {
+    return "--join plays in a room of the server: no --headless, --serve, --computer, --record "
+           "or --replay";
+  }
   if (options.bare &&
       (options.computers > 0 || !options.recordPath.empty() || !options.replayPath.empty())) {
     return "--bare runs no program to play, record or replay";
@@ -240,6 +253,7 @@ std::string UsageText() {
          "                 [--clock SECONDS] [--wav FILE]\n"
          "       any of them also with [--computer N [--computer-level LEVEL[,LEVEL...]]]\n"
          "                 [--record FILE | --replay FILE]\n"
+         "       kegelrace [--terminal [--screen-reader]] --join URL\n"
          "       kegelrace --serve [--listen ADDRESS:PORT] [--rooms FOLDER] [--page FOLDER]\n"
          "                 [--store redis://HOST:PORT[/DB]] [--set NAME=VALUE]...\n"
          "       kegelrace -h | --help | -V | --version\n"
@@ -275,6 +289,10 @@ std::string UsageText() {
          "  --record      write every key of the game with its time to FILE as it goes\n"
          "  --replay      play the game recorded in FILE again, with the options it was\n"
          "                recorded with; in the window a key hands the game to the players\n"
+         "  --join        take a seat in a room of the game server, in the window or with\n"
+         "                --terminal in the terminal: URL is the room's address\n"
+         "                (http://HOST:PORT/?room=CODE, &watch=1 to watch) or its short\n"
+         "                code's (http://HOST:PORT/?join=CODE)\n"
          "  --serve       the game server: rooms for players at their own screens, in the\n"
          "                browser (docs/server.md)\n"
          "  --listen      with --serve: where it listens (default 127.0.0.1:8080)\n"

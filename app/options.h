@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "computer/level.h"
+#include "hostkit/room/room_address.h"
 #include "os/result.h"
 #include "pc/screen/video_frame.h"
 
@@ -39,6 +40,9 @@ struct Options {
   std::string storeUrl;  // empty: the rooms folder alone keeps the rooms
   std::string pagePath;
   std::vector<std::string> serverSettings;
+  // A room of a game server to take a seat in (--join), in the window or the
+  // terminal.
+  std::optional<RoomAddress> join;
 };
 
 // Reads the command line: long options as `--name VALUE` or `--name=VALUE`,

@@ -161,6 +161,15 @@ TEST(Options, AnErrorIsOneSentenceNamingTheOption) {
       {{"--clock=5"}, "--clock is for --headless only"},
       {{"--headless", "--fullscreen"}, "--fullscreen is for the window, not for --headless"},
       {{"--volume=5", "--headless"}, "--volume is for the window, not for --headless"},
+      {{"--join", "http://example.org/?room=new"},
+       "--join: 'http://example.org/?room=new' is no room's address (its room code is not one; "
+       "give http://HOST:PORT/?room=CODE or http://HOST:PORT/?join=CODE)"},
+      {{"--join=example.org/?room=abc"},
+       "--join: 'example.org/?room=abc' is no room's address (it does not start with http://; "
+       "give http://HOST:PORT/?room=CODE or http://HOST:PORT/?join=CODE)"},
+      {{"--terminal", "--computer", "1", "--join", "http://example.org/?room=abc"},
+       "--join plays in a room of the server: no --headless, --serve, --computer, --record or "
+       "--replay"},
   };
   for (const Case& c : cases) {
     const auto parsed = Parse(c.words);

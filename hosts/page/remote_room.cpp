@@ -5,9 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "hostkit/wire/game_lines.h"
-#include "hostkit/wire/kept_changes.h"
-#include "hostkit/wire/screen_wire.h"
 #include "hosts/page/page_bridge.h"
 
 namespace kegel {
@@ -24,9 +21,9 @@ std::unique_ptr<RemoteRoom>& Instance() {
 }  // namespace
 
 RemoteRoom::RemoteRoom()
-    : announcer_([this](const std::string& sentence) {
-        if (!quiet_) kegel_page_announce(sentence.c_str());
-      }) {}
+    : announcer_([](const std::string& sentence) { kegel_page_announce(sentence.c_str()); }) {
+  view_.SetListener(&announcer_);
+}
 
 RemoteRoom* RemoteRoom::Current() {
   return Instance().get();
@@ -45,43 +42,9 @@ std::uint8_t* RemoteRoom::Buffer(std::size_t size) {
 bool RemoteRoom::Take(std::size_t size, double seconds) {
   if (size > buffer_.size()) return false;
   const std::string_view message(reinterpret_cast<const char*>(buffer_.data()), size);
-  if (message.size() > 1 && message[1] == kSoundPieces) {
-    SoundMessage sound;
-    if (!DecodeSound(message, sound)) return false;
-    speaker_.Take(sound, seconds);
-    return true;
-  }
-  // Only a whole screen comes before the first screen.
-  if (!haveScreen_ && (message.size() < 2 || message[1] != kWholeScreen)) return false;
-  if (!kept_.Apply(message, frame_)) return false;
-  haveScreen_ = true;
-  ++generation_;
-  return true;
-}
-
-void RemoteRoom::Asked(std::string_view text) {
-  const auto question = QuestionFromText(text);
-  // A connection taken up again repeats the question that stands.
-  if (!question || *question == asked_) return;
-  asked_ = *question;
-  if (question->kind == QuestionKind::kName) namedSeats_ = std::max(namedSeats_, question->seat);
-  announcer_.QuestionChanged(*question);
-}
-
-void RemoteRoom::Happened(std::string_view text, bool spoken) {
-  auto event = EventFromText(text);
-  if (!event) return;
-  if (event->kind == EventKind::kNewGame) {
-    // The names stay on the pages that typed them: the seats are named by
-    // their numbers, as many as were asked their names.
-    const int players = namedSeats_ > 0 ? namedSeats_ : takenSeats_;
-    for (int seat = 1; seat <= players; ++seat)
-      event->names.push_back("Speler " + std::to_string(seat));
-    namedSeats_ = 0;
-  }
-  quiet_ = !spoken;
-  announcer_.Happened(*event);
-  quiet_ = false;
+  const RoomView::Bytes taken = view_.TakeBytes(message);
+  if (taken == RoomView::Bytes::kSound) speaker_.Take(view_.Sound(), seconds);
+  return taken != RoomView::Bytes::kBad;
 }
 
 }  // namespace kegel

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "hostkit/speech/announcer.h"
-#include "hostkit/wire/kept_changes.h"
+#include "hostkit/room/room_announcer.h"
+#include "hostkit/room/room_view.h"
 #include "hosts/page/page_display.h"
 #include "hosts/page/remote_speaker.h"
 #include "pc/screen/video_frame.h"
@@ -18,7 +18,7 @@ namespace kegel {
 // what happens in its game said in the page's live region, as the page's own
 // game says it.  The page reaches it through Current() once Start() has made
 // it.
-class RemoteRoom {
+class RemoteRoom final {
  public:
   RemoteRoom();
   static RemoteRoom* Current();
@@ -31,41 +31,31 @@ class RemoteRoom {
   bool Take(std::size_t size, double seconds);
   // Forgets the screen and the changes kept, so that the next message must be
   // a whole screen (the page has connected anew).
-  void Forget() {
-    haveScreen_ = false;
-    kept_.Forget();
-  }
+  void Forget() { view_.Connecting(); }
 
   // The room's question ("throw 1 k,K,f10,any"), said when it is a new one.
-  void Asked(std::string_view text);
+  void Asked(std::string_view text) { view_.TakeQuestion(text); }
   // An event of the room's game ("throw 1 6"); said when `spoken`, else only
   // learnt (the events that were before a first connection).
-  void Happened(std::string_view text, bool spoken);
+  void Happened(std::string_view text, bool spoken) { view_.TakeEvent(text, spoken); }
   // How many seats the room says are taken: the players of a game whose
   // names were asked before this page came.
-  void SetTakenSeats(int seats) { takenSeats_ = seats; }
-  const Announcer& Announcements() const { return announcer_; }
+  void SetTakenSeats(int seats) { view_.SetTakenSeats(seats); }
+  const Announcer& Announcements() const { return announcer_.Get(); }
 
   PageDisplay& Display() { return display_; }
   RemoteSpeaker& Speaker() { return speaker_; }
-  const VideoFrame& Frame() const { return frame_; }
+  const VideoFrame& Frame() const { return view_.Frame(); }
   bool Update(double seconds) {
-    return haveScreen_ && display_.Update(frame_, generation_, seconds);
+    return view_.HasScreen() && display_.Update(view_.Frame(), view_.Generation(), seconds);
   }
 
  private:
   std::vector<std::uint8_t> buffer_;
-  VideoFrame frame_;
-  KeptChanges kept_;
-  bool haveScreen_ = false;
-  std::uint64_t generation_ = 0;
+  RoomView view_{""};
   PageDisplay display_;
   RemoteSpeaker speaker_;
-  bool quiet_ = false;
-  Announcer announcer_;
-  Question asked_;
-  int namedSeats_ = 0;  // the last seat whose name was asked, this game
-  int takenSeats_ = 0;
+  RoomAnnouncer announcer_;
 };
 
 }  // namespace kegel

@@ -1,69 +1,23 @@
 #include "hosts/terminal/reader_front_end.h"
 
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <mutex>
-
 #include "hostkit/speech/announcer.h"
+#include "hosts/terminal/reader_lines.h"
 
 namespace kegel {
-namespace {
 
-// How long the rest of an escape sequence may take to come.
-constexpr int kSequencePause = 50;  // milliseconds
+std::optional<ReaderQuestion> ReaderQuestionOf(const TermKey& key) {
+  if (key.name == "f1") return ReaderQuestion::kMyPawns;
+  if (key.name == "f2") return ReaderQuestion::kAllPawns;
+  if (key.name == "f3") return ReaderQuestion::kLastThrow;
+  if (key.name == "f4") return ReaderQuestion::kKeysAsked;
+  if (key.name == "f5") return ReaderQuestion::kRepeat;
+  return std::nullopt;
+}
 
-// The terminal's input one key at a time, without echo, while it lives; Ctrl+C
-// still interrupts.
-class RawInput {
- public:
-  RawInput() {
-    if (isatty(STDIN_FILENO) == 0 || tcgetattr(STDIN_FILENO, &saved_) != 0) return;
-    active_ = true;
-    Apply();
-  }
-  ~RawInput() { Restore(); }
-  RawInput(const RawInput&) = delete;
-  RawInput& operator=(const RawInput&) = delete;
-
-  void Apply() {
-    if (!active_) return;
-    termios raw = saved_;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IXON);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  }
-  void Restore() {
-    if (active_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
-  }
-
- private:
-  termios saved_{};
-  bool active_ = false;
-};
-
-// Whole lines on standard output, from any thread.
-class Lines {
- public:
-  void Write(const std::string& line) {
-    std::lock_guard lock(mutex_);
-    std::string text = line + "\n";
-    std::size_t done = 0;
-    while (done < text.size()) {
-      const auto written = write(STDOUT_FILENO, text.data() + done, text.size() - done);
-      if (written <= 0) return;
-      done += static_cast<std::size_t>(written);
-    }
-  }
-
- private:
-  std::mutex mutex_;
-};
-
-std::string Answer(const Announcer& announcer, ReaderQuestion question) {
+std::string ReaderAnswer(const Announcer& announcer, ReaderQuestion question) {
   switch (question) {
     case ReaderQuestion::kMyPawns:
       return announcer.MyPawns();
@@ -77,17 +31,6 @@ std::string Answer(const Announcer& announcer, ReaderQuestion question) {
       return announcer.LastSentence();
   }
   return "";
-}
-
-}  // namespace
-
-std::optional<ReaderQuestion> ReaderQuestionOf(const TermKey& key) {
-  if (key.name == "f1") return ReaderQuestion::kMyPawns;
-  if (key.name == "f2") return ReaderQuestion::kAllPawns;
-  if (key.name == "f3") return ReaderQuestion::kLastThrow;
-  if (key.name == "f4") return ReaderQuestion::kKeysAsked;
-  if (key.name == "f5") return ReaderQuestion::kRepeat;
-  return std::nullopt;
 }
 
 std::string ReaderHelp() {
@@ -124,7 +67,7 @@ int RunReaderFrontEnd(ProgramRunner& runner) {
     }
     for (const TermKey& key : decoder.Take(ready == 0)) {
       if (const auto question = ReaderQuestionOf(key)) {
-        lines.Write(Answer(announcer, *question));
+        lines.Write(ReaderAnswer(announcer, *question));
       } else if (auto gameKey = GameKey(key)) {
         runner.Give(std::move(*gameKey));
       }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "hostkit/speech/announcer.h"
 #include "hosts/terminal/program_runner.h"
 #include "hosts/terminal/terminal_keys.h"
 
@@ -15,6 +16,9 @@ namespace kegel {
 // wait they were keys it passes over.
 enum class ReaderQuestion { kMyPawns, kAllPawns, kLastThrow, kKeysAsked, kRepeat };
 std::optional<ReaderQuestion> ReaderQuestionOf(const TermKey& key);
+
+// The answer to a front end's question, one sentence.
+std::string ReaderAnswer(const Announcer& announcer, ReaderQuestion question);
 
 // The line that tells the player the front end's keys, said first.
 std::string ReaderHelp();

@@ -1,0 +1,101 @@
+#include "hosts/room_link/joined_room.h"
+
+#include "hosts/room_link/short_code.h"
+
+namespace kegel {
+
+Result<std::unique_ptr<JoinedRoom>> JoinedRoom::Open(const RoomAddress& address,
+                                                     std::optional<SeatTokens> tokens,
+                                                     std::function<void()> news) {
+  std::string room = address.room;
+  if (room.empty()) {
+    auto found = RoomOfShortCode(address);
+    if (!found) return ErrorOf(found);
+    room = *found;
+  }
+  std::unique_ptr<JoinedRoom> joined(new JoinedRoom(address, room, std::move(tokens)));
+  joined->connection_ = std::make_unique<RoomConnection>(
+      address.host, address.port, address.HostField(), joined->view_.Target(), std::move(news));
+  return joined;
+}
+
+JoinedRoom::JoinedRoom(const RoomAddress& address, std::string room,
+                       std::optional<SeatTokens> tokens)
+    : address_(address), tokens_(std::move(tokens)), view_(std::move(room), address.watch) {
+  if (tokens_ && !address.watch) view_.SetToken(tokens_->Find(address_, view_.Code()));
+}
+
+JoinedRoom::Taken JoinedRoom::Pump() {
+  Taken taken;
+  for (RoomConnection::Message& message : connection_->Take()) {
+    if (over_) break;
+    switch (message.kind) {
+      case RoomConnection::Message::Kind::kOpened:
+        connected_ = true;
+        view_.Connecting();
+        break;
+      case RoomConnection::Message::Kind::kLost:
+        connected_ = false;
+        taken.notices.emplace_back("verbinden...");
+        break;
+      case RoomConnection::Message::Kind::kText:
+        TakeLine(message.data, taken);
+        break;
+      case RoomConnection::Message::Kind::kBytes:
+        switch (view_.TakeBytes(message.data)) {
+          case RoomView::Bytes::kScreen:
+            taken.screen = true;
+            break;
+          case RoomView::Bytes::kSound:
+            taken.sounds.push_back(view_.Sound());
+            break;
+          case RoomView::Bytes::kBad:
+            // Not what the room sends: this connection goes, the next starts
+            // whole.
+            connection_->Reconnect();
+            break;
+        }
+        break;
+    }
+  }
+  connection_->SetTarget(view_.Target());
+  return taken;
+}
+
+void JoinedRoom::TakeLine(const std::string& line, Taken& taken) {
+  switch (view_.TakeText(line)) {
+    case RoomView::Line::kWelcome:
+      if (tokens_ && view_.TokenIsNew()) tokens_->Keep(address_, view_.Code(), view_.Token());
+      break;
+    case RoomView::Line::kRefused:
+      if (view_.Why() == "turn") {
+        taken.notices.push_back("niet jouw beurt: speler " + std::to_string(view_.RefusedSeat()) +
+                                " is aan de beurt");
+      }
+      break;
+    case RoomView::Line::kEnded:
+      taken.ended = true;
+      over_ = true;
+      connection_->Finish();
+      break;
+    case RoomView::Line::kError:
+      if (view_.Why() == "token") {
+        if (tokens_) tokens_->Keep(address_, view_.Code(), "");
+      } else {
+        taken.failure = view_.Why() == "full"   ? "deze kamer is vol"
+                        : view_.Why() == "room" ? "deze kamer bestaat niet (meer)"
+                                                : "de kamer weigert (" + view_.Why() + ")";
+        over_ = true;
+        connection_->Finish();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void JoinedRoom::Key(std::string_view key) {
+  if (view_.Seat() > 0 && !over_) connection_->Send(RoomView::KeyMessage(key));
+}
+
+}  // namespace kegel

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "hostkit/room/room_address.h"
+#include "hosts/terminal/terminal_host.h"
+
+namespace kegel {
+
+// A seat (or a spectator's place) of a room of the game server in the
+// terminal: the room's screen drawn as the terminal draws the program's, or
+// with `screenReader` the room's questions and events said in lines as the
+// screen reader's front end says the program's; its sound on the sound
+// device; the player's keys to the room.  A dropped connection is taken up
+// again by itself, and the seat's token, kept in the user's state folder,
+// brings it back to its seat.  Returns 0 when the room's program has ended
+// or a signal ends it, 1 when the room is not there (said on standard
+// error), 2 when the terminal cannot be used or the short code leads
+// nowhere.
+int RunJoinedTerminal(const TerminalOptions& options, const RoomAddress& address);
+
+}  // namespace kegel

@@ -1,0 +1,190 @@
+// A native front end's seat in a room of a server in this process: its
+// connection taken up again by itself, and its seat by the token it keeps.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/websocket.hpp>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "hostkit/room/room_address.h"
+#include "hosts/room_link/joined_room.h"
+#include "hosts/room_link/room_connection.h"
+#include "tests/support/server_fixture.h"
+#include "tests/support/test_support.h"
+
+namespace kegel {
+namespace {
+
+using testing::TestServer;
+
+const std::vector<std::string> kFast = {"speed=1000", "clock=45296", "message-rate=2000"};
+constexpr auto kLongestWait = std::chrono::seconds(30);
+
+// Wakes the test when the connection has news.
+struct News {
+  void Came() {
+    {
+      std::lock_guard lock(mutex);
+      ++count;
+    }
+    changed.notify_all();
+  }
+  // Waits for news after `seen`, a while at most.
+  void WaitPast(int& seen) {
+    std::unique_lock lock(mutex);
+    changed.wait_for(lock, std::chrono::milliseconds(200), [&] { return count != seen; });
+    seen = count;
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  int count = 0;
+};
+
+RoomAddress AddressOf(const TestServer& server, const std::string& code) {
+  return *ParseRoomAddress("http://127.0.0.1:" + std::to_string(server.Port()) + "/?room=" + code);
+}
+
+// Pumps `room` until `done` holds for what it took, within the longest wait.
+template <typename Done>
+bool PumpUntil(JoinedRoom& room, News& news, Done done) {
+  const auto end = std::chrono::steady_clock::now() + kLongestWait;
+  int seen = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    if (done(room.Pump())) return true;
+    news.WaitPast(seen);
+  }
+  return false;
+}
+
+TEST(JoinedRoomThreads, ComesBackToItsSeatByTheTokenItKept) {
+  TestServer server(kFast);
+  const std::string code = server.NewRoom();
+  const auto folder = testing::MakeTemporaryDirectory();
+  const SeatTokens tokens(folder / "seats");
+  News news;
+  const auto open = [&](const SeatTokens& kept) {
+    auto room = JoinedRoom::Open(AddressOf(server, code), kept, [&news] { news.Came(); });
+    EXPECT_TRUE(room) << room.Why();
+    return std::move(*room);
+  };
+  auto first = open(tokens);
+  ASSERT_TRUE(PumpUntil(*first, news, [&](const auto&) { return first->View().Seat() == 1; }));
+  EXPECT_EQ(tokens.Find(AddressOf(server, code), code), first->View().Token());
+  // Another person, with tokens of their own, takes the next seat.
+  const SeatTokens others(folder / "others");
+  auto second = open(others);
+  ASSERT_TRUE(PumpUntil(*second, news, [&](const auto&) { return second->View().Seat() == 2; }));
+  // The first front end goes and comes back: its seat again, not a new one.
+  first.reset();
+  auto again = open(tokens);
+  ASSERT_TRUE(PumpUntil(*again, news, [&](const auto&) { return again->View().Seat() >= 0; }));
+  EXPECT_EQ(again->View().Seat(), 1);
+  EXPECT_FALSE(again->View().TokenIsNew());
+  std::filesystem::remove_all(folder);
+}
+
+TEST(JoinedRoomThreads, SaysWhenTheRoomIsNotThere) {
+  TestServer server(kFast);
+  const std::string port = std::to_string(server.Port());
+  const auto shortCode = ParseRoomAddress("http://127.0.0.1:" + port + "/?join=NOSUCH");
+  const auto none = JoinedRoom::Open(*shortCode, std::nullopt, [] {});
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.Why(), "no room has the short code NOSUCH at 127.0.0.1:" + port);
+  News news;
+  auto room =
+      JoinedRoom::Open(AddressOf(server, "zzzzzzzzzzzz"), std::nullopt, [&news] { news.Came(); });
+  ASSERT_TRUE(room);
+  std::optional<std::string> failure;
+  ASSERT_TRUE(PumpUntil(**room, news, [&](const JoinedRoom::Taken& taken) {
+    failure = taken.failure;
+    return failure.has_value();
+  }));
+  EXPECT_EQ(*failure, "deze kamer bestaat niet (meer)");
+}
+
+TEST(JoinedRoomThreads, ConnectsAgainByItselfWhenTheRoomDropsIt) {
+  TestServer server(kFast);
+  const std::string code = server.NewRoom();
+  News news;
+  RoomView view(code);
+  RoomConnection connection("127.0.0.1", server.Port(),
+                            "127.0.0.1:" + std::to_string(server.Port()), view.Target(),
+                            [&news] { news.Came(); });
+  int opened = 0;
+  int lost = 0;
+  int welcomes = 0;
+  const auto until = [&](auto done) {
+    const auto end = std::chrono::steady_clock::now() + kLongestWait;
+    int seen = 0;
+    while (std::chrono::steady_clock::now() < end && !done()) {
+      for (const auto& message : connection.Take()) {
+        using Kind = RoomConnection::Message::Kind;
+        if (message.kind == Kind::kOpened) ++opened;
+        if (message.kind == Kind::kLost) ++lost;
+        if (message.kind == Kind::kText &&
+            view.TakeText(message.data) == RoomView::Line::kWelcome) {
+          ++welcomes;
+        }
+      }
+      connection.SetTarget(view.Target());
+      news.WaitPast(seen);
+    }
+    return done();
+  };
+  ASSERT_TRUE(until([&] { return welcomes == 1; }));
+  ASSERT_EQ(view.Seat(), 1);
+  // A message that is none of the room's ends this connection only.
+  connection.Send("1 nonsense");
+  ASSERT_TRUE(until([&] { return welcomes == 2; }));
+  EXPECT_EQ(lost, 1);
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(view.Seat(), 1);
+  EXPECT_FALSE(view.TokenIsNew());
+}
+
+// A room whose network has gone silent: it takes the connection and then
+// answers nothing, not even a ping.  The connection is given up within two
+// heartbeats and taken up again.
+TEST(JoinedRoomThreads, GivesUpASilentConnectionAndConnectsAgain) {
+  namespace websocket = boost::beast::websocket;
+  using tcp = boost::asio::ip::tcp;
+  boost::asio::io_context io;
+  tcp::acceptor acceptor(io, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
+  const unsigned short port = acceptor.local_endpoint().port();
+  std::atomic<int> accepted{0};
+  std::vector<std::unique_ptr<websocket::stream<tcp::socket>>> silent;
+  std::thread room([&] {
+    while (accepted < 2) {
+      auto ws = std::make_unique<websocket::stream<tcp::socket>>(io);
+      boost::system::error_code error;
+      acceptor.accept(ws->next_layer(), error);
+      if (error) return;
+      ws->accept(error);
+      if (!error) ++accepted;
+      silent.push_back(std::move(ws));
+    }
+  });
+  News news;
+  const auto start = std::chrono::steady_clock::now();
+  {
+    RoomConnection connection("127.0.0.1", port, "127.0.0.1:" + std::to_string(port),
+                              "/room?room=abc", [&news] { news.Came(); });
+    int seen = 0;
+    while (accepted < 2 && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+      news.WaitPast(seen);
+    }
+  }
+  room.join();
+  EXPECT_EQ(accepted, 2);
+  // Not before the second heartbeat: a quiet room is not given up at once.
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+}
+
+}  // namespace
+}  // namespace kegel
