@@ -133,7 +133,7 @@ TEST(Fence, EachPlantedLineIsCaughtInAScratchCopy) {
        "#include \"hosts/headless/session.h\"",
        {"another host"}},
       {"play/turn_loop.cpp", "#include \"computer/strategy.h\"", {"a computer player"}},
-      {"hosts/window/paced_host.cpp",
+      {"hostkit/run/paced_host.cpp",
        "#include \"computer/computer_player.h\"",
        {"a computer player"}},
       {"computer/strategy.cpp", "#include \"play/move.h\"", {"a layer above computer/"}},

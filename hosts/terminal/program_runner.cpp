@@ -6,8 +6,8 @@
 
 #include <exception>
 
-#include "hosts/window/desktop/quiet_libraries.h"
-#include "hosts/window/program_thread.h"
+#include "hostkit/run/program_thread.h"
+#include "hosts/audio/quiet_libraries.h"
 
 namespace kegel {
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 #include <thread>
 
+#include "hostkit/run/paced_host.h"
+#include "hostkit/run/real_time_host.h"
+#include "hostkit/run/signal_watcher.h"
+#include "hosts/audio/window_sound.h"
 #include "hosts/terminal/terminal_host.h"
 #include "hosts/terminal/terminal_signals.h"
-#include "hosts/window/desktop/signal_watcher.h"
-#include "hosts/window/paced_host.h"
-#include "hosts/window/real_time_host.h"
-#include "hosts/window/sound/window_sound.h"
 #include "pc/machine.h"
 #include "pc/program.h"
 

@@ -3,9 +3,9 @@
 #include <exception>
 #include <string>
 
+#include "hostkit/run/program_thread.h"
+#include "hostkit/run/real_time_host.h"
 #include "hosts/window/desktop/window_memory.h"
-#include "hosts/window/program_thread.h"
-#include "hosts/window/real_time_host.h"
 
 namespace kegel {
 namespace {

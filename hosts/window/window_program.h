@@ -10,17 +10,17 @@
 #include <string>
 #include <thread>
 
+#include "hostkit/run/paced_host.h"
+#include "hostkit/run/signal_watcher.h"
+#include "hostkit/run/sleeping_host.h"
+#include "hosts/audio/window_sound.h"
 #include "hosts/window/desktop/full_screen.h"
 #include "hosts/window/desktop/main_window.h"
 #include "hosts/window/desktop/sdl_video.h"
-#include "hosts/window/desktop/signal_watcher.h"
 #include "hosts/window/desktop/title_notice.h"
 #include "hosts/window/keys/hotkeys.h"
-#include "hosts/window/paced_host.h"
 #include "hosts/window/picture/presenter.h"
 #include "hosts/window/picture/window_surface.h"
-#include "hosts/window/sleeping_host.h"
-#include "hosts/window/sound/window_sound.h"
 #include "hosts/window/window_options.h"
 #include "os/result.h"
 #include "pc/machine.h"

@@ -1,4 +1,4 @@
-#include "hosts/window/desktop/quiet_libraries.h"
+#include "hosts/audio/quiet_libraries.h"
 
 #include <dlfcn.h>
 

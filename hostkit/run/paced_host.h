@@ -8,10 +8,10 @@
 
 #include "hostkit/replay/recording.h"
 #include "hostkit/replay/replay_feed.h"
+#include "hostkit/run/sleeping_host.h"
+#include "hostkit/sound/played_pieces.h"
 #include "hostkit/time/real_time_pace.h"
 #include "hostkit/timeline/timeline.h"
-#include "hosts/window/sleeping_host.h"
-#include "hosts/window/sound/played_pieces.h"
 
 namespace kegel {
 

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "hosts/window/sound/audio_device.h"
-#include "hosts/window/sound/heard_queue.h"
-#include "hosts/window/sound/played_pieces.h"
-#include "hosts/window/sound/timed_tone_consumer.h"
+#include "hostkit/sound/played_pieces.h"
+#include "hosts/audio/audio_device.h"
+#include "hosts/audio/heard_queue.h"
+#include "hosts/audio/timed_tone_consumer.h"
 #include "pc/machine.h"
 
 namespace kegel {
