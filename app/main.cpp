@@ -125,15 +125,13 @@ int main(int argc, char** argv) {
   if (!clockSeconds) clockSeconds = options.headless ? 0 : kegel::LocalSecondsSinceMidnight();
   std::optional<kegel::WindowOptions> window;
   if (!options.headless) window = WindowOptionsFor(options);
-  // What every host runs the program with; the window's adapter and
-  // phosphor come from the settings file too.
-  kegel::RunOptions run;
-  if (window) {
-    run = *window;
-  } else {
-    run.adapter = options.adapter.value_or(kegel::Adapter::kVga);
-    run.phosphor = options.phosphor.value_or(kegel::Phosphor::kGreen);
-  }
+  // What the host runs the program with, filled in once: for the window and
+  // the terminal the window's options (whose adapter and phosphor come from
+  // the settings file too), for the headless program the command line's.
+  kegel::RunOptions headlessRun;
+  headlessRun.adapter = options.adapter.value_or(kegel::Adapter::kVga);
+  headlessRun.phosphor = options.phosphor.value_or(kegel::Phosphor::kGreen);
+  kegel::RunOptions& run = window ? *window : headlessRun;
   run.clockSeconds = *clockSeconds;
   std::unique_ptr<kegel::KeyRecorder> recorder;
   if (!options.recordPath.empty()) {
@@ -180,6 +178,5 @@ int main(int argc, char** argv) {
     const kegel::TerminalOptions terminal{run, window->mute, window->volume, options.screenReader};
     return kegel::RunTerminal(terminal, gameDirectory, program);
   }
-  static_cast<kegel::RunOptions&>(*window) = run;
   return kegel::RunWindowed(*window, gameDirectory, program);
 }
