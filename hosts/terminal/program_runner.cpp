@@ -1,6 +1,5 @@
 #include "hosts/terminal/program_runner.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,8 +18,7 @@ ProgramRunner::ProgramRunner(const TerminalOptions& options,
   shell_.Host().OnScreenChange([this] { Wake(); });
   // The libraries beneath the sound device stay quiet, and the signals that
   // end the program are the watcher's.
-  QuietenLibraries();
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  PrepareSdlForSoundAlone();
   sound_.emplace(shell_.GetMachine(),
                  WindowSound::Choice{shell_.OnVirtualTime(), options.volume, options.mute});
   shell_.SetSound(*sound_);

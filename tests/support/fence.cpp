@@ -76,9 +76,9 @@ const Rule kOtherHostsThanPage{"another host",
                                 "\"hosts/terminal/", "\"hosts/server/"},
                                {}};
 const Rule kOtherHostsThanTerminal{
-    "another host",
-    {"\"hosts/window/", "\"hosts/headless/", "\"hosts/page/", "\"hosts/server/"},
-    {}};
+    "another host or the window library",
+    {"\"hosts/window/", "\"hosts/headless/", "\"hosts/page/", "\"hosts/server/", "<SDL", "\"SDL"},
+    {R"(\bSDL_\w+)"}};
 const Rule kOtherHostsThanServer{"another host or the window library",
                                  {"\"hosts/window/", "\"hosts/audio/", "\"hosts/headless/",
                                   "\"hosts/page/", "\"hosts/terminal/", "<SDL", "\"SDL"},
