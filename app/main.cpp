@@ -14,6 +14,7 @@
 #include "hostkit/config_file/settings_file.h"
 #include "hostkit/replay/recording.h"
 #include "hostkit/replay/replay_feed.h"
+#include "hostkit/run/run_options.h"
 #include "hostkit/time/real_time.h"
 #include "hosts/headless/session.h"
 #include "hosts/headless/stop_signals.h"
@@ -136,12 +137,18 @@ int main(int argc, char** argv) {
   if (!clockSeconds) clockSeconds = options.headless ? 0 : kegel::LocalSecondsSinceMidnight();
   std::optional<kegel::WindowOptions> window;
   if (!options.headless) window = WindowOptionsFor(options);
-  const kegel::Adapter adapter =
-      window ? window->adapter : options.adapter.value_or(kegel::Adapter::kVga);
+  // What the host runs the program with, filled in once: for the window and
+  // the terminal the window's options (whose adapter and phosphor come from
+  // the settings file too), for the headless program the command line's.
+  kegel::RunOptions headlessRun;
+  headlessRun.adapter = options.adapter.value_or(kegel::Adapter::kVga);
+  headlessRun.phosphor = options.phosphor.value_or(kegel::Phosphor::kGreen);
+  kegel::RunOptions& run = window ? *window : headlessRun;
+  run.clockSeconds = *clockSeconds;
   std::unique_ptr<kegel::KeyRecorder> recorder;
   if (!options.recordPath.empty()) {
     auto created = kegel::KeyRecorder::Create(
-        options.recordPath, kegel::RecordedOptions(options, adapter), *clockSeconds);
+        options.recordPath, kegel::RecordedOptions(options, run.adapter), run.clockSeconds);
     if (!created) return Refuse(created.Why());
     recorder = std::move(*created);
   }
@@ -154,8 +161,9 @@ int main(int argc, char** argv) {
     return kegel::RunWatchedProgram(
         machine, [&computer](const kegel::ProgramContext* context) { computer->Watch(context); });
   };
-  kegel::KeySource* player = computer ? &*computer : nullptr;
-  kegel::ReplayFeed* feed = replay ? &*replay : nullptr;
+  run.computer = computer ? &*computer : nullptr;
+  run.recorder = recorder.get();
+  run.replay = replay ? &*replay : nullptr;
 
   const auto gameDirectory = kegel::ResolveGameDirectory(
       std::filesystem::current_path(), kegel::UserGameDirectory(), ShippedDirectories());
@@ -163,17 +171,8 @@ int main(int argc, char** argv) {
   if (options.headless) {
     // The headless program answers the same to the same commands and options
     // everywhere, so the settings file plays no part.
-    kegel::HeadlessOptions headless;
-    headless.bare = options.bare;
-    headless.adapter = adapter;
-    headless.phosphor = options.phosphor.value_or(kegel::Phosphor::kGreen);
-    headless.clockSeconds = *clockSeconds;
-    headless.wavPath = options.wavPath;
-    headless.gameDirectory = gameDirectory;
-    headless.computer = player;
-    headless.recorder = recorder.get();
-    headless.replay = feed;
-    headless.interrupted = [] { return kegel::StopSignal() != 0; };
+    const kegel::HeadlessOptions headless{run, options.bare, options.wavPath, gameDirectory,
+                                          [] { return kegel::StopSignal() != 0; }};
     kegel::CatchStopSignals();
     int status = 0;
     {
@@ -188,21 +187,8 @@ int main(int argc, char** argv) {
     return status;
   }
   if (options.terminal) {
-    kegel::TerminalOptions terminal;
-    terminal.adapter = window->adapter;
-    terminal.phosphor = window->phosphor;
-    terminal.mute = window->mute;
-    terminal.volume = window->volume;
-    terminal.computer = player;
-    terminal.recorder = recorder.get();
-    terminal.replay = feed;
-    terminal.clockSeconds = *clockSeconds;
-    terminal.screenReader = options.screenReader;
+    const kegel::TerminalOptions terminal{run, window->mute, window->volume, options.screenReader};
     return kegel::RunTerminal(terminal, gameDirectory, program);
   }
-  window->computer = player;
-  window->recorder = recorder.get();
-  window->replay = feed;
-  window->clockSeconds = *clockSeconds;
   return kegel::RunWindowed(*window, gameDirectory, program);
 }

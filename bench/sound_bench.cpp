@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "hostkit/run/real_time_host.h"
 #include "hostkit/sound/sound_timeline.h"
 #include "hostkit/sound/synth.h"
-#include "hosts/window/real_time_host.h"
-#include "hosts/window/sound/audio_device.h"
-#include "hosts/window/sound/heard_queue.h"
+#include "hosts/audio/audio_device.h"
+#include "hosts/audio/heard_queue.h"
 #include "pc/machine.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "hosts/window/sound/audio_device.h"
+#include "hosts/audio/audio_device.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "hosts/window/sound/heard_queue.h"
-#include "hosts/window/sound/played_pieces.h"
+#include "hostkit/sound/played_pieces.h"
+#include "hosts/audio/heard_queue.h"
 
 namespace kegel {
 namespace {

@@ -24,9 +24,9 @@ TEST(Fence, TheSourceTreeKeepsItsFences) {
   const testing::FenceReport report = testing::CheckFence(KEGEL_SOURCE_DIR);
   EXPECT_TRUE(report.crossings.empty()) << Listed(report.crossings);
   // A folder that moved away would escape its fence without a word.
-  for (const char* folder :
-       {"frame/", "game/", "play/", "presentation/", "settings/", "computer/", "pc/", "os/",
-        "hostkit/", "hosts/headless/", "hosts/window/", "hosts/page/", "hosts/terminal/"}) {
+  for (const char* folder : {"frame/", "game/", "play/", "presentation/", "settings/", "computer/",
+                             "pc/", "os/", "hostkit/", "hosts/headless/", "hosts/window/",
+                             "hosts/page/", "hosts/terminal/", "hosts/audio/"}) {
     const auto checked = report.filesChecked.find(folder);
     ASSERT_NE(checked, report.filesChecked.end()) << folder;
     EXPECT_GT(checked->second, 0) << folder;
@@ -132,8 +132,16 @@ TEST(Fence, EachPlantedLineIsCaughtInAScratchCopy) {
       {"hosts/window/window_program.cpp",
        "#include \"hosts/headless/session.h\"",
        {"another host"}},
+      {"hosts/terminal/program_runner.cpp",
+       "#include \"hosts/window/window_program.h\"",
+       {"another host or the window library"}},
+      {"hosts/terminal/program_runner.cpp",
+       "  SDL_Delay(10);",
+       {"another host or the window library"}},
+      {"hosts/audio/window_sound.cpp", "#include \"hosts/terminal/terminal_host.h\"", {"a host"}},
+      {"hostkit/run/paced_host.cpp", "#include <SDL.h>", {host}},
       {"play/turn_loop.cpp", "#include \"computer/strategy.h\"", {"a computer player"}},
-      {"hosts/window/paced_host.cpp",
+      {"hostkit/run/paced_host.cpp",
        "#include \"computer/computer_player.h\"",
        {"a computer player"}},
       {"computer/strategy.cpp", "#include \"play/move.h\"", {"a layer above computer/"}},

@@ -10,7 +10,7 @@
 #include "computer/computer_player.h"
 #include "frame/program.h"
 #include "hostkit/replay/recording.h"
-#include "hosts/window/paced_host.h"
+#include "hostkit/run/paced_host.h"
 #include "tests/support/computer_games.h"
 #include "tests/support/test_support.h"
 

@@ -15,9 +15,9 @@
 #include "frame/program.h"
 #include "hostkit/image/png_writer.h"
 #include "hostkit/input/key_source.h"
+#include "hostkit/run/real_time_host.h"
 #include "hostkit/time/real_time.h"
-#include "hosts/window/real_time_host.h"
-#include "hosts/window/sound/timed_tone_consumer.h"
+#include "hosts/audio/timed_tone_consumer.h"
 #include "hosts/window/window_program.h"
 #include "tests/support/test_support.h"
 

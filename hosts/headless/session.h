@@ -6,9 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "hostkit/input/key_source.h"
-#include "hostkit/replay/recording.h"
-#include "hostkit/replay/replay_feed.h"
+#include "hostkit/run/run_options.h"
 #include "hosts/headless/control_protocol.h"
 #include "hosts/headless/virtual_time_host.h"
 #include "hosts/headless/wav_recorder.h"
@@ -17,22 +15,15 @@
 
 namespace kegel {
 
-struct HeadlessOptions {
+// How the headless program runs: always on virtual time, from the time of
+// day `clockSeconds`.
+struct HeadlessOptions : RunOptions {
   bool bare = false;
-  Adapter adapter = Adapter::kVga;
-  Phosphor phosphor = Phosphor::kGreen;
-  double clockSeconds = 0;
   std::string wavPath;
   std::filesystem::path gameDirectory = ".";
   // Asked while the program runs and while the WAV file is written: true once
   // the session is to end at once (a signal asked for it).
   std::function<bool()> interrupted;
-  // Each of these, when given, outlives the session: a player that answers
-  // key waits of its own, where the keys are recorded, and a recording whose
-  // keys are played back.
-  KeySource* computer = nullptr;
-  KeyRecorder* recorder = nullptr;
-  ReplayFeed* replay = nullptr;
 };
 
 // The headless program: a machine on the virtual-time host with no window and

@@ -306,7 +306,7 @@ Server::Found Server::TakeOver(const std::string& code) {
     return {nullptr, false, "", true};
   }
   rooms_[code] = *room;
-  return {*room, false};
+  return {*room, false, "", false};
 }
 
 void Server::LetGo(const std::string& code) {

@@ -1,6 +1,5 @@
 #include "hosts/terminal/joined_terminal.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -10,6 +9,9 @@
 #include <optional>
 
 #include "hostkit/room/room_announcer.h"
+#include "hostkit/run/signal_watcher.h"
+#include "hosts/audio/quiet_libraries.h"
+#include "hosts/audio/room_sound.h"
 #include "hosts/room_link/joined_room.h"
 #include "hosts/terminal/reader_front_end.h"
 #include "hosts/terminal/reader_lines.h"
@@ -17,9 +19,6 @@
 #include "hosts/terminal/terminal_rescue.h"
 #include "hosts/terminal/terminal_screen.h"
 #include "hosts/terminal/terminal_signals.h"
-#include "hosts/window/desktop/quiet_libraries.h"
-#include "hosts/window/desktop/signal_watcher.h"
-#include "hosts/window/sound/room_sound.h"
 #include "os/report.h"
 
 namespace kegel {
@@ -199,8 +198,7 @@ int RunJoinedTerminal(const TerminalOptions& options, const RoomAddress& address
   }
   // The libraries beneath the sound device stay quiet, and the signals that
   // end the front end are the watcher's.
-  QuietenLibraries();
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  PrepareSdlForSoundAlone();
   RoomSound sound(options.volume, options.mute);
   const int status = options.screenReader
                          ? RunLines(**room, wakeups, terminalSignals, ending, sound)

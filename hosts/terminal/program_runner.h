@@ -8,12 +8,12 @@
 #include <string>
 #include <thread>
 
+#include "hostkit/run/paced_host.h"
+#include "hostkit/run/real_time_host.h"
+#include "hostkit/run/signal_watcher.h"
+#include "hosts/audio/window_sound.h"
 #include "hosts/terminal/terminal_host.h"
 #include "hosts/terminal/terminal_signals.h"
-#include "hosts/window/desktop/signal_watcher.h"
-#include "hosts/window/paced_host.h"
-#include "hosts/window/real_time_host.h"
-#include "hosts/window/sound/window_sound.h"
 #include "pc/machine.h"
 #include "pc/program.h"
 
@@ -34,7 +34,7 @@ class ProgramRunner final {
   ProgramRunner(const ProgramRunner&) = delete;
   ProgramRunner& operator=(const ProgramRunner&) = delete;
 
-  Machine& GetMachine() { return machine_; }
+  Machine& GetMachine() { return shell_.GetMachine(); }
   // From any thread: while held, the program waits at its next wait (on
   // real time; on virtual time it waits for its next key).
   void SetHeld(bool held);
@@ -50,31 +50,24 @@ class ProgramRunner final {
   // to end it).
   bool TakeWakeups();
   // A person's key for the program.
-  void Give(std::string key) { host_->PushKey(std::move(key)); }
+  void Give(std::string key) { shell_.Host().PushKey(std::move(key)); }
   // Ends the program at its next wait.
-  void Close() { host_->Close(); }
+  void Close() { shell_.Host().Close(); }
   // Waits for the program's end, stops the sound, and returns its status.
   int Finish();
 
  private:
-  void RunProgramThread();
   void Wake();
   // A signal asks the program to end, as a closed window does.
   void AskedToEnd();
 
   // First, so that every thread starts with these signals blocked.
   TerminalSignals terminalSignals_;
-  SignalWatcher signals_;
-  std::unique_ptr<SleepingHost> host_;
-  RealTimeHost* realTime_ = nullptr;  // the host, when it runs on real time
-  Machine machine_;
-  Program program_;
+  ProgramShell shell_;
   std::optional<WindowSound> sound_;
   int wakeRead_ = -1;
   int wakeWrite_ = -1;
   std::atomic<bool> ended_{false};
-  std::thread thread_;
-  int exitStatus_ = 0;
 };
 
 }  // namespace kegel

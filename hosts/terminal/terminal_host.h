@@ -2,28 +2,16 @@
 
 #include <filesystem>
 
-#include "hostkit/input/key_source.h"
-#include "hostkit/replay/recording.h"
-#include "hostkit/replay/replay_feed.h"
+#include "hostkit/run/run_options.h"
 #include "pc/program.h"
-#include "pc/screen/video_frame.h"
 
 namespace kegel {
 
-struct TerminalOptions {
-  Adapter adapter = Adapter::kVga;
-  Phosphor phosphor = Phosphor::kGreen;
+// How the terminal runs the program; with a recorder or a replay it runs on
+// virtual time paced to real time, as in the window.
+struct TerminalOptions : RunOptions {
   bool mute = false;
   int volume = 100;  // percent
-  // Each of these, when given, outlives the run: a player besides the people,
-  // asked at the key waits; where the keys are recorded; a recording whose
-  // keys are played back.  With a recorder or a replay the program runs on
-  // virtual time paced to real time, as in the window, starting at the time
-  // of day `clockSeconds`.
-  KeySource* computer = nullptr;
-  KeyRecorder* recorder = nullptr;
-  ReplayFeed* replay = nullptr;
-  double clockSeconds = 0;
   // Appended lines only: what the game asks and what happens, in sentences,
   // and the front end's own one-key questions; no screen is drawn.
   bool screenReader = false;

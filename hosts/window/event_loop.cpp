@@ -43,7 +43,7 @@ bool WindowProgram::Loop() {
   bool redraw = true;
   while (running) {
     if (const auto shown = presenter_->Update(machine_.Screen(), redraw); !shown) {
-      host_->Report("cannot show the screen (" + shown.Why() + ")");
+      host_.Report("cannot show the screen (" + shown.Why() + ")");
       return false;
     }
     framesShown_ = presenter_->FramesShown();
@@ -61,8 +61,8 @@ bool WindowProgram::Loop() {
 
 bool WindowProgram::ProgramEnded() {
   programEnded_ = true;
-  if (exitStatus_ == 0) return false;
-  const std::string sentence = host_->LastReport();
+  if (shell_.ExitStatus() == 0) return false;
+  const std::string sentence = host_.LastReport();
   std::optional<VideoFrame> picture;
   {
     std::lock_guard lock(lastPictureLock_);

@@ -7,17 +7,17 @@
 #include <string>
 
 #include "hostkit/display/player_texts.h"
+#include "hostkit/run/signal_watcher.h"
+#include "hosts/audio/room_sound.h"
 #include "hosts/room_link/joined_room.h"
 #include "hosts/window/desktop/full_screen.h"
 #include "hosts/window/desktop/main_window.h"
 #include "hosts/window/desktop/sdl_video.h"
-#include "hosts/window/desktop/signal_watcher.h"
 #include "hosts/window/desktop/title_notice.h"
 #include "hosts/window/keys/hotkeys.h"
 #include "hosts/window/keys/key_map.h"
 #include "hosts/window/picture/presenter.h"
 #include "hosts/window/picture/window_surface.h"
-#include "hosts/window/sound/room_sound.h"
 #include "os/report.h"
 #include "pc/screen/video.h"
 

@@ -43,7 +43,7 @@ void WindowProgram::SaveScreenshot() {
   const auto path = kegel::SaveScreenshot(
       frame, options_.screenshotDirectory.value_or(gameDirectory_), std::time(nullptr));
   if (!path) {
-    host_->Report("no screenshot (" + path.Why() + ")");
+    host_.Report("no screenshot (" + path.Why() + ")");
     notice_->Show(NoScreenshotNotice());
   } else if (options_.screenshotDirectory) {
     notice_->Show(ScreenshotNotice(path->filename().string()));

@@ -8,19 +8,17 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
+#include "hostkit/run/program_shell.h"
+#include "hostkit/run/sleeping_host.h"
+#include "hosts/audio/window_sound.h"
 #include "hosts/window/desktop/full_screen.h"
 #include "hosts/window/desktop/main_window.h"
 #include "hosts/window/desktop/sdl_video.h"
-#include "hosts/window/desktop/signal_watcher.h"
 #include "hosts/window/desktop/title_notice.h"
 #include "hosts/window/keys/hotkeys.h"
-#include "hosts/window/paced_host.h"
 #include "hosts/window/picture/presenter.h"
 #include "hosts/window/picture/window_surface.h"
-#include "hosts/window/sleeping_host.h"
-#include "hosts/window/sound/window_sound.h"
 #include "hosts/window/window_options.h"
 #include "os/result.h"
 #include "pc/machine.h"
@@ -53,7 +51,7 @@ class WindowProgram final : private Machine::Observer {
   // For observers on other threads: the screen (its snapshot is safe from any
   // thread), the count of keys given to the program and of pictures shown,
   // and whether the window shows a box over the picture (help or a failure).
-  const Video& Screen() const { return machine_.Screen(); }
+  const Video& Screen() const { return shell_.GetMachine().Screen(); }
   std::uint64_t KeysGiven() const { return keysGiven_.load(); }
   std::uint64_t FramesShown() const { return framesShown_.load(); }
   bool ShowsBox() const { return showsBox_.load(); }
@@ -66,11 +64,9 @@ class WindowProgram final : private Machine::Observer {
                 Program program, int speedup);
   // SDL, the window, its surface and the sound.
   Result<void> OpenWindow();
-  void RunProgramThread();
   // Keeps the last picture before the program's end clears it.
   void ProgramEnding() override;
   void Give(std::string key);
-  void Finish();
   void Remember();
 
   // --- event_loop.cpp ---
@@ -95,8 +91,12 @@ class WindowProgram final : private Machine::Observer {
   void NextPhosphor();
 
   // First, so that every thread, SDL's among them, starts with the signals
-  // blocked that it waits for.
-  SignalWatcher signals_;
+  // blocked that it waits for.  While it records or replays, the host is
+  // paced: it plays the tone queue itself and the sound device plays the
+  // pieces it hands on.
+  ProgramShell shell_;
+  SleepingHost& host_;
+  Machine& machine_;
   SdlVideo sdl_;
   const WindowOptions options_;
   const std::filesystem::path gameDirectory_;
@@ -110,12 +110,6 @@ class WindowProgram final : private Machine::Observer {
   std::uint32_t programEndedEvent_ = 0;
   std::atomic<bool> screenEventPending_{false};
   std::atomic<std::uint64_t> framesShown_{0};
-  // While it records or replays, the host is paced: it plays the tone queue
-  // itself and the sound device plays the pieces it hands on.
-  std::unique_ptr<SleepingHost> host_;
-  PacedHost* paced_ = nullptr;
-  Machine machine_;
-  Program program_;
   std::optional<WindowSound> sound_;
   bool muted_ = false;
   Phosphor phosphor_ = Phosphor::kGreen;
@@ -124,8 +118,6 @@ class WindowProgram final : private Machine::Observer {
   std::uint32_t boxShownAt_ = 0;  // SDL's ticks when the box came
   std::atomic<bool> showsBox_{false};
   std::atomic<std::uint64_t> keysGiven_{0};
-  std::thread programThread_;
-  int exitStatus_ = 0;
   bool programEnded_ = false;
   std::mutex lastPictureLock_;
   std::optional<VideoFrame> lastPicture_;  // under lastPictureLock_

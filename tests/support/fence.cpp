@@ -61,26 +61,32 @@ const Rule kAboveComputer{
     "a layer above computer/",
     {"\"frame/", "\"play/", "\"presentation/", "\"settings/", "\"app/", "\"hosts/"},
     {}};
+// The window and the terminal play their sound through the sound device of
+// hosts/audio; no other host links SDL.
 const Rule kOtherHostsThanWindow{
     "another host",
     {"\"hosts/headless/", "\"hosts/page/", "\"hosts/terminal/", "\"hosts/server/"},
     {}};
-const Rule kOtherHostsThanHeadless{
-    "another host or the window library",
-    {"\"hosts/window/", "\"hosts/page/", "\"hosts/terminal/", "\"hosts/server/", "<SDL", "\"SDL"},
-    {R"(\bSDL_\w+)"}};
-const Rule kOtherHostsThanPage{
-    "another host",
-    {"\"hosts/window/", "\"hosts/headless/", "\"hosts/terminal/", "\"hosts/server/"},
-    {}};
-// The terminal runs the program on the window's real time and plays its sound
-// through the window's sound device; the other hosts are not its to use.
+const Rule kOtherHostsThanHeadless{"another host or the window library",
+                                   {"\"hosts/window/", "\"hosts/audio/", "\"hosts/page/",
+                                    "\"hosts/terminal/", "\"hosts/server/", "<SDL", "\"SDL"},
+                                   {R"(\bSDL_\w+)"}};
+const Rule kOtherHostsThanPage{"another host",
+                               {"\"hosts/window/", "\"hosts/audio/", "\"hosts/headless/",
+                                "\"hosts/terminal/", "\"hosts/server/"},
+                               {}};
 const Rule kOtherHostsThanTerminal{
-    "another host", {"\"hosts/headless/", "\"hosts/page/", "\"hosts/server/"}, {}};
-const Rule kOtherHostsThanServer{
     "another host or the window library",
-    {"\"hosts/window/", "\"hosts/headless/", "\"hosts/page/", "\"hosts/terminal/", "<SDL", "\"SDL"},
+    {"\"hosts/window/", "\"hosts/headless/", "\"hosts/page/", "\"hosts/server/", "<SDL", "\"SDL"},
     {R"(\bSDL_\w+)"}};
+const Rule kOtherHostsThanServer{"another host or the window library",
+                                 {"\"hosts/window/", "\"hosts/audio/", "\"hosts/headless/",
+                                  "\"hosts/page/", "\"hosts/terminal/", "<SDL", "\"SDL"},
+                                 {R"(\bSDL_\w+)"}};
+const Rule kAnyHost{"a host",
+                    {"\"hosts/window/", "\"hosts/headless/", "\"hosts/page/", "\"hosts/terminal/",
+                     "\"hosts/server/"},
+                    {}};
 
 struct FolderFence {
   const char* folder;
@@ -120,6 +126,7 @@ const std::vector<FolderFence>& FenceTable() {
       {"hosts/page/", {&kGameCode, &kOtherHostsThanPage, &kComputerPlayers}},
       {"hosts/server/", {&kGameCode, &kOtherHostsThanServer, &kComputerPlayers}},
       {"hosts/terminal/", {&kGameCode, &kOtherHostsThanTerminal, &kComputerPlayers}},
+      {"hosts/audio/", {&kGameCode, &kAnyHost, &kComputerPlayers}},
   };
   return table;
 }

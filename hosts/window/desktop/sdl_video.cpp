@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "hosts/window/desktop/quiet_libraries.h"
+#include "hosts/audio/quiet_libraries.h"
 
 namespace kegel {
 namespace {

@@ -1,4 +1,4 @@
-#include "hosts/window/sound/played_pieces.h"
+#include "hostkit/sound/played_pieces.h"
 
 #include <algorithm>
 #include <limits>

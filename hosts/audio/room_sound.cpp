@@ -1,4 +1,4 @@
-#include "hosts/window/sound/room_sound.h"
+#include "hosts/audio/room_sound.h"
 
 namespace kegel {
 namespace {

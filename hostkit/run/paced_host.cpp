@@ -1,4 +1,4 @@
-#include "hosts/window/paced_host.h"
+#include "hostkit/run/paced_host.h"
 
 namespace kegel {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "hosts/window/sound/device_source.h"
+#include "hostkit/sound/device_source.h"
 #include "pc/sound/tone_queue.h"
 
 namespace kegel {

@@ -1,4 +1,4 @@
-#include "hosts/window/sound/timed_tone_consumer.h"
+#include "hosts/audio/timed_tone_consumer.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "hosts/window/real_time_host.h"
+#include "hostkit/run/real_time_host.h"
 
 #include "hostkit/time/display_times.h"
 #include "hostkit/time/real_time.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "hosts/window/sleeping_host.h"
+#include "hostkit/run/sleeping_host.h"
 
 namespace kegel {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "hosts/window/paced_host.h"
-#include "hosts/window/sleeping_host.h"
+#include "hostkit/run/paced_host.h"
+#include "hostkit/run/sleeping_host.h"
 #include "pc/machine.h"
 #include "pc/program.h"
 

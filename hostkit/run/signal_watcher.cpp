@@ -1,4 +1,4 @@
-#include "hosts/window/desktop/signal_watcher.h"
+#include "hostkit/run/signal_watcher.h"
 
 #include <pthread.h>
 

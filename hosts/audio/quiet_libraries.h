@@ -10,4 +10,9 @@ namespace kegel {
 // later loads the same copy.  Call before SDL_Init.
 void QuietenLibraries();
 
+// For a program whose one use of SDL is the sound device: the libraries below
+// it stay quiet, and SDL leaves the signals to the program.  Call before the
+// sound device opens.
+void PrepareSdlForSoundAlone();
+
 }  // namespace kegel

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "hostkit/sound/played_pieces.h"
 #include "hostkit/wire/screen_wire.h"
-#include "hosts/window/sound/audio_device.h"
-#include "hosts/window/sound/played_pieces.h"
+#include "hosts/audio/audio_device.h"
 
 namespace kegel {
 

@@ -1,9 +1,9 @@
-#include "hosts/window/program_thread.h"
+#include "hostkit/run/program_thread.h"
 
 #include <exception>
 #include <string>
 
-#include "hosts/window/real_time_host.h"
+#include "hostkit/run/real_time_host.h"
 
 namespace kegel {
 std::unique_ptr<SleepingHost> SleepingHostFor(double clockSeconds, PacedHost::Feeds feeds,

@@ -6,9 +6,9 @@
 
 #include "hostkit/replay/recording.h"
 #include "hostkit/replay/replay_feed.h"
+#include "hostkit/run/sleeping_host.h"
+#include "hostkit/sound/played_pieces.h"
 #include "hostkit/timeline/step_carrier.h"
-#include "hosts/window/sleeping_host.h"
-#include "hosts/window/sound/played_pieces.h"
 
 namespace kegel {
 

@@ -1,4 +1,4 @@
-#include "hosts/window/sleeping_host.h"
+#include "hostkit/run/sleeping_host.h"
 
 #include "hostkit/time/real_time.h"
 #include "os/report.h"

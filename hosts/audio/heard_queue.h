@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "hosts/window/sound/device_source.h"
+#include "hostkit/sound/device_source.h"
 #include "pc/sound/tone_queue.h"
 
 namespace kegel {

@@ -1,4 +1,4 @@
-#include "hosts/window/sound/window_sound.h"
+#include "hosts/audio/window_sound.h"
 
 namespace kegel {
 

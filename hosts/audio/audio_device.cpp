@@ -1,4 +1,4 @@
-#include "hosts/window/sound/audio_device.h"
+#include "hosts/audio/audio_device.h"
 
 #include <SDL.h>
 

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <optional>
 
+#include "hostkit/sound/device_source.h"
 #include "hostkit/sound/synth.h"
-#include "hosts/window/sound/device_source.h"
 #include "os/result.h"
 
 namespace kegel {

@@ -4,10 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "hosts/window/sound/audio_device.h"
-#include "hosts/window/sound/heard_queue.h"
-#include "hosts/window/sound/played_pieces.h"
-#include "hosts/window/sound/timed_tone_consumer.h"
+#include "hostkit/run/program_shell.h"
+#include "hostkit/sound/played_pieces.h"
+#include "hosts/audio/audio_device.h"
+#include "hosts/audio/heard_queue.h"
+#include "hosts/audio/timed_tone_consumer.h"
 #include "pc/machine.h"
 
 namespace kegel {
@@ -24,7 +25,7 @@ namespace kegel {
 //   nothing.
 // The device is opened even when the sound starts muted, so it can be turned
 // on; the mute and the volume apply to it the same way in either setup.
-class WindowSound final : private Machine::Observer {
+class WindowSound final : public ProgramShell::Sound, private Machine::Observer {
  public:
   struct Choice {
     bool hostPlaysQueue = false;
@@ -43,12 +44,12 @@ class WindowSound final : private Machine::Observer {
   bool HasDevice() const { return device_ != nullptr; }
   // Where a host that plays the queue itself hands on what played; none
   // without a device.
-  PlayedPieces* Pieces() { return device_ && hostPlaysQueue_ ? &pieces_ : nullptr; }
+  PlayedPieces* Pieces() override { return device_ && hostPlaysQueue_ ? &pieces_ : nullptr; }
 
   // Starts playing; before the program starts.
-  void Start();
+  void Start() override;
   // Stops playing; after the program's thread has ended.
-  void Stop();
+  void Stop() override;
   void SetMuted(bool muted);
 
  private:

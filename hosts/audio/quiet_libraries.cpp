@@ -1,5 +1,6 @@
-#include "hosts/window/desktop/quiet_libraries.h"
+#include "hosts/audio/quiet_libraries.h"
 
+#include <SDL.h>
 #include <dlfcn.h>
 
 #include <cstdarg>
@@ -37,6 +38,11 @@ void QuietenLibraries() {
       set(&DropWaylandMessage);
     }
   }
+}
+
+void PrepareSdlForSoundAlone() {
+  QuietenLibraries();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
 
 }  // namespace kegel
