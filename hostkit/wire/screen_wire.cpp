@@ -131,6 +131,30 @@ std::optional<std::pair<std::uint8_t, std::uint8_t>> TwoColours(std::span<const 
   return std::pair{first, second};
 }
 
+// The stretches of pixel indices that `drawn` marks, in order, those that
+// touch joined into one.
+std::vector<std::pair<std::size_t, std::size_t>> DrawnStretches(const VideoFrame& frame) {
+  std::vector<std::pair<std::size_t, std::size_t>> stretches;
+  const auto width = static_cast<std::size_t>(frame.width);
+  for (std::size_t y = 0; y < frame.drawn.rows.size(); ++y) {
+    std::uint32_t tiles = frame.drawn.rows[y];
+    while (tiles != 0) {
+      const auto first = static_cast<std::size_t>(std::countr_zero(tiles));
+      const auto past = first + static_cast<std::size_t>(std::countr_one(tiles >> first));
+      const std::size_t begin = y * width + first * PixelTiles::kTileWidth;
+      const std::size_t end = y * width + std::min(width, past * PixelTiles::kTileWidth);
+      if (begin >= end) break;
+      if (!stretches.empty() && stretches.back().second == begin) {
+        stretches.back().second = end;
+      } else {
+        stretches.emplace_back(begin, end);
+      }
+      tiles = past >= 32 ? 0 : tiles & ~((std::uint32_t{1} << past) - 1);
+    }
+  }
+  return stretches;
+}
+
 }  // namespace
 
 std::string EncodeScreen(const VideoFrame& now, const VideoFrame* before) {
@@ -176,10 +200,25 @@ std::string EncodeScreen(const VideoFrame& now, const VideoFrame* before) {
       if (!oneAttribute) out.Byte(cell->attr);
     }
   }
+  // A change whose frame tells where it was drawn on is looked for there
+  // only: every pixel elsewhere is as it was.
+  const bool toldDrawn =
+      !whole && now.drawn.rows.size() == static_cast<std::size_t>(now.height) && now.width > 0;
+  const auto stretches =
+      toldDrawn ? DrawnStretches(now)
+                : std::vector<std::pair<std::size_t, std::size_t>>{{0, now.pixels.size()}};
+  std::size_t stretch = 0;
   const auto pixelRuns = Runs(now.pixels.size(), kPixelGap, [&](std::size_t i) {
-    return whole ? NextDifferingByte<true>(now.pixels.data(), nullptr, i, now.pixels.size())
-                 : NextDifferingByte<false>(now.pixels.data(), before->pixels.data(), i,
-                                            now.pixels.size());
+    for (; stretch < stretches.size(); ++stretch) {
+      const auto [begin, end] = stretches[stretch];
+      if (end <= i) continue;
+      const std::size_t from = std::max(i, begin);
+      const std::size_t found =
+          whole ? NextDifferingByte<true>(now.pixels.data(), nullptr, from, end)
+                : NextDifferingByte<false>(now.pixels.data(), before->pixels.data(), from, end);
+      if (found < end) return found;
+    }
+    return now.pixels.size();
   });
   out.Bytes(pixelRuns.size(), 4);
   for (const auto& [first, length] : pixelRuns) {

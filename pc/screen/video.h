@@ -63,6 +63,11 @@ class Video {
   }
 
   void Snapshot(VideoFrame& frame) const;
+  // A snapshot whose frame tells, in `drawn`, the pixels drawn on since the
+  // snapshot taken this way before it (every pixel for the first one, and
+  // after a mode change or a clear): a screen's one reader of its changes
+  // takes these.
+  void SnapshotWithDrawn(VideoFrame& frame);
   // Rises with every change of what is shown.
   std::uint64_t Generation() const { return generation_.load(std::memory_order_relaxed); }
 
@@ -78,6 +83,7 @@ class Video {
   void Scroll();
   void Changed() { generation_.fetch_add(1, std::memory_order_relaxed); }
   void CheckPosition(int row, int column) const;
+  void SnapshotLocked(VideoFrame& frame) const;
 
   const Adapter adapter_;
   mutable std::mutex mutex_;

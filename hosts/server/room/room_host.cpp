@@ -111,7 +111,7 @@ void RoomHost::AnnounceScreen() {
   announced_ = true;
   shownGeneration_ = generation;
   std::unique_ptr<VideoFrame> frame = frames_.Take();
-  machine_->Screen().Snapshot(*frame);
+  machine_->Screen().SnapshotWithDrawn(*frame);
   // A spare frame of a pixel screen keeps no pixels for a text screen.
   if (frame->pixels.capacity() != frame->pixels.size()) frame->pixels.shrink_to_fit();
   output_.Screen(frames_.Share(std::move(frame)));
