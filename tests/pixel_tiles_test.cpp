@@ -43,6 +43,7 @@ TEST(PixelTiles, EachSnapshotTellsEveryPixelDrawnSinceTheOneBeforeWhateverDrewIt
     m.Capture(10, 10, 120, 60, image);
     VideoFrame before;
     m.Screen().SnapshotWithDrawn(before);
+    VideoFrame older = before;
     for (int step = 0; step < 300; ++step) {
       switch (step % 9) {
         case 0:
@@ -81,9 +82,13 @@ TEST(PixelTiles, EachSnapshotTellsEveryPixelDrawnSinceTheOneBeforeWhateverDrewIt
       ASSERT_EQ(now.drawn.rows.size(), static_cast<std::size_t>(now.height));
       EXPECT_EQ(ChangedOutsideDrawn(before, now), 0) << "mode " << screen.mode << " step " << step;
       // The change looked for where it was drawn is the change of the whole.
-      VideoFrame untold = now;
-      untold.drawn.rows.clear();
-      EXPECT_EQ(EncodeScreen(now, &before), EncodeScreen(untold, &before)) << "step " << step;
+      EXPECT_EQ(EncodeNextScreen(now, &before), EncodeScreen(now, &before)) << "step " << step;
+      // A page further behind gets the change from the screen it has, which
+      // the tiles of the latest snapshot alone do not tell.
+      VideoFrame page = older;
+      ASSERT_TRUE(ApplyScreen(EncodeScreen(now, &older), page));
+      EXPECT_EQ(page.pixels, now.pixels) << "step " << step;
+      older = std::move(before);
       before = std::move(now);
     }
   }

@@ -155,9 +155,9 @@ std::vector<std::pair<std::size_t, std::size_t>> DrawnStretches(const VideoFrame
   return stretches;
 }
 
-}  // namespace
-
-std::string EncodeScreen(const VideoFrame& now, const VideoFrame* before) {
+// `drawn`: `before` is the snapshot taken just before `now`, so that the
+// pixels `now.drawn` does not mark are as they were.
+std::string Encode(const VideoFrame& now, const VideoFrame* before, bool drawn) {
   const bool whole = before == nullptr || !SameShape(now, *before);
   const bool head = whole || !SameHead(now, *before);
   Writer out;
@@ -202,8 +202,9 @@ std::string EncodeScreen(const VideoFrame& now, const VideoFrame* before) {
   }
   // A change whose frame tells where it was drawn on is looked for there
   // only: every pixel elsewhere is as it was.
-  const bool toldDrawn =
-      !whole && now.drawn.rows.size() == static_cast<std::size_t>(now.height) && now.width > 0;
+  const bool toldDrawn = drawn && !whole &&
+                         now.drawn.rows.size() == static_cast<std::size_t>(now.height) &&
+                         now.width > 0;
   const auto stretches =
       toldDrawn ? DrawnStretches(now)
                 : std::vector<std::pair<std::size_t, std::size_t>>{{0, now.pixels.size()}};
@@ -242,6 +243,16 @@ std::string EncodeScreen(const VideoFrame& now, const VideoFrame* before) {
     }
   }
   return std::move(out.Out());
+}
+
+}  // namespace
+
+std::string EncodeScreen(const VideoFrame& now, const VideoFrame* before) {
+  return Encode(now, before, false);
+}
+
+std::string EncodeNextScreen(const VideoFrame& now, const VideoFrame* previous) {
+  return Encode(now, previous, true);
 }
 
 namespace {

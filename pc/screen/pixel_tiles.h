@@ -19,8 +19,10 @@ struct PixelTiles {
   void MarkAll(int height) { rows.assign(static_cast<std::size_t>(height), ~std::uint32_t{0}); }
   // Nothing of a screen `height` rows high.
   void Clear(int height) { rows.assign(static_cast<std::size_t>(height), 0); }
-  // Pixels `left` to `right` (both on the screen) of row `y`.
+  // Pixels `left` to `right` (both on the screen) of row `y`; nothing on a
+  // screen that keeps no rows.
   void Mark(int y, int left, int right) {
+    if (rows.empty()) return;
     const int first = left / kTileWidth;
     const int last = right / kTileWidth;
     const std::uint32_t upTo =

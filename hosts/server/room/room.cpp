@@ -258,7 +258,7 @@ void Room::Screen(std::shared_ptr<const VideoFrame> now) {
   }
   lock.unlock();
   // Only this thread changes shown_, so it reads it without the lock.
-  auto change = std::make_shared<OutgoingScreen>(EncodeScreen(*now, shown_.frame.get()));
+  auto change = std::make_shared<OutgoingScreen>(EncodeNextScreen(*now, shown_.frame.get()));
   lock.lock();
   shown_ = {std::move(now), shown_.number + 1, std::move(change)};
   for (Connection& connection : connections_) connection.client->Show(shown_);
