@@ -77,8 +77,13 @@ TEST(PixelTiles, EachSnapshotTellsEveryPixelDrawnSinceTheOneBeforeWhateverDrewIt
           if (step % 81 == 8) m.ClearScreen();
           break;
       }
-      VideoFrame now;
-      m.Screen().SnapshotWithDrawn(now);
+      // The snapshot goes into the frame of the one two before, which needs
+      // only what the one before drew and what was drawn since.
+      VideoFrame whole;
+      m.Screen().Snapshot(whole);
+      VideoFrame now = older;
+      m.Screen().SnapshotWithDrawn(now, &before.drawn);
+      ASSERT_EQ(now.pixels, whole.pixels) << "mode " << screen.mode << " step " << step;
       ASSERT_EQ(now.drawn.rows.size(), static_cast<std::size_t>(now.height));
       EXPECT_EQ(ChangedOutsideDrawn(before, now), 0) << "mode " << screen.mode << " step " << step;
       // The change looked for where it was drawn is the change of the whole.

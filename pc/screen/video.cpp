@@ -1,6 +1,7 @@
 #include "pc/screen/video.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 
 #include "pc/failure.h"
@@ -264,18 +265,45 @@ void Video::SetPhosphor(Phosphor phosphor) {
 
 void Video::Snapshot(VideoFrame& frame) const {
   std::lock_guard lock(mutex_);
-  SnapshotLocked(frame);
+  SnapshotLocked(frame, nullptr);
   frame.drawn.rows.clear();
 }
 
-void Video::SnapshotWithDrawn(VideoFrame& frame) {
+void Video::SnapshotWithDrawn(VideoFrame& frame, const PixelTiles* stale) {
   std::lock_guard lock(mutex_);
-  SnapshotLocked(frame);
+  SnapshotLocked(frame, stale);
   frame.drawn.rows.swap(pixels_.drawn.rows);
   pixels_.drawn.Clear(pixels_.height);
 }
 
-void Video::SnapshotLocked(VideoFrame& frame) const {
+void Video::CopyPixels(VideoFrame& frame, const PixelTiles* stale) const {
+  const auto height = static_cast<std::size_t>(pixels_.height);
+  // A mode change since marks every pixel drawn on; a frame of another size
+  // is copied whole.
+  const bool known = stale != nullptr && frame.pixels.size() == pixels_.pixels.size() &&
+                     stale->rows.size() == height && pixels_.drawn.rows.size() == height;
+  if (!known) {
+    frame.pixels = pixels_.pixels;
+    return;
+  }
+  const auto width = static_cast<std::size_t>(pixels_.width);
+  for (std::size_t y = 0; y < height; ++y) {
+    std::uint32_t tiles = stale->rows[y] | pixels_.drawn.rows[y];
+    while (tiles != 0) {
+      const auto first = static_cast<std::size_t>(std::countr_zero(tiles));
+      const auto past = first + static_cast<std::size_t>(std::countr_one(tiles >> first));
+      const std::size_t begin = first * PixelTiles::kTileWidth;
+      const std::size_t end = std::min(width, past * PixelTiles::kTileWidth);
+      if (begin >= end) break;
+      std::copy(pixels_.pixels.begin() + static_cast<std::ptrdiff_t>(y * width + begin),
+                pixels_.pixels.begin() + static_cast<std::ptrdiff_t>(y * width + end),
+                frame.pixels.begin() + static_cast<std::ptrdiff_t>(y * width + begin));
+      tiles = past >= 32 ? 0 : tiles & ~((std::uint32_t{1} << past) - 1);
+    }
+  }
+}
+
+void Video::SnapshotLocked(VideoFrame& frame, const PixelTiles* stale) const {
   frame.adapter = adapter_;
   frame.phosphor = phosphor_;
   frame.mode = mode_;
@@ -285,7 +313,7 @@ void Video::SnapshotLocked(VideoFrame& frame) const {
   frame.borderValue = borderValue_;
   frame.width = pixels_.width;
   frame.height = pixels_.height;
-  frame.pixels = pixels_.pixels;
+  CopyPixels(frame, stale);
   frame.cursorShown = cursorShown_;
   frame.cursorRow = row_;
   frame.cursorColumn = wrapPending_ ? 1 : column_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -96,6 +97,10 @@ class RoomHost final : public Host, private Machine::Observer, private PlayedSin
   void TakePeoplesKeys();
   void GoLive();
   void AnnounceScreen();
+  // Puts in stale_ where the snapshot numbered `held` differs from the last
+  // one: what the snapshots after it drew on.  False when one of them was of
+  // a screen `height` rows high no more.
+  bool StaleSince(std::uint64_t held, std::size_t height);
   void SendSound();
   void ThrowIfClosed() const;
 
@@ -113,6 +118,12 @@ class RoomHost final : public Host, private Machine::Observer, private PlayedSin
   bool announced_ = false;
   std::uint64_t shownGeneration_ = 0;
   FramePool frames_;
+  // The snapshots taken, and where each of the last kDrawnKept was drawn on
+  // since the one before it (by its number modulo kDrawnKept).
+  static constexpr std::uint64_t kDrawnKept = 4;
+  std::uint64_t snapshots_ = 0;
+  std::array<PixelTiles, kDrawnKept> drawnOf_;
+  PixelTiles stale_;
   std::uint64_t playedTicks_ = 0;  // music ticks the speaker has played
   SoundMessage sound_;             // played since it was last sent
 
