@@ -137,20 +137,15 @@ std::vector<std::pair<std::size_t, std::size_t>> DrawnStretches(const VideoFrame
   std::vector<std::pair<std::size_t, std::size_t>> stretches;
   const auto width = static_cast<std::size_t>(frame.width);
   for (std::size_t y = 0; y < frame.drawn.rows.size(); ++y) {
-    std::uint32_t tiles = frame.drawn.rows[y];
-    while (tiles != 0) {
-      const auto first = static_cast<std::size_t>(std::countr_zero(tiles));
-      const auto past = first + static_cast<std::size_t>(std::countr_one(tiles >> first));
-      const std::size_t begin = y * width + first * PixelTiles::kTileWidth;
-      const std::size_t end = y * width + std::min(width, past * PixelTiles::kTileWidth);
-      if (begin >= end) break;
+    PixelTiles::ForEachRun(frame.drawn.rows[y], width, [&](std::size_t left, std::size_t past) {
+      const std::size_t begin = y * width + left;
+      const std::size_t end = y * width + past;
       if (!stretches.empty() && stretches.back().second == begin) {
         stretches.back().second = end;
       } else {
         stretches.emplace_back(begin, end);
       }
-      tiles = past >= 32 ? 0 : tiles & ~((std::uint32_t{1} << past) - 1);
-    }
+    });
   }
   return stretches;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +31,21 @@ struct PixelTiles {
     const std::uint32_t upTo =
         last == 31 ? ~std::uint32_t{0} : (std::uint32_t{1} << (last + 1)) - 1;
     rows[static_cast<std::size_t>(y)] |= upTo & ~((std::uint32_t{1} << first) - 1);
+  }
+
+  // Calls `run(left, past)` for each run of marked tiles in the bits
+  // `tiles` of a row `width` pixels wide: its pixels from left to past - 1.
+  template <typename Run>
+  static void ForEachRun(std::uint32_t tiles, std::size_t width, Run run) {
+    while (tiles != 0) {
+      const auto first = static_cast<std::size_t>(std::countr_zero(tiles));
+      const auto past = first + static_cast<std::size_t>(std::countr_one(tiles >> first));
+      const std::size_t left = first * kTileWidth;
+      const std::size_t right = std::min(width, past * kTileWidth);
+      if (left >= right) return;
+      run(left, right);
+      tiles = past >= 32 ? 0 : tiles & ~((std::uint32_t{1} << past) - 1);
+    }
   }
 };
 

@@ -1,7 +1,6 @@
 #include "pc/screen/video.h"
 
 #include <algorithm>
-#include <bit>
 #include <string>
 
 #include "pc/failure.h"
@@ -288,18 +287,14 @@ void Video::CopyPixels(VideoFrame& frame, const PixelTiles* stale) const {
   }
   const auto width = static_cast<std::size_t>(pixels_.width);
   for (std::size_t y = 0; y < height; ++y) {
-    std::uint32_t tiles = stale->rows[y] | pixels_.drawn.rows[y];
-    while (tiles != 0) {
-      const auto first = static_cast<std::size_t>(std::countr_zero(tiles));
-      const auto past = first + static_cast<std::size_t>(std::countr_one(tiles >> first));
-      const std::size_t begin = first * PixelTiles::kTileWidth;
-      const std::size_t end = std::min(width, past * PixelTiles::kTileWidth);
-      if (begin >= end) break;
-      std::copy(pixels_.pixels.begin() + static_cast<std::ptrdiff_t>(y * width + begin),
-                pixels_.pixels.begin() + static_cast<std::ptrdiff_t>(y * width + end),
-                frame.pixels.begin() + static_cast<std::ptrdiff_t>(y * width + begin));
-      tiles = past >= 32 ? 0 : tiles & ~((std::uint32_t{1} << past) - 1);
-    }
+    const auto row = static_cast<std::ptrdiff_t>(y * width);
+    PixelTiles::ForEachRun(
+        stale->rows[y] | pixels_.drawn.rows[y], width, [&](std::size_t left, std::size_t past) {
+          const auto from = pixels_.pixels.begin() + row;
+          std::copy(from + static_cast<std::ptrdiff_t>(left),
+                    from + static_cast<std::ptrdiff_t>(past),
+                    frame.pixels.begin() + row + static_cast<std::ptrdiff_t>(left));
+        });
   }
 }
 
