@@ -143,5 +143,21 @@ TEST(PageOutbox, APageThatLetsTheRoomsWordsPileUpIsToBeDropped) {
   EXPECT_GT(outbox.WaitingBytes(), PageOutbox::kMostWaitingBytes);
 }
 
+TEST(PageOutbox, AScreenThatCameWithoutItsChangeReachesThePageAsTheChangeFromWhatItHas) {
+  // A room nobody was in hands on its screens without their changes; a page
+  // that had the screen before such a one still ends on the room's screen.
+  RoomScreens room;
+  PageOutbox outbox;
+  Page page;
+  outbox.AddScreen(room.Next());
+  page.ReadAll(outbox);
+  RoomScreen unchanged = room.Next();
+  unchanged.change.reset();
+  outbox.AddScreen(unchanged);
+  page.ReadAll(outbox);
+  EXPECT_EQ(ScreenDigest(page.frame), ScreenDigest(*room.Latest().frame));
+  EXPECT_EQ(page.screens, 2);
+}
+
 }  // namespace
 }  // namespace kegel

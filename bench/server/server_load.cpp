@@ -1,6 +1,6 @@
 // The game server under load, run by hand (it is no test):
 //
-//   build/release/bench/server_load [ROOMS] [SECONDS] [REST] [CEILING]
+//   build/release/bench/server_load [ROOMS] [SECONDS] [REST] [CEILING] [NAME=VALUE...]
 //
 // starts `kegelrace --serve` on the loopback address and makes ROOMS rooms
 // (default 200), each with 4 players and 4 spectators at pages of their own.
@@ -11,7 +11,8 @@
 // time of day, and each answers its player count after a pause of its own.
 // Then everyone rests for REST seconds (default 10).  The server's resident
 // memory is watched all along; once it passes CEILING MiB (default 12288)
-// the run stops there and says so.
+// the run stops there and says so.  Each NAME=VALUE is a further setting of
+// the server (threads=2).
 //
 // Then the same pages, with the same client, in the same process, go to a
 // WebSocket server that does nothing but pass each message of a page on to
@@ -387,17 +388,18 @@ int main(int argc, char** argv) {
   const int seconds = argc > 2 ? std::atoi(argv[2]) : 60;
   const int restSpan = argc > 3 ? std::atoi(argv[3]) : 10;
   const long ceilingMiB = argc > 4 ? std::atol(argv[4]) : 12288;
+  std::vector<std::string> settings{
+      "rooms=" + std::to_string(roomCount),
+      "connections=" + std::to_string(roomCount * kPages + 64),
+      "connections-per-address=" + std::to_string(roomCount * kPages + 64), "new-room-rate=100000"};
+  for (int more = 5; more < argc; ++more) settings.emplace_back(argv[more]);
   RaiseOpenFiles();
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const auto folder = kegel::testing::MakeTemporaryDirectory();
   std::filesystem::create_directories(folder / "page");
   std::ofstream(folder / "page/index.html") << "<!doctype html>\n";
-  auto server = std::make_unique<kegel::testing::ServerProcess>(
-      folder / "rooms", folder / "page",
-      std::vector<std::string>{"rooms=" + std::to_string(roomCount),
-                               "connections=" + std::to_string(roomCount * kPages + 64),
-                               "connections-per-address=" + std::to_string(roomCount * kPages + 64),
-                               "new-room-rate=100000"});
+  auto server =
+      std::make_unique<kegel::testing::ServerProcess>(folder / "rooms", folder / "page", settings);
   Watch watch;
   watch.pid = server->Pid();
   watch.ceiling = ceilingMiB * 1024;

@@ -131,9 +131,28 @@ std::optional<std::pair<std::uint8_t, std::uint8_t>> TwoColours(std::span<const 
   return std::pair{first, second};
 }
 
-}  // namespace
+// The stretches of pixel indices that `drawn` marks, in order, those that
+// touch joined into one.
+std::vector<std::pair<std::size_t, std::size_t>> DrawnStretches(const VideoFrame& frame) {
+  std::vector<std::pair<std::size_t, std::size_t>> stretches;
+  const auto width = static_cast<std::size_t>(frame.width);
+  for (std::size_t y = 0; y < frame.drawn.rows.size(); ++y) {
+    PixelTiles::ForEachRun(frame.drawn.rows[y], width, [&](std::size_t left, std::size_t past) {
+      const std::size_t begin = y * width + left;
+      const std::size_t end = y * width + past;
+      if (!stretches.empty() && stretches.back().second == begin) {
+        stretches.back().second = end;
+      } else {
+        stretches.emplace_back(begin, end);
+      }
+    });
+  }
+  return stretches;
+}
 
-std::string EncodeScreen(const VideoFrame& now, const VideoFrame* before) {
+// `drawn`: `before` is the snapshot taken just before `now`, so that the
+// pixels `now.drawn` does not mark are as they were.
+std::string Encode(const VideoFrame& now, const VideoFrame* before, bool drawn) {
   const bool whole = before == nullptr || !SameShape(now, *before);
   const bool head = whole || !SameHead(now, *before);
   Writer out;
@@ -176,10 +195,26 @@ std::string EncodeScreen(const VideoFrame& now, const VideoFrame* before) {
       if (!oneAttribute) out.Byte(cell->attr);
     }
   }
+  // A change whose frame tells where it was drawn on is looked for there
+  // only: every pixel elsewhere is as it was.
+  const bool toldDrawn = drawn && !whole &&
+                         now.drawn.rows.size() == static_cast<std::size_t>(now.height) &&
+                         now.width > 0;
+  const auto stretches =
+      toldDrawn ? DrawnStretches(now)
+                : std::vector<std::pair<std::size_t, std::size_t>>{{0, now.pixels.size()}};
+  std::size_t stretch = 0;
   const auto pixelRuns = Runs(now.pixels.size(), kPixelGap, [&](std::size_t i) {
-    return whole ? NextDifferingByte<true>(now.pixels.data(), nullptr, i, now.pixels.size())
-                 : NextDifferingByte<false>(now.pixels.data(), before->pixels.data(), i,
-                                            now.pixels.size());
+    for (; stretch < stretches.size(); ++stretch) {
+      const auto [begin, end] = stretches[stretch];
+      if (end <= i) continue;
+      const std::size_t from = std::max(i, begin);
+      const std::size_t found =
+          whole ? NextDifferingByte<true>(now.pixels.data(), nullptr, from, end)
+                : NextDifferingByte<false>(now.pixels.data(), before->pixels.data(), from, end);
+      if (found < end) return found;
+    }
+    return now.pixels.size();
   });
   out.Bytes(pixelRuns.size(), 4);
   for (const auto& [first, length] : pixelRuns) {
@@ -203,6 +238,16 @@ std::string EncodeScreen(const VideoFrame& now, const VideoFrame* before) {
     }
   }
   return std::move(out.Out());
+}
+
+}  // namespace
+
+std::string EncodeScreen(const VideoFrame& now, const VideoFrame* before) {
+  return Encode(now, before, false);
+}
+
+std::string EncodeNextScreen(const VideoFrame& now, const VideoFrame* previous) {
+  return Encode(now, previous, true);
 }
 
 namespace {

@@ -41,6 +41,10 @@ inline constexpr char kSoundPieces = 'T';
 // The screen message for `now`: what changed since `before`, or the whole
 // screen when there is no `before` or its mode or size differs.
 std::string EncodeScreen(const VideoFrame& now, const VideoFrame* before);
+// The same message for `previous`, the snapshot taken just before `now`
+// (Video::SnapshotWithDrawn): the pixels are looked at only where `now.drawn`
+// tells the screen was drawn on since, when it tells.
+std::string EncodeNextScreen(const VideoFrame& now, const VideoFrame* previous);
 
 // Applies a screen message to `frame`.  False for a message that is not one
 // (another version, a bad value, a run outside the screen, a change to a

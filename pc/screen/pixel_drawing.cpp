@@ -74,6 +74,7 @@ void CombineImage(PixelScreen& screen, Point at, const PixelImage& image, Combin
     for (int x = 0; x < width; ++x) {
       out[x] = combine(out[x], static_cast<std::uint8_t>(in[x] & mask));
     }
+    screen.drawn.Mark(at.y + y, at.x, at.x + width - 1);
   }
 }
 
@@ -184,6 +185,7 @@ void FillRegion(PixelScreen& screen, Point start, int paint, int border) {
     const auto row = static_cast<std::size_t>(seed.y * width);
     std::fill(pixels + row + left, pixels + row + right + 1, ink);
     if (!painted.empty()) std::fill(&painted[row + left], &painted[row + right] + 1, 1);
+    screen.drawn.Mark(seed.y, left, right);
     for (const int y : {seed.y - 1, seed.y + 1}) {
       if (y < 0 || y >= height) continue;
       bool inRun = false;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/screen/pixel_tiles.h"
+
 namespace kegel {
 
 struct Point {
@@ -21,13 +23,16 @@ struct PixelScreen {
   std::vector<std::uint8_t> pixels;
   Point lastPoint;
   std::uint8_t pen = 15;
+  PixelTiles drawn;
 
   bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
   std::uint8_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
   std::uint8_t& At(int x, int y) { return pixels[static_cast<std::size_t>(y * width + x)]; }
   // Sets a pixel if it lies on the screen.
   void Plot(int x, int y, std::uint8_t colour) {
-    if (Contains(x, y)) At(x, y) = colour;
+    if (!Contains(x, y)) return;
+    At(x, y) = colour;
+    drawn.Mark(y, x, x);
   }
   Point Centre() const { return {width / 2, height / 2}; }
 };

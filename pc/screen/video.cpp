@@ -61,6 +61,7 @@ void Video::SelectMode(int mode) {
       pixels_.mask = 1;
     }
     pixels_.pixels.assign(static_cast<std::size_t>(pixels_.width * pixels_.height), 0);
+    pixels_.drawn.MarkAll(pixels_.height);
     pixels_.pen = pixels_.mask;
     foreground_ = pixels_.mask;
     background_ = 0;
@@ -105,6 +106,7 @@ void Video::ClearLocked() {
   cells_.fill(Cell{kBlank, CurrentAttribute()});
   if (!IsTextMode()) {
     std::fill(pixels_.pixels.begin(), pixels_.pixels.end(), 0);
+    pixels_.drawn.MarkAll(pixels_.height);
     pixels_.lastPoint = pixels_.Centre();
   }
   row_ = 1;
@@ -201,6 +203,7 @@ void Video::StoreCharacter(int row, int column, std::uint8_t code) {
     const std::uint16_t bits = font.Row(code, y);
     std::uint8_t* line = &pixels_.At(left, top + y);
     for (int x = 0; x < font.width; ++x) line[x] = ((bits >> x) & 1) != 0 ? ink : 0;
+    pixels_.drawn.Mark(top + y, left, left + font.width - 1);
   }
 }
 
@@ -217,6 +220,7 @@ void Video::Scroll() {
   };
   std::copy(rowStart(cellHeight), rowStart(areaRows), rowStart(0));
   std::fill(rowStart(areaRows - cellHeight), rowStart(areaRows), 0);
+  for (int y = 0; y < areaRows; ++y) pixels_.drawn.Mark(y, 0, pixels_.width - 1);
 }
 
 int Video::ReadCharacter(int row, int column) const {
@@ -260,6 +264,41 @@ void Video::SetPhosphor(Phosphor phosphor) {
 
 void Video::Snapshot(VideoFrame& frame) const {
   std::lock_guard lock(mutex_);
+  SnapshotLocked(frame, nullptr);
+  frame.drawn.rows.clear();
+}
+
+void Video::SnapshotWithDrawn(VideoFrame& frame, const PixelTiles* stale) {
+  std::lock_guard lock(mutex_);
+  SnapshotLocked(frame, stale);
+  frame.drawn.rows.swap(pixels_.drawn.rows);
+  pixels_.drawn.Clear(pixels_.height);
+}
+
+void Video::CopyPixels(VideoFrame& frame, const PixelTiles* stale) const {
+  const auto height = static_cast<std::size_t>(pixels_.height);
+  // A mode change since marks every pixel drawn on; a frame of another size
+  // is copied whole.
+  const bool known = stale != nullptr && frame.pixels.size() == pixels_.pixels.size() &&
+                     stale->rows.size() == height && pixels_.drawn.rows.size() == height;
+  if (!known) {
+    frame.pixels = pixels_.pixels;
+    return;
+  }
+  const auto width = static_cast<std::size_t>(pixels_.width);
+  for (std::size_t y = 0; y < height; ++y) {
+    const auto row = static_cast<std::ptrdiff_t>(y * width);
+    PixelTiles::ForEachRun(
+        stale->rows[y] | pixels_.drawn.rows[y], width, [&](std::size_t left, std::size_t past) {
+          const auto from = pixels_.pixels.begin() + row;
+          std::copy(from + static_cast<std::ptrdiff_t>(left),
+                    from + static_cast<std::ptrdiff_t>(past),
+                    frame.pixels.begin() + row + static_cast<std::ptrdiff_t>(left));
+        });
+  }
+}
+
+void Video::SnapshotLocked(VideoFrame& frame, const PixelTiles* stale) const {
   frame.adapter = adapter_;
   frame.phosphor = phosphor_;
   frame.mode = mode_;
@@ -269,7 +308,7 @@ void Video::Snapshot(VideoFrame& frame) const {
   frame.borderValue = borderValue_;
   frame.width = pixels_.width;
   frame.height = pixels_.height;
-  frame.pixels = pixels_.pixels;
+  CopyPixels(frame, stale);
   frame.cursorShown = cursorShown_;
   frame.cursorRow = row_;
   frame.cursorColumn = wrapPending_ ? 1 : column_;

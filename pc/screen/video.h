@@ -63,6 +63,15 @@ class Video {
   }
 
   void Snapshot(VideoFrame& frame) const;
+  // A snapshot whose frame tells, in `drawn`, the pixels drawn on since the
+  // snapshot taken this way before it (every pixel for the first one, and
+  // after a mode change or a clear): a screen's one reader of its changes
+  // takes these.
+  //
+  // With `stale`, `frame` already holds an earlier snapshot of this screen
+  // and `stale` where that one differs from the last snapshot: only those
+  // pixels and the ones drawn on since are copied.
+  void SnapshotWithDrawn(VideoFrame& frame, const PixelTiles* stale = nullptr);
   // Rises with every change of what is shown.
   std::uint64_t Generation() const { return generation_.load(std::memory_order_relaxed); }
 
@@ -78,6 +87,8 @@ class Video {
   void Scroll();
   void Changed() { generation_.fetch_add(1, std::memory_order_relaxed); }
   void CheckPosition(int row, int column) const;
+  void SnapshotLocked(VideoFrame& frame, const PixelTiles* stale) const;
+  void CopyPixels(VideoFrame& frame, const PixelTiles* stale) const;
 
   const Adapter adapter_;
   mutable std::mutex mutex_;

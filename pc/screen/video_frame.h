@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/screen/pixel_tiles.h"
+
 namespace kegel {
 
 enum class Adapter { kVga, kHercules, kCga };
@@ -53,6 +55,9 @@ struct VideoFrame {
   int width = 0;                 // pixel modes only
   int height = 0;
   std::vector<std::uint8_t> pixels;  // colour numbers, pixel modes only
+  // Where the pixels may differ from the snapshot before this one, when the
+  // snapshot tells (Video::SnapshotWithDrawn); no rows: anywhere.
+  PixelTiles drawn;
   bool cursorShown = false;
   int cursorRow = 1;
   int cursorColumn = 1;

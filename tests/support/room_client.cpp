@@ -49,6 +49,9 @@ bool RoomClient::Connect(const std::string& host, unsigned short port, const std
     problem = error.message();
     return false;
   }
+  // As a browser's WebSocket does: a key goes out at once, not held back
+  // until the one before it has been acknowledged.
+  socket.set_option(tcp::no_delay(true), error);
   ws_.set_option(websocket::stream_base::decorator(
       [origin, extra = headers](websocket::request_type& request) {
         if (!origin.empty()) request.set(beast::http::field::origin, origin);

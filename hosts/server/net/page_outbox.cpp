@@ -9,7 +9,9 @@ namespace kegel {
 std::shared_ptr<const std::string> PageOutbox::ChangeToLatest() {
   // The room's own change serves every page that has the screen before it,
   // so the common case costs no encoding here.
-  if (shown_ && shownNumber_ + 1 == latest_->number) return latest_->change->For(kept_);
+  if (shown_ && shownNumber_ + 1 == latest_->number && latest_->change) {
+    return latest_->change->For(kept_);
+  }
   return OutgoingScreen(EncodeScreen(*latest_->frame, shown_.get())).For(kept_);
 }
 

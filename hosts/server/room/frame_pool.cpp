@@ -11,29 +11,32 @@ constexpr std::size_t kMostSpares = 2;
 
 FramePool::FramePool() : spares_(std::make_shared<Spares>()) {}
 
-std::unique_ptr<VideoFrame> FramePool::Take() {
+FramePool::Spare FramePool::Take() {
   {
     const std::lock_guard lock(spares_->mutex);
     if (!spares_->frames.empty()) {
-      std::unique_ptr<VideoFrame> frame = std::move(spares_->frames.back());
+      Spare spare = std::move(spares_->frames.back());
       spares_->frames.pop_back();
-      return frame;
+      return spare;
     }
   }
-  return std::make_unique<VideoFrame>();
+  return {std::make_unique<VideoFrame>(), 0};
 }
 
-std::shared_ptr<const VideoFrame> FramePool::Share(std::unique_ptr<VideoFrame> frame) {
+std::shared_ptr<const VideoFrame> FramePool::Share(std::unique_ptr<VideoFrame> frame,
+                                                   std::uint64_t snapshot) {
   return std::shared_ptr<const VideoFrame>(
-      frame.release(), [spares = spares_](const VideoFrame* shown) {
+      frame.release(), [spares = spares_, snapshot](const VideoFrame* shown) {
         std::unique_ptr<VideoFrame> returned(const_cast<VideoFrame*>(shown));
         const std::lock_guard lock(spares->mutex);
-        if (spares->frames.size() < kMostSpares) spares->frames.push_back(std::move(returned));
+        if (spares->frames.size() < kMostSpares) {
+          spares->frames.push_back({std::move(returned), snapshot});
+        }
       });
 }
 
 void FramePool::Trim() {
-  std::vector<std::unique_ptr<VideoFrame>> gone;
+  std::vector<Spare> gone;
   const std::lock_guard lock(spares_->mutex);
   gone.swap(spares_->frames);
 }

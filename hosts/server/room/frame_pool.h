@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -17,11 +18,18 @@ class FramePool {
  public:
   FramePool();
 
+  // A frame and the number of the snapshot it holds (0: none).
+  struct Spare {
+    std::unique_ptr<VideoFrame> frame;
+    std::uint64_t snapshot = 0;
+  };
+
   // A frame to copy the screen into: a spare one when there is one.
-  std::unique_ptr<VideoFrame> Take();
-  // Shares `frame`; it comes back to the pool as a spare when the last
-  // holder lets it go.
-  std::shared_ptr<const VideoFrame> Share(std::unique_ptr<VideoFrame> frame);
+  Spare Take();
+  // Shares `frame`, snapshot number `snapshot`; it comes back to the pool as
+  // a spare when the last holder lets it go.
+  std::shared_ptr<const VideoFrame> Share(std::unique_ptr<VideoFrame> frame,
+                                          std::uint64_t snapshot);
   // Lets the spare frames go, so that a room that waits holds no more
   // screens than those it shows.
   void Trim();
@@ -29,7 +37,7 @@ class FramePool {
  private:
   struct Spares {
     std::mutex mutex;
-    std::vector<std::unique_ptr<VideoFrame>> frames;  // under mutex
+    std::vector<Spare> frames;  // under mutex
   };
   std::shared_ptr<Spares> spares_;
 };

@@ -274,9 +274,18 @@ void Room::Tell(RoomClient& client, const std::string& line) {
 }
 
 void Room::Screen(std::shared_ptr<const VideoFrame> now) {
+  std::unique_lock lock(mutex_);
+  // A room nobody is in keeps its screen without working out the change to
+  // it: a page that comes gets its first screen whole, and the change after
+  // that is made against this one.
+  if (connections_.empty()) {
+    shown_ = {std::move(now), shown_.number + 1, nullptr};
+    return;
+  }
+  lock.unlock();
   // Only this thread changes shown_, so it reads it without the lock.
-  auto change = std::make_shared<OutgoingScreen>(EncodeScreen(*now, shown_.frame.get()));
-  std::lock_guard lock(mutex_);
+  auto change = std::make_shared<OutgoingScreen>(EncodeNextScreen(*now, shown_.frame.get()));
+  lock.lock();
   shown_ = {std::move(now), shown_.number + 1, std::move(change)};
   for (Connection& connection : connections_) connection.client->Show(shown_);
 }

@@ -37,7 +37,8 @@ using RoomGameMaker = std::function<RoomGame()>;
 
 // The room's screen as it hands it to its connections: the frame, numbered
 // from 1 in the room's order, and the message that brings the screen before
-// it (number - 1) to it, which is the whole screen when there was none.
+// it (number - 1) to it, which is the whole screen when there was none; no
+// message when nobody was in the room to receive it.
 struct RoomScreen {
   std::shared_ptr<const VideoFrame> frame;
   std::uint64_t number = 0;

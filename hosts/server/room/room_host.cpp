@@ -75,11 +75,35 @@ void RoomHost::FlushSound() {
 
 void RoomHost::AnnounceScreen() {
   if (!carrier_.Live() || !shown_.Changed(machine_->Screen())) return;
-  std::unique_ptr<VideoFrame> frame = frames_.Take();
-  machine_->Screen().Snapshot(*frame);
+  FramePool::Spare spare = frames_.Take();
+  const std::uint64_t number = ++snapshots_;
+  // A spare that holds one of the last few snapshots needs only the pixels
+  // drawn on since that one.
+  const bool known = spare.snapshot != 0 && number - spare.snapshot <= kDrawnKept &&
+                     StaleSince(spare.snapshot, spare.frame->drawn.rows.size());
+  machine_->Screen().SnapshotWithDrawn(*spare.frame, known ? &stale_ : nullptr);
   // A spare frame of a pixel screen keeps no pixels for a text screen.
-  if (frame->pixels.capacity() != frame->pixels.size()) frame->pixels.shrink_to_fit();
-  output_.Screen(frames_.Share(std::move(frame)));
+  if (spare.frame->pixels.capacity() != spare.frame->pixels.size()) {
+    spare.frame->pixels.shrink_to_fit();
+  }
+  drawnOf_[number % kDrawnKept].rows = spare.frame->drawn.rows;
+  output_.Screen(frames_.Share(std::move(spare.frame), number));
+}
+
+bool RoomHost::StaleSince(std::uint64_t held, std::size_t height) {
+  stale_.Clear(static_cast<int>(height));
+  for (std::uint64_t later = held + 1; later < snapshots_; ++later) {
+    const std::vector<std::uint32_t>& drawn = drawnOf_[later % kDrawnKept].rows;
+    if (drawn.size() != height) return false;
+    for (std::size_t y = 0; y < height; ++y) stale_.rows[y] |= drawn[y];
+  }
+  return true;
+}
+
+void RoomHost::Resting() {
+  frames_.Trim();
+  for (PixelTiles& drawn : drawnOf_) drawn.rows = {};
+  stale_.rows = {};
 }
 
 void RoomHost::GoneLive() {

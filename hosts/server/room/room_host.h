@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -84,6 +85,10 @@ class RoomHost final : public Host,
 
  private:
   void AnnounceScreen();
+  // Puts in stale_ where the snapshot numbered `held` differs from the last
+  // one: what the snapshots after it drew on.  False when one of them was of
+  // a screen `height` rows high no more.
+  bool StaleSince(std::uint64_t held, std::size_t height);
 
   void KeyTaken(const std::string& key) override;
   void QuestionChanged(const Question& question) override;
@@ -93,7 +98,7 @@ class RoomHost final : public Host,
   [[noreturn]] void Closed() override { throw RoomClosed{}; }
   // What played since the last time goes to the pages.
   void FlushSound() override;
-  void Resting() override { frames_.Trim(); }
+  void Resting() override;
   void GoneLive() override;
 
   RoomOutput& output_;
@@ -102,6 +107,12 @@ class RoomHost final : public Host,
   Machine* machine_ = nullptr;
   ShownGeneration shown_;
   FramePool frames_;
+  // The snapshots taken, and where each of the last kDrawnKept was drawn on
+  // since the one before it (by its number modulo kDrawnKept).
+  static constexpr std::uint64_t kDrawnKept = 4;
+  std::uint64_t snapshots_ = 0;
+  std::array<PixelTiles, kDrawnKept> drawnOf_;
+  PixelTiles stale_;
   std::uint64_t playedTicks_ = 0;  // music ticks the speaker has played
   SoundMessage sound_;             // played since it was last sent
 };
