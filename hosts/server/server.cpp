@@ -229,9 +229,9 @@ Result<std::string> Server::MakeRoom(const std::vector<Room::KeptSeat>& kept) {
     }
   }
   if (code.empty()) return Error{"busy"};
-  auto room = Room::Create(SurroundingsOf(std::move(lease)), code, config_.roomsFolder / code,
-                           config_.settings.clockSeconds.value_or(LocalSecondsSinceMidnight()),
-                           kept);
+  auto room =
+      Room::Create(SurroundingsOf(std::move(lease)), code, config_.roomsFolder / code,
+                   config_.settings.clockSeconds.value_or(LocalSecondsSinceMidnight()), kept);
   if (!room) {
     ReportLine("room " + code + " cannot be made: " + room.Why());
     return Error{"busy"};
@@ -309,15 +309,18 @@ Server::Found Server::TakeOver(const std::string& code) {
   return {*room, false, "", false};
 }
 
+std::shared_ptr<Room> Server::Detach(const std::string& code) {
+  std::lock_guard lock(roomsMutex_);
+  const auto found = rooms_.find(code);
+  if (found == rooms_.end()) return nullptr;
+  std::shared_ptr<Room> room = found->second;
+  rooms_.erase(found);
+  return room;
+}
+
 void Server::LetGo(const std::string& code) {
-  std::shared_ptr<Room> room;
-  {
-    std::lock_guard lock(roomsMutex_);
-    const auto found = rooms_.find(code);
-    if (found == rooms_.end()) return;
-    room = found->second;
-    rooms_.erase(found);
-  }
+  const std::shared_ptr<Room> room = Detach(code);
+  if (!room) return;
   ReportLine("room " + code + " stops here: it goes on at another server");
   room->Close(false);
   // Its working copy here is out of date from now on, unless the room has
@@ -329,13 +332,10 @@ void Server::LetGo(const std::string& code) {
 }
 
 void Server::CloseRoom(const std::string& code) {
-  std::shared_ptr<Room> room;
+  const std::shared_ptr<Room> room = Detach(code);
+  if (!room) return;
   {
     std::lock_guard lock(roomsMutex_);
-    const auto found = rooms_.find(code);
-    if (found == rooms_.end()) return;
-    room = found->second;
-    rooms_.erase(found);
     joinCodes_.Forget(code);
     nextRooms_.erase(code);
   }

@@ -98,6 +98,8 @@ class Server {
   // A room of the store, once its last server's lease has lapsed; under
   // roomsMutex_.
   Found TakeOver(const std::string& code);
+  // The room of `code`, taken out of the server's list; null when there is none.
+  std::shared_ptr<Room> Detach(const std::string& code);
   void CloseRoom(const std::string& code);
   // A room of a fresh code, with `kept` seats; under roomsMutex_.
   Result<std::string> MakeRoom(const std::vector<Room::KeptSeat>& kept);

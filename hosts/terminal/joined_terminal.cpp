@@ -158,13 +158,7 @@ int RunScreen(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSigna
       status = 0;
     }
     for (const int signal : terminalSignals.Take()) {
-      if (signal == SIGTSTP) {
-        screen.Suspend();
-        TerminalSignals::StopHere();
-        screen.Resume();
-      } else {
-        screen.Resize();
-      }
+      screen.Follow(signal);
       if (room.View().HasScreen()) screen.Show(room.View().Frame(), true);
     }
   }

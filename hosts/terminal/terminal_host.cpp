@@ -109,13 +109,7 @@ int RunFullScreen(ProgramRunner& runner, TerminalRescue& rescue) {
       break;
     }
     for (const int signal : runner.Signals().Take()) {
-      if (signal == SIGTSTP) {
-        screen.Suspend();
-        TerminalSignals::StopHere();
-        screen.Resume();
-      } else {
-        screen.Resize();
-      }
+      screen.Follow(signal);
       redraw = true;
     }
     if ((waits[1].revents & POLLIN) != 0 && runner.TakeWakeups()) break;

@@ -14,6 +14,7 @@
 #include "hostkit/display/player_texts.h"
 #include "hostkit/display/wrapped_text.h"
 #include "hosts/terminal/terminal_locale.h"
+#include "hosts/terminal/terminal_signals.h"
 
 namespace kegel {
 namespace {
@@ -212,6 +213,13 @@ void TerminalScreen::Resume() {
   reset_prog_mode();
   shown_ = {};
   clearok(curscr, TRUE);
+}
+
+void TerminalScreen::Follow(int signal) {
+  if (signal != SIGTSTP) return Resize();
+  Suspend();
+  TerminalSignals::StopHere();
+  Resume();
 }
 
 void TerminalScreen::ShowTooSmall() {

@@ -45,6 +45,9 @@ class TerminalScreen {
   // it again.
   void Suspend();
   void Resume();
+  // A terminal signal came: a stop gives the terminal back until the program
+  // goes on, any other is a change of the terminal's size.
+  void Follow(int signal);
 
   // The keys the terminal has sent, without waiting.
   std::vector<TermKey> ReadKeys();

@@ -123,14 +123,7 @@ bool WindowProgram::Handle(const SDL_Event& event, bool& redraw) {
       for (std::string& key : KeysFromText(event.text.text)) Give(std::move(key));
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_MOVED ||
-          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        fullScreen_->NoteMovedOrResized();
-      }
-      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-          event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        redraw = true;
-      }
+      if (fullScreen_->Noted(event.window)) redraw = true;
       break;
     default:
       break;

@@ -154,14 +154,7 @@ class JoinedWindow {
         for (const std::string& key : KeysFromText(event.text.text)) room_.Key(key);
         break;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_MOVED ||
-            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          fullScreen_->NoteMovedOrResized();
-        }
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-            event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-          redraw = true;
-        }
+        if (fullScreen_->Noted(event.window)) redraw = true;
         break;
       default:
         break;

@@ -124,4 +124,11 @@ void FullScreen::NoteMovedOrResized() {
   }
 }
 
+bool FullScreen::Noted(const SDL_WindowEvent& event) {
+  if (event.event == SDL_WINDOWEVENT_MOVED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    NoteMovedOrResized();
+  }
+  return event.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.event == SDL_WINDOWEVENT_EXPOSED;
+}
+
 }  // namespace kegel

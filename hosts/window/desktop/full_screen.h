@@ -22,6 +22,9 @@ class FullScreen {
   // Called when the window was moved or resized: while it is not full screen,
   // that is its place to go back to and to remember.
   void NoteMovedOrResized();
+  // Notes what a window event says of the window's place; true when the
+  // window must be drawn again.
+  bool Noted(const SDL_WindowEvent& event);
   // The window's place while it is not full screen.
   const Rect& WindowedPlace() const { return windowed_; }
 
