@@ -425,11 +425,17 @@ struct Return {
 // and brings them back through the proxy at `port`, as their pages do: each
 // page whose connection ended comes back with its seat's token and the last
 // event it saw, and tries again a tenth of a second after each refusal.  Once
-// all of a room's pages show a screen, the seat asked answers.  Until `end`.
+// all of a room's pages show a screen, the seat asked answers.  Until `end`,
+// or until every room that lost its pages in the first seconds is done.
 void Rejoin(Worker& worker, unsigned short port, Clock::time_point killed, Clock::time_point end) {
   constexpr auto kRetry = std::chrono::milliseconds(100);
+  constexpr auto kNoticed = std::chrono::seconds(3);
   std::vector<Return> returns(worker.rooms.size());
-  while (Clock::now() < end) {
+  const auto over = [&returns] {
+    return std::all_of(returns.begin(), returns.end(),
+                       [](const Return& way) { return !way.lost || way.done; });
+  };
+  while (Clock::now() < end && !(Clock::now() > killed + kNoticed && over())) {
     worker.io.restart();
     worker.io.run_for(std::chrono::milliseconds(2));
     const auto now = Clock::now();
