@@ -316,10 +316,13 @@ std::vector<double> Gather(const std::vector<std::unique_ptr<Worker>>& workers, 
 
 // Each worker opens its own rooms' pages (`join` gives each room its code),
 // serving the pages it has opened meanwhile; with `seated` each page waits
-// for its seat, so that the pages take the seats in their order.  A worker
-// whose page cannot join opens no more rooms; false when none was opened.
+// for its seat, so that the pages take the seats in their order.  A page
+// that cannot join tries again for `retrying`, a tenth of a second after
+// each try; a worker whose page still cannot join opens no more rooms; false
+// when none was opened.
 bool OpenRooms(std::vector<std::unique_ptr<Worker>>& workers, int roomCount, unsigned short port,
-               const std::function<std::string(int)>& join, bool seated, const Watch& watch) {
+               const std::function<std::string(int)>& join, bool seated,
+               std::chrono::seconds retrying, const Watch& watch) {
   std::vector<std::thread> threads;
   for (std::size_t w = 0; w < workers.size(); ++w) {
     threads.emplace_back([&, w] {
@@ -339,7 +342,7 @@ bool OpenRooms(std::vector<std::unique_ptr<Worker>>& workers, int roomCount, uns
           const std::string query = "room=" + room->code + (i >= kPlayers ? "&watch=1" : "");
           // Behind nginx a new room moves to the server its code goes to:
           // while it moves, a page is let go and tries again, as a page does.
-          const auto limit = Clock::now() + std::chrono::seconds(10);
+          const auto limit = Clock::now() + retrying;
           auto page = std::make_unique<RoomClient>(worker.io);
           while (!(seated ? page->Enter("127.0.0.1", port, query)
                           : page->Connect("127.0.0.1", port, query))) {
@@ -605,7 +608,8 @@ int main(int argc, char** argv) {
   for (int w = 0; w < kWorkers; ++w) workers.push_back(std::make_unique<Worker>());
   const unsigned short port = server->Port();
   if (!OpenRooms(
-          workers, roomCount, port, [&server](int) { return server->NewRoom(); }, true, watch)) {
+          workers, roomCount, port, [&server](int) { return server->NewRoom(); }, true,
+          std::chrono::seconds(redis ? 10 : 0), watch)) {
     return finish(1);
   }
   std::cerr << "server_load: " << roomCount << " rooms of " << kPlayers << " players and "
@@ -734,7 +738,7 @@ int main(int argc, char** argv) {
   for (auto& worker : workers) worker->latencies.clear();
   if (!OpenRooms(
           workers, roomCount, echo.Port(), [](int r) { return "echo" + std::to_string(r); }, false,
-          watch)) {
+          std::chrono::seconds(0), watch)) {
     return finish(1);
   }
   const double echoSeconds = std::min(seconds, 20);
