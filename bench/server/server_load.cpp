@@ -119,6 +119,8 @@ struct Worker {
   std::vector<double> moveBytes;
   std::vector<double> back;      // from the kill to every page of a room back
   std::vector<double> replayed;  // from the kill to a key's screen at every page
+  std::vector<double> asked;     // from every page back to the question
+  std::vector<double> shown;     // from that key to its screen at every page
   int lost = 0;                  // rooms of the killed server
   int missing = 0;               // of them, rooms not played again in time
   std::string problem;
@@ -422,6 +424,8 @@ struct Return {
   std::vector<std::uint64_t> seen;  // each page's last event
   std::vector<Clock::time_point> retryAt;
   std::vector<std::uint64_t> screens;  // each page's screens as the key went
+  Clock::time_point backAt{};
+  Clock::time_point keyAt{};
 };
 
 // Notes which rooms lost their pages when a server was killed at `killed`,
@@ -476,7 +480,8 @@ void Rejoin(Worker& worker, unsigned short port, Clock::time_point killed, Clock
         }
         if (!all) continue;
         way.back = true;
-        worker.back.push_back(Milliseconds(Clock::now() - killed));
+        way.backAt = Clock::now();
+        worker.back.push_back(Milliseconds(way.backAt - killed));
         // Only a room at the board shows what a key does at once.
         if (room.stage != Stage::kBoard) {
           way.done = true;
@@ -487,6 +492,8 @@ void Rejoin(Worker& worker, unsigned short port, Clock::time_point killed, Clock
         const AskedLine asked = ParseAsked(room.pages[kPlayers]->question);
         if (asked.kind == "none") continue;
         way.keyed = true;
+        way.keyAt = Clock::now();
+        worker.asked.push_back(Milliseconds(way.keyAt - way.backAt));
         for (const auto& page : room.pages) way.screens.push_back(page->screenMessages);
         const int seat = asked.seat == 0 ? 1 : asked.seat;
         for (const std::string& key : AnswerOf(asked, kPlayers)) {
@@ -501,6 +508,7 @@ void Rejoin(Worker& worker, unsigned short port, Clock::time_point killed, Clock
       if (!shown) continue;
       way.done = true;
       worker.replayed.push_back(Milliseconds(Clock::now() - killed));
+      worker.shown.push_back(Milliseconds(Clock::now() - way.keyAt));
     }
   }
   for (const Return& way : returns) {
@@ -713,6 +721,8 @@ int main(int argc, char** argv) {
     for (std::thread& thread : threads) thread.join();
     const auto back = Gather(workers, &Worker::back);
     const auto replayed = Gather(workers, &Worker::replayed);
+    const auto asked = Gather(workers, &Worker::asked);
+    const auto shown = Gather(workers, &Worker::shown);
     int lost = 0, missing = 0;
     for (const auto& worker : workers) {
       lost += worker->lost;
@@ -725,6 +735,11 @@ int main(int argc, char** argv) {
         lost, missing, Percentile(back, 0.5), Percentile(back, 0.99), Percentile(back, 1),
         replayed.size(), Percentile(replayed, 0.5), Percentile(replayed, 0.99),
         Percentile(replayed, 1));
+    std::printf(
+        "of which from every page back to the question: p50 %.0f ms, p99 %.0f ms; from the key "
+        "to its screen at every page: p50 %.0f ms, p99 %.0f ms\n",
+        Percentile(asked, 0.5), Percentile(asked, 0.99), Percentile(shown, 0.5),
+        Percentile(shown, 0.99));
   }
   for (auto& worker : workers) worker->rooms.clear();
   server.reset();
