@@ -592,9 +592,15 @@ int main(int argc, char** argv) {
   const auto folder = kegel::testing::MakeTemporaryDirectory();
   std::filesystem::create_directories(folder / "page");
   std::ofstream(folder / "page/index.html") << "<!doctype html>\n";
-  auto server = std::make_unique<Servers>(folder, settings, redis, roomCount * kPages);
-  if (!server->Started()) {
-    std::cerr << "server_load: Redis or nginx did not start\n";
+  std::unique_ptr<Servers> server;
+  try {
+    server = std::make_unique<Servers>(folder, settings, redis, roomCount * kPages);
+  } catch (const std::exception& problem) {
+    // What had started of them has been stopped.
+    std::cerr << "server_load: " << problem.what() << "\n";
+  }
+  if (!server || !server->Started()) {
+    std::cerr << "server_load: the servers, Redis or nginx did not start\n";
     server.reset();
     std::filesystem::remove_all(folder);
     return 1;
