@@ -6,11 +6,9 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <boost/asio/ip/tcp.hpp>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -18,6 +16,7 @@
 
 #include "hostkit/replay/recording.h"
 #include "hosts/server/store/redis_store.h"
+#include "tests/support/hashing_nginx.h"
 #include "tests/support/redis_process.h"
 #include "tests/support/room_client.h"
 #include "tests/support/room_table.h"
@@ -30,13 +29,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
-
-unsigned short FreePort() {
-  boost::asio::io_context io;
-  boost::asio::ip::tcp::acceptor acceptor(
-      io, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
-  return acceptor.local_endpoint().port();
-}
 
 // Behind nginx, the servers know the name the pages ask nginx for.
 std::vector<std::string> Settings(int lease, bool proxied) {
@@ -156,72 +148,6 @@ struct Pages {
   boost::asio::io_context& io;
   std::string code;
   std::unique_ptr<RoomClient> pages[2];
-};
-
-// nginx in front of the servers, as the README sets it up: a room's
-// connections go to the server its code hashes to, and to the next when that
-// one is down; new rooms are spread by the request.
-class HashingNginx {
- public:
-  HashingNginx(const std::filesystem::path& folder, const std::vector<unsigned short>& ports)
-      : port_(FreePort()) {
-    std::filesystem::create_directories(folder / "logs");
-    std::ofstream conf(folder / "nginx.conf");
-    conf << "worker_processes 1;\ndaemon off;\nerror_log " << (folder / "logs/error.log").string()
-         << ";\npid " << (folder / "nginx.pid").string() << R"(;
-events { worker_connections 512; }
-http {
-  access_log off;
-  client_body_temp_path )"
-         << (folder / "body").string() << ";\n  proxy_temp_path " << (folder / "proxy").string()
-         << R"(;
-  map $http_upgrade $connection_upgrade { default upgrade; '' close; }
-  map $arg_room $kegel_room { '' $request_id; new $request_id; default $arg_room; }
-  upstream kegel {
-    hash $kegel_room consistent;
-)";
-    for (unsigned short port : ports) {
-      conf << "    server 127.0.0.1:" << port << " max_fails=1 fail_timeout=5s;\n";
-    }
-    conf << "  }\n  server {\n    listen 127.0.0.1:" << port_ << R"(;
-    location / {
-      proxy_pass http://kegel;
-      proxy_next_upstream error timeout;
-      proxy_connect_timeout 2s;
-      proxy_http_version 1.1;
-      proxy_set_header Upgrade $http_upgrade;
-      proxy_set_header Connection $connection_upgrade;
-      proxy_set_header Host $host;
-      proxy_set_header X-Forwarded-For $proxy_add_x_forwarded_for;
-      proxy_buffering off;
-      proxy_read_timeout 1h;
-    }
-  }
-}
-)";
-    conf.close();
-    std::string path = (folder / "nginx.conf").string();
-    std::string prefix = folder.string();
-    std::vector<char*> argv = {const_cast<char*>("/usr/sbin/nginx"),
-                               const_cast<char*>("-p"),
-                               prefix.data(),
-                               const_cast<char*>("-c"),
-                               path.data(),
-                               nullptr};
-    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
-  }
-  ~HashingNginx() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-  }
-  bool Started() const { return pid_ > 0; }
-  unsigned short Port() const { return port_; }
-
- private:
-  unsigned short port_;
-  pid_t pid_ = -1;
 };
 
 std::string NewRoomOnceUp(unsigned short port) {

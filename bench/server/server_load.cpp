@@ -1,6 +1,6 @@
 // The game server under load, run by hand (it is no test):
 //
-//   build/release/bench/server_load [ROOMS] [SECONDS] [REST] [CEILING] [NAME=VALUE...]
+//   build/release/bench/server_load [--redis] [ROOMS] [SECONDS] [REST] [CEILING] [NAME=VALUE...]
 //
 // starts `kegelrace --serve` on the loopback address and makes ROOMS rooms
 // (default 200), each with 4 players and 4 spectators at pages of their own.
@@ -13,6 +13,15 @@
 // memory is watched all along; once it passes CEILING MiB (default 12288)
 // the run stops there and says so.  Each NAME=VALUE is a further setting of
 // the server (threads=2).
+//
+// With --redis it starts a Redis of its own (every write on its disk before
+// it answers), three servers that keep their rooms in it and nginx in front
+// of them, all on loopback ports of their own, and the pages reach the rooms
+// through nginx.  After the rest it kills the first server (SIGKILL) and its
+// rooms' pages come back through nginx, as a page does; once a room's pages
+// all have a screen again, its asked seat answers.  It reports the time from
+// the kill to every page back, and to the first screen of that key at every
+// page (p50, p99 over the killed server's rooms at the board).
 //
 // Then the same pages, with the same client, in the same process, go to a
 // WebSocket server that does nothing but pass each message of a page on to
@@ -50,6 +59,8 @@
 #include "bench/server/echo_server.h"
 #include "hostkit/time/real_time.h"
 #include "pc/sound/tone_queue.h"
+#include "tests/support/hashing_nginx.h"
+#include "tests/support/redis_process.h"
 #include "tests/support/room_client.h"
 #include "tests/support/room_table.h"
 #include "tests/support/server_fixture.h"
@@ -106,12 +117,18 @@ struct Worker {
   std::vector<double> latencies;
   std::vector<double> taken;
   std::vector<double> moveBytes;
+  std::vector<double> back;      // from the kill to every page of a room back
+  std::vector<double> replayed;  // from the kill to a key's screen at every page
+  std::vector<double> asked;     // from every page back to the question
+  std::vector<double> shown;     // from that key to its screen at every page
+  int lost = 0;                  // rooms of the killed server
+  int missing = 0;               // of them, rooms not played again in time
   std::string problem;
 };
 
-// The server's memory, watched on a thread of its own.
+// The servers' memory, watched on a thread of its own.
 struct Watch {
-  int pid = 0;
+  std::vector<int> pids;
   long ceiling = 0;  // KiB
   std::atomic<long> peak{0};
   std::atomic<bool> over{false};
@@ -162,9 +179,21 @@ Usage UsageOf(int pid) {
   return usage;
 }
 
+// The sum over the servers (one that has ended counts nothing).
+Usage UsageOf(const std::vector<int>& pids) {
+  Usage sum;
+  for (int pid : pids) {
+    const Usage usage = UsageOf(pid);
+    sum.rss += usage.rss;
+    sum.peak += usage.peak;
+    sum.cpu += usage.cpu;
+  }
+  return sum;
+}
+
 void WatchMemory(Watch& watch) {
   while (!watch.done) {
-    const Usage usage = UsageOf(watch.pid);
+    const Usage usage = UsageOf(watch.pids);
     watch.peak = std::max(watch.peak.load(), std::max(usage.rss, usage.peak));
     if (usage.rss > watch.ceiling) watch.over = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -289,10 +318,13 @@ std::vector<double> Gather(const std::vector<std::unique_ptr<Worker>>& workers, 
 
 // Each worker opens its own rooms' pages (`join` gives each room its code),
 // serving the pages it has opened meanwhile; with `seated` each page waits
-// for its seat, so that the pages take the seats in their order.  A worker
-// whose page cannot join opens no more rooms; false when none was opened.
+// for its seat, so that the pages take the seats in their order.  A page
+// that cannot join tries again for `retrying`, a tenth of a second after
+// each try; a worker whose page still cannot join opens no more rooms; false
+// when none was opened.
 bool OpenRooms(std::vector<std::unique_ptr<Worker>>& workers, int roomCount, unsigned short port,
-               const std::function<std::string(int)>& join, bool seated, const Watch& watch) {
+               const std::function<std::string(int)>& join, bool seated,
+               std::chrono::seconds retrying, const Watch& watch) {
   std::vector<std::thread> threads;
   for (std::size_t w = 0; w < workers.size(); ++w) {
     threads.emplace_back([&, w] {
@@ -309,12 +341,20 @@ bool OpenRooms(std::vector<std::unique_ptr<Worker>>& workers, int roomCount, uns
         room->awaiting.assign(kPages, false);
         room->awaitingTaken.assign(kPages, false);
         for (int i = 0; i < kPages; ++i) {
-          auto page = std::make_unique<RoomClient>(worker.io);
           const std::string query = "room=" + room->code + (i >= kPlayers ? "&watch=1" : "");
-          if (!(seated ? page->Enter("127.0.0.1", port, query)
-                       : page->Connect("127.0.0.1", port, query))) {
-            worker.problem = page->problem;
-            return;
+          // Behind nginx a new room moves to the server its code goes to:
+          // while it moves, a page is let go and tries again, as a page does.
+          const auto limit = Clock::now() + retrying;
+          auto page = std::make_unique<RoomClient>(worker.io);
+          while (!(seated ? page->Enter("127.0.0.1", port, query)
+                          : page->Connect("127.0.0.1", port, query))) {
+            if (Clock::now() > limit) {
+              worker.problem = page->problem;
+              return;
+            }
+            page = std::make_unique<RoomClient>(worker.io);
+            worker.io.restart();
+            worker.io.run_for(std::chrono::milliseconds(100));
           }
           room->pages.push_back(std::move(page));
         }
@@ -374,6 +414,155 @@ void EchoRounds(Worker& worker, Clock::duration interval, Clock::time_point end,
   }
 }
 
+// A room of the killed server on its way back.
+struct Return {
+  bool lost = false;
+  bool back = false;
+  bool keyed = false;
+  bool done = false;
+  std::vector<std::string> tokens;  // each seat's (none for a spectator)
+  std::vector<std::uint64_t> seen;  // each page's last event
+  std::vector<Clock::time_point> retryAt;
+  std::vector<std::uint64_t> screens;  // each page's screens as the key went
+  Clock::time_point backAt{};
+  Clock::time_point keyAt{};
+};
+
+// Notes which rooms lost their pages when a server was killed at `killed`,
+// and brings them back through the proxy at `port`, as their pages do: each
+// page whose connection ended comes back with its seat's token and the last
+// event it saw, and tries again a tenth of a second after each refusal.  Once
+// all of a room's pages show a screen, the seat asked answers.  Until `end`,
+// or until every room that lost its pages in the first seconds is done.
+void Rejoin(Worker& worker, unsigned short port, Clock::time_point killed, Clock::time_point end) {
+  constexpr auto kRetry = std::chrono::milliseconds(100);
+  constexpr auto kNoticed = std::chrono::seconds(3);
+  std::vector<Return> returns(worker.rooms.size());
+  const auto over = [&returns] {
+    return std::all_of(returns.begin(), returns.end(),
+                       [](const Return& way) { return !way.lost || way.done; });
+  };
+  while (Clock::now() < end && !(Clock::now() > killed + kNoticed && over())) {
+    worker.io.restart();
+    worker.io.run_for(std::chrono::milliseconds(2));
+    const auto now = Clock::now();
+    for (std::size_t r = 0; r < worker.rooms.size(); ++r) {
+      Room& room = *worker.rooms[r];
+      Return& way = returns[r];
+      if (way.done) continue;
+      if (!way.lost) {
+        if (std::all_of(room.pages.begin(), room.pages.end(),
+                        [](const auto& page) { return page->Open(); })) {
+          continue;
+        }
+        way.lost = true;
+        ++worker.lost;
+        for (const auto& page : room.pages) {
+          page->onMessage = nullptr;
+          way.tokens.push_back(page->token);
+          way.seen.push_back(page->lastEvent);
+        }
+        way.retryAt.assign(room.pages.size(), now);
+      }
+      if (!way.back) {
+        bool all = true;
+        for (std::size_t i = 0; i < room.pages.size(); ++i) {
+          if (room.pages[i]->Open() && room.pages[i]->haveFrame) continue;
+          all = false;
+          if (room.pages[i]->Open() || Clock::now() < way.retryAt[i]) continue;
+          way.retryAt[i] = Clock::now() + kRetry;
+          const std::string query =
+              "room=" + room.code +
+              (way.tokens[i].empty() ? "&watch=1" : "&token=" + way.tokens[i]) +
+              "&since=" + std::to_string(way.seen[i]);
+          room.pages[i] = std::make_unique<RoomClient>(worker.io);
+          room.pages[i]->Connect("127.0.0.1", port, query);
+        }
+        if (!all) continue;
+        way.back = true;
+        way.backAt = Clock::now();
+        worker.back.push_back(Milliseconds(way.backAt - killed));
+        // Only a room at the board shows what a key does at once.
+        if (room.stage != Stage::kBoard) {
+          way.done = true;
+          continue;
+        }
+      }
+      if (!way.keyed) {
+        const AskedLine asked = ParseAsked(room.pages[kPlayers]->question);
+        if (asked.kind == "none") continue;
+        way.keyed = true;
+        way.keyAt = Clock::now();
+        worker.asked.push_back(Milliseconds(way.keyAt - way.backAt));
+        for (const auto& page : room.pages) way.screens.push_back(page->screenMessages);
+        const int seat = asked.seat == 0 ? 1 : asked.seat;
+        for (const std::string& key : AnswerOf(asked, kPlayers)) {
+          room.pages[static_cast<std::size_t>(seat - 1)]->Key(key);
+        }
+        continue;
+      }
+      bool shown = true;
+      for (std::size_t i = 0; i < room.pages.size(); ++i) {
+        shown = shown && room.pages[i]->screenMessages > way.screens[i];
+      }
+      if (!shown) continue;
+      way.done = true;
+      worker.replayed.push_back(Milliseconds(Clock::now() - killed));
+      worker.shown.push_back(Milliseconds(Clock::now() - way.keyAt));
+    }
+  }
+  for (const Return& way : returns) {
+    if (way.lost && !way.done) ++worker.missing;
+  }
+}
+
+// The servers the pages reach: one, or three that keep their rooms in a
+// Redis of the benchmark's own, with nginx in front of them.
+struct Servers {
+  Servers(const std::filesystem::path& folder, std::vector<std::string> settings, bool redis,
+          int pages) {
+    if (!redis) {
+      servers.push_back(std::make_unique<kegel::testing::ServerProcess>(folder / "rooms",
+                                                                        folder / "page", settings));
+      return;
+    }
+    store = std::make_unique<kegel::testing::RedisProcess>(folder / "redis");
+    settings.insert(settings.end(), {"hosts=127.0.0.1", "trusted-proxies=127.0.0.1"});
+    std::vector<unsigned short> ports;
+    for (int i = 0; i < 3; ++i) {
+      servers.push_back(std::make_unique<kegel::testing::ServerProcess>(
+          folder / ("rooms-" + std::to_string(i)), folder / "page", settings,
+          std::vector<std::string>{"--store", store->Url()}));
+      ports.push_back(servers.back()->Port());
+    }
+    nginx =
+        std::make_unique<kegel::testing::HashingNginx>(folder / "nginx", ports, 2, 2 * pages + 64);
+  }
+  bool Started() const { return !store || (store->Started() && nginx->Started()); }
+  unsigned short Port() const { return nginx ? nginx->Port() : servers.front()->Port(); }
+  std::vector<int> Pids() const {
+    std::vector<int> pids;
+    for (const auto& server : servers) pids.push_back(server->Pid());
+    return pids;
+  }
+  // A new room's code, asking again while nginx is not up yet.
+  std::string NewRoom() const {
+    for (int tries = 0; tries < 100; ++tries) {
+      try {
+        const std::string code = kegel::testing::NewRoomOverHttp(Port());
+        if (!code.empty()) return code;
+      } catch (const std::exception&) {
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return "";
+  }
+
+  std::unique_ptr<kegel::testing::RedisProcess> store;
+  std::vector<std::unique_ptr<kegel::testing::ServerProcess>> servers;
+  std::unique_ptr<kegel::testing::HashingNginx> nginx;
+};
+
 void RaiseOpenFiles() {
   rlimit limit{};
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
@@ -384,6 +573,11 @@ void RaiseOpenFiles() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool redis = argc > 1 && std::string(argv[1]) == "--redis";
+  if (redis) {
+    --argc;
+    ++argv;
+  }
   const int roomCount = argc > 1 ? std::atoi(argv[1]) : 200;
   const int seconds = argc > 2 ? std::atoi(argv[2]) : 60;
   const int restSpan = argc > 3 ? std::atoi(argv[3]) : 10;
@@ -398,12 +592,23 @@ int main(int argc, char** argv) {
   const auto folder = kegel::testing::MakeTemporaryDirectory();
   std::filesystem::create_directories(folder / "page");
   std::ofstream(folder / "page/index.html") << "<!doctype html>\n";
-  auto server =
-      std::make_unique<kegel::testing::ServerProcess>(folder / "rooms", folder / "page", settings);
+  std::unique_ptr<Servers> server;
+  try {
+    server = std::make_unique<Servers>(folder, settings, redis, roomCount * kPages);
+  } catch (const std::exception& problem) {
+    // What had started of them has been stopped.
+    std::cerr << "server_load: " << problem.what() << "\n";
+  }
+  if (!server || !server->Started()) {
+    std::cerr << "server_load: the servers, Redis or nginx did not start\n";
+    server.reset();
+    std::filesystem::remove_all(folder);
+    return 1;
+  }
   Watch watch;
-  watch.pid = server->Pid();
+  watch.pids = server->Pids();
   watch.ceiling = ceilingMiB * 1024;
-  const Usage bare = UsageOf(watch.pid);
+  const Usage bare = UsageOf(watch.pids);
   std::thread watcher([&watch] { WatchMemory(watch); });
   const auto finish = [&](int code) {
     watch.done = true;
@@ -417,8 +622,8 @@ int main(int argc, char** argv) {
   for (int w = 0; w < kWorkers; ++w) workers.push_back(std::make_unique<Worker>());
   const unsigned short port = server->Port();
   if (!OpenRooms(
-          workers, roomCount, port, [port](int) { return kegel::testing::NewRoomOverHttp(port); },
-          true, watch)) {
+          workers, roomCount, port, [&server](int) { return server->NewRoom(); }, true,
+          std::chrono::seconds(redis ? 10 : 0), watch)) {
     return finish(1);
   }
   std::cerr << "server_load: " << roomCount << " rooms of " << kPlayers << " players and "
@@ -441,11 +646,11 @@ int main(int argc, char** argv) {
     }
   };
   byStage(before);
-  const Usage restStart = UsageOf(watch.pid);
+  const Usage restStart = UsageOf(watch.pids);
   const auto restStartTime = Clock::now();
   RunAll(workers, restStartTime + std::chrono::seconds(restSpan), false, watch);
   const double restSeconds = std::chrono::duration<double>(Clock::now() - restStartTime).count();
-  const Usage restEnd = UsageOf(watch.pid);
+  const Usage restEnd = UsageOf(watch.pids);
   byStage(after);
 
   const long ticks = sysconf(_SC_CLK_TCK);
@@ -508,6 +713,40 @@ int main(int argc, char** argv) {
     for (auto& worker : workers) worker->rooms.clear();
     return finish(2);
   }
+  if (redis) {
+    // The first server dies; its rooms come back at the others within a
+    // minute, or are counted as not back.
+    const auto killed = Clock::now();
+    server->servers.front()->Kill();
+    std::vector<std::thread> threads;
+    for (auto& worker : workers) {
+      threads.emplace_back([&worker, port, killed] {
+        Rejoin(*worker, port, killed, killed + std::chrono::seconds(60));
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    const auto back = Gather(workers, &Worker::back);
+    const auto replayed = Gather(workers, &Worker::replayed);
+    const auto asked = Gather(workers, &Worker::asked);
+    const auto shown = Gather(workers, &Worker::shown);
+    int lost = 0, missing = 0;
+    for (const auto& worker : workers) {
+      lost += worker->lost;
+      missing += worker->missing;
+    }
+    std::printf(
+        "a server killed: %d of its rooms, %d not played again within 60 s; from the kill to "
+        "every page back: p50 %.0f ms, p99 %.0f ms, max %.0f ms; to a key's screen at every page "
+        "(%zu rooms at the board): p50 %.0f ms, p99 %.0f ms, max %.0f ms\n",
+        lost, missing, Percentile(back, 0.5), Percentile(back, 0.99), Percentile(back, 1),
+        replayed.size(), Percentile(replayed, 0.5), Percentile(replayed, 0.99),
+        Percentile(replayed, 1));
+    std::printf(
+        "of which from every page back to the question: p50 %.0f ms, p99 %.0f ms; from the key "
+        "to its screen at every page: p50 %.0f ms, p99 %.0f ms\n",
+        Percentile(asked, 0.5), Percentile(asked, 0.99), Percentile(shown, 0.5),
+        Percentile(shown, 0.99));
+  }
   for (auto& worker : workers) worker->rooms.clear();
   server.reset();
 
@@ -520,7 +759,7 @@ int main(int argc, char** argv) {
   for (auto& worker : workers) worker->latencies.clear();
   if (!OpenRooms(
           workers, roomCount, echo.Port(), [](int r) { return "echo" + std::to_string(r); }, false,
-          watch)) {
+          std::chrono::seconds(0), watch)) {
     return finish(1);
   }
   const double echoSeconds = std::min(seconds, 20);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace kegel::testing {
+
+// nginx in front of the servers at `ports` on the loopback address, as the
+// README sets it up: a room's connections go to the server its code hashes
+// to, and to the next when that one is down; new rooms are spread by the
+// request.  Its files are in `folder`; `workers` processes of at most
+// `connections` connections each.
+class HashingNginx {
+ public:
+  HashingNginx(const std::filesystem::path& folder, const std::vector<unsigned short>& ports,
+               int workers = 1, int connections = 512);
+  ~HashingNginx();
+  HashingNginx(const HashingNginx&) = delete;
+  HashingNginx& operator=(const HashingNginx&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  unsigned short Port() const { return port_; }
+
+ private:
+  unsigned short port_;
+  pid_t pid_ = -1;
+};
+
+}  // namespace kegel::testing
