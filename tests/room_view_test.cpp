@@ -89,6 +89,9 @@ TEST(RoomView, FollowsTheSeatTheSeatsAndWhoIsAsked) {
   EXPECT_EQ(view.TableSeat(), 1);
   view.TakeText("1 seats away person free free 1");
   EXPECT_EQ(view.TableSeat(), 2);
+  // A question of a seat is that seat's, even one that is away.
+  EXPECT_EQ(view.AnswererOf(0), 2);
+  EXPECT_EQ(view.AnswererOf(1), 1);
   view.TakeText("1 question title 0 any");
   EXPECT_EQ(view.Answering(), 2);
   EXPECT_FALSE(view.Started());

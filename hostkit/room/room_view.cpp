@@ -94,7 +94,7 @@ int RoomView::TableSeat() const {
 
 int RoomView::Answering() const {
   if (asked_.kind == QuestionKind::kNone) return 0;
-  return asked_.seat == 0 ? TableSeat() : asked_.seat;
+  return AnswererOf(asked_.seat);
 }
 
 RoomView::Line RoomView::TakeText(std::string_view line) {

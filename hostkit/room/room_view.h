@@ -89,6 +89,9 @@ class RoomView {
   // The seat that answers the question that stands; 0: the computer or
   // nobody.
   int Answering() const;
+  // The seat that answers a question of `asked` (0: a question of the
+  // table's).
+  int AnswererOf(int asked) const { return asked == 0 ? TableSeat() : asked; }
   // Whether the question that stands is this seat's to answer.
   bool AsksMe() const { return seat_ > 0 && Answering() == seat_; }
   // Whether the game has begun (its first event or a question of play):

@@ -210,8 +210,9 @@ EMSCRIPTEN_KEEPALIVE const char* kegel_remote_name(int seat) {
   return RemoteRoom::Start().View().Name(seat).c_str();
 }
 // The question that stands ("KIND SEAT KEYS"), its kind, the seat that
-// answers it (0: the computer or nobody), whether that is this page's, and
-// the seat that answers the table's questions.
+// answers it (0: the computer or nobody), whether that is this page's, the
+// seat that answers the table's questions (0: the computer), and the seat
+// that answers a question of a seat.
 EMSCRIPTEN_KEEPALIVE const char* kegel_remote_question() {
   static std::string line;
   line = kegel::AskingText(RemoteRoom::Start().View().Asking());
@@ -228,6 +229,10 @@ EMSCRIPTEN_KEEPALIVE int kegel_remote_asks_me() {
 }
 EMSCRIPTEN_KEEPALIVE int kegel_remote_table_seat() {
   return RemoteRoom::Start().View().TableSeat();
+}
+// The seat that answers a question of `asked` (0: the table's question).
+EMSCRIPTEN_KEEPALIVE int kegel_remote_answerer_of(int asked) {
+  return RemoteRoom::Start().View().AnswererOf(asked);
 }
 // The word of the last refusal or error ("turn", "room", "full", "token"),
 // and the seat the refusal names.

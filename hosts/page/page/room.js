@@ -98,11 +98,6 @@
     return Module._kegel_remote_table_seat();
   }
 
-  // The seat that answers a question of `asked` (0: the table's).
-  function answering(asked) {
-    return asked === 0 ? tableSeat() : asked;
-  }
-
   function started() {
     return Module._kegel_remote_started() !== 0;
   }
@@ -429,7 +424,7 @@
   // Who answers a question of `asked` when it is not this screen, for the
   // keys on the screen.
   room.answerer = function (asked) {
-    const answerer = answering(asked);
+    const answerer = Module._kegel_remote_answerer_of(asked);
     if (seat > 0 && answerer === seat) return null;
     if (answerer === 0) return {who: 'De computer is aan de beurt', keep: []};
     if (seats[answerer - 1] === 'computer') {
