@@ -89,6 +89,9 @@ TEST(RoomView, FollowsTheSeatTheSeatsAndWhoIsAsked) {
   EXPECT_EQ(view.TableSeat(), 1);
   view.TakeText("1 seats away person free free 1");
   EXPECT_EQ(view.TableSeat(), 2);
+  // A question of a seat is that seat's, even one that is away.
+  EXPECT_EQ(view.AnswererOf(0), 2);
+  EXPECT_EQ(view.AnswererOf(1), 1);
   view.TakeText("1 question title 0 any");
   EXPECT_EQ(view.Answering(), 2);
   EXPECT_FALSE(view.Started());
@@ -112,6 +115,51 @@ TEST(RoomView, FollowsTheSeatTheSeatsAndWhoIsAsked) {
   EXPECT_EQ(view.TakeText("1 ended"), RoomView::Line::kEnded);
   EXPECT_TRUE(view.Ended());
   EXPECT_EQ(view.Answering(), 0);
+}
+
+TEST(RoomView, KeepsTheNamesTheInvitationAndTheRoomToGoOnTo) {
+  RoomView view("abc");
+  EXPECT_EQ(view.TakeText("1 welcome abc 1 TOKEN"), RoomView::Line::kWelcome);
+  EXPECT_EQ(view.TakeText("1 join k7m2"), RoomView::Line::kJoin);
+  EXPECT_EQ(view.JoinCode(), "k7m2");
+  EXPECT_EQ(view.TakeText("1 name 2 Anna de Vries"), RoomView::Line::kName);
+  EXPECT_EQ(view.TakeText("1 name 5 Nobody"), RoomView::Line::kName);
+  EXPECT_EQ(view.Name(2), "Anna de Vries");
+  EXPECT_EQ(view.Name(1), "");
+  EXPECT_EQ(view.Name(5), "");
+  // Only a room's code is a room to go on to.
+  for (const char* bad :
+       {"1 again", "1 again ABC", "1 again a/b", "1 again 1234567890123456789012345"}) {
+    EXPECT_EQ(view.TakeText(bad), RoomView::Line::kOther) << bad;
+  }
+  EXPECT_EQ(view.AgainCode(), "");
+  EXPECT_EQ(view.TakeText("1 again xyz9"), RoomView::Line::kAgain);
+  EXPECT_EQ(view.AgainCode(), "xyz9");
+}
+
+TEST(RoomView, SaysWhetherTheQuestionIsThisSeats) {
+  struct Case {
+    const char* welcome;
+    const char* seats;
+    const char* question;
+    bool mine;
+  };
+  const Case cases[] = {
+      {"1 welcome abc 2 T", "1 seats person person free free 0", "throw 2 k,any", true},
+      {"1 welcome abc 2 T", "1 seats person person free free 0", "throw 1 k,any", false},
+      // The table's question is the lowest present person's.
+      {"1 welcome abc 2 T", "1 seats away person free free 0", "title 0 any", true},
+      {"1 welcome abc 1 T", "1 seats away person free free 0", "title 0 any", false},
+      {"1 welcome abc 0 -", "1 seats person free free free 1", "title 0 any", false},
+      {"1 welcome abc 1 T", "1 seats person free free free 0", "none 0 -", false},
+  };
+  for (const Case& c : cases) {
+    RoomView view("abc");
+    view.TakeText(c.welcome);
+    view.TakeText(c.seats);
+    view.TakeText(std::string("1 question ") + c.question);
+    EXPECT_EQ(view.AsksMe(), c.mine) << c.welcome << " / " << c.seats << " / " << c.question;
+  }
 }
 
 TEST(RoomView, LearnsTheGameSoFarWithoutSayingIt) {

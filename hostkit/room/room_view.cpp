@@ -56,6 +56,14 @@ bool BeforePlay(QuestionKind kind) {
          kind == QuestionKind::kName;
 }
 
+// A room's code as the page takes one to go on to: 1 to 24 lower-case
+// letters and digits.
+bool IsRoomCode(std::string_view word) {
+  return !word.empty() && word.size() <= 24 && std::all_of(word.begin(), word.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  });
+}
+
 }  // namespace
 
 void RoomView::Connecting() {
@@ -86,7 +94,7 @@ int RoomView::TableSeat() const {
 
 int RoomView::Answering() const {
   if (asked_.kind == QuestionKind::kNone) return 0;
-  return asked_.seat == 0 ? TableSeat() : asked_.seat;
+  return AnswererOf(asked_.seat);
 }
 
 RoomView::Line RoomView::TakeText(std::string_view line) {
@@ -115,6 +123,19 @@ RoomView::Line RoomView::TakeText(std::string_view line) {
     return Line::kEnded;
   }
   if (kind == "pong") return Line::kPong;
+  if (kind == "name") {
+    NameCame(After(line, 2));
+    return Line::kName;
+  }
+  if (kind == "join") {
+    joinCode_ = words.size() > 2 ? std::string(words[2]) : std::string();
+    return Line::kJoin;
+  }
+  if (kind == "again") {
+    if (words.size() < 3 || !IsRoomCode(words[2])) return Line::kOther;
+    againCode_ = std::string(words[2]);
+    return Line::kAgain;
+  }
   if (kind == "refused" || kind == "error") {
     why_ = words.size() > 2 ? std::string(words[2]) : std::string();
     refusedSeat_ = words.size() > 3 ? NumberOf<int>(words[3]).value_or(0) : 0;
@@ -133,6 +154,20 @@ void RoomView::Welcomed(std::string_view rest) {
   tokenIsNew_ = words[2] != "-";
   if (tokenIsNew_) token_ = std::string(words[2]);
   catchingUp_ = lastEvent_ == 0;
+}
+
+void RoomView::NameCame(std::string_view rest) {
+  const auto space = rest.find(' ');
+  const auto seat = NumberOf<int>(rest.substr(0, space));
+  if (!seat || *seat < 1 || *seat > 4) return;
+  names_[static_cast<std::size_t>(*seat - 1)] =
+      space == std::string_view::npos ? std::string() : std::string(rest.substr(space + 1));
+}
+
+const std::string& RoomView::Name(int seat) const {
+  static const std::string kNone;
+  if (seat < 1 || seat > 4) return kNone;
+  return names_[static_cast<std::size_t>(seat - 1)];
 }
 
 void RoomView::TakeQuestion(std::string_view text) {

@@ -44,6 +44,9 @@ class RoomView {
     kRefused,
     kEnded,
     kPong,
+    kName,
+    kJoin,
+    kAgain,
     kError,
     kOther,  // no message of the room's (ignored)
   };
@@ -66,14 +69,6 @@ class RoomView {
   // A screen message goes into Frame(), a sound message into Sound().
   Bytes TakeBytes(std::string_view message);
 
-  // The page's module reads the text lines in its script and hands on
-  // their parts: the question ("throw 1 k,K,f10,any"), an event without its
-  // number ("throw 1 6") and whether it is said, and how many seats are
-  // taken.
-  void TakeQuestion(std::string_view text);
-  void TakeEvent(std::string_view text, bool live);
-  void SetTakenSeats(int seats) { takenSeats_ = seats; }
-
   // The message that sends a key (as the keyboard queue holds it).
   static std::string KeyMessage(std::string_view key);
   static constexpr std::string_view kPing = "1 ping";
@@ -94,6 +89,11 @@ class RoomView {
   // The seat that answers the question that stands; 0: the computer or
   // nobody.
   int Answering() const;
+  // The seat that answers a question of `asked` (0: a question of the
+  // table's).
+  int AnswererOf(int asked) const { return asked == 0 ? TableSeat() : asked; }
+  // Whether the question that stands is this seat's to answer.
+  bool AsksMe() const { return seat_ > 0 && Answering() == seat_; }
   // Whether the game has begun (its first event or a question of play):
   // the free seats are no longer given to the computer.
   bool Started() const { return started_; }
@@ -102,6 +102,12 @@ class RoomView {
   // the refusal's seat.
   const std::string& Why() const { return why_; }
   int RefusedSeat() const { return refusedSeat_; }
+  // The name of the player at `seat` (1-4) as the room last said it, or "".
+  const std::string& Name(int seat) const;
+  // The room's short code for its invitation, or "".
+  const std::string& JoinCode() const { return joinCode_; }
+  // The room where the people play again, once the room has said so, or "".
+  const std::string& AgainCode() const { return againCode_; }
 
   bool HasScreen() const { return haveScreen_; }
   const VideoFrame& Frame() const { return frame_; }
@@ -112,6 +118,9 @@ class RoomView {
   void Welcomed(std::string_view rest);
   void EventCame(std::string_view rest);
   void SeatsCame(std::string_view rest);
+  void NameCame(std::string_view rest);
+  void TakeQuestion(std::string_view text);
+  void TakeEvent(std::string_view text, bool live);
 
   std::string code_;
   bool watch_ = false;
@@ -131,6 +140,9 @@ class RoomView {
   int namedSeats_ = 0;  // the last seat whose name was asked, this game
   std::string why_;
   int refusedSeat_ = 0;
+  std::array<std::string, 4> names_;
+  std::string joinCode_;
+  std::string againCode_;
   VideoFrame frame_;
   KeptChanges kept_;
   bool haveScreen_ = false;

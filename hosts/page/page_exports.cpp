@@ -108,10 +108,12 @@ EMSCRIPTEN_KEEPALIVE void kegel_sound_output(int on) {
 
 // --- a room of the game server, shown instead of a program of the page ---
 
-// The page shows a room from here on, with its sound on the audio output
-// when `soundOutput`.
-EMSCRIPTEN_KEEPALIVE void kegel_remote_start(int soundOutput) {
-  RemoteRoom::Start().Speaker().SetOutput(soundOutput != 0);
+// The page shows the room `code` from here on, seated or watching (`watch`),
+// with its sound on the audio output when `soundOutput`.
+EMSCRIPTEN_KEEPALIVE void kegel_remote_start(const char* code, int watch, int soundOutput) {
+  RemoteRoom& room = RemoteRoom::Start();
+  room.Open(code, watch != 0);
+  room.Speaker().SetOutput(soundOutput != 0);
 }
 // Where the page writes a message of `size` bytes from the room.
 EMSCRIPTEN_KEEPALIVE unsigned char* kegel_remote_buffer(int size) {
@@ -122,27 +124,154 @@ EMSCRIPTEN_KEEPALIVE unsigned char* kegel_remote_buffer(int size) {
 EMSCRIPTEN_KEEPALIVE int kegel_remote_take(int size, double seconds) {
   return RemoteRoom::Start().Take(static_cast<std::size_t>(size), seconds) ? 1 : 0;
 }
-// The page connects anew: the next screen message is a whole screen.
-EMSCRIPTEN_KEEPALIVE void kegel_remote_forget() {
-  RemoteRoom::Start().Forget();
+// The page connects anew with the seat's `token` ("" for none): the path and
+// query of the room's WebSocket; the next screen message is a whole screen.
+EMSCRIPTEN_KEEPALIVE const char* kegel_remote_connect(const char* token) {
+  static std::string target;
+  RemoteRoom& room = RemoteRoom::Start();
+  room.SetToken(token);
+  room.Forget();
+  target = room.View().Target();
+  return target.c_str();
 }
-// The room asks `line` ("KIND SEAT KEYS"), for the live region.
-EMSCRIPTEN_KEEPALIVE void kegel_remote_question(const char* line) {
-  RemoteRoom::Start().Asked(line);
+// Takes a text message of the room's; what it was: "welcome", "question",
+// "event", "seats", "name", "join", "again", "refused", "error", "ended",
+// "pong", or "" for none of the room's.
+EMSCRIPTEN_KEEPALIVE const char* kegel_remote_text(const char* line) {
+  using Line = kegel::RoomView::Line;
+  switch (RemoteRoom::Start().TakeText(line)) {
+    case Line::kWelcome:
+      return "welcome";
+    case Line::kQuestion:
+      return "question";
+    case Line::kEvent:
+      return "event";
+    case Line::kSeats:
+      return "seats";
+    case Line::kName:
+      return "name";
+    case Line::kJoin:
+      return "join";
+    case Line::kAgain:
+      return "again";
+    case Line::kRefused:
+      return "refused";
+    case Line::kError:
+      return "error";
+    case Line::kEnded:
+      return "ended";
+    case Line::kPong:
+      return "pong";
+    case Line::kOther:
+      break;
+  }
+  return "";
 }
-// An event of the room's game ("throw 1 6"), said in the live region when
-// `spoken`, else only learnt.
-EMSCRIPTEN_KEEPALIVE void kegel_remote_event(const char* text, int spoken) {
-  RemoteRoom::Start().Happened(text, spoken != 0);
+
+// What the room's messages have said: this page's seat (-1 before the
+// welcome, 0 watching), the token of its seat when the welcome brought a new
+// one (else ""), and whether the game has begun and the room's program ended.
+EMSCRIPTEN_KEEPALIVE int kegel_remote_seat() {
+  return RemoteRoom::Start().View().Seat();
 }
-// How many of the room's seats are taken.
-EMSCRIPTEN_KEEPALIVE void kegel_remote_seats(int taken) {
-  RemoteRoom::Start().SetTakenSeats(taken);
+EMSCRIPTEN_KEEPALIVE const char* kegel_remote_new_token() {
+  const kegel::RoomView& view = RemoteRoom::Start().View();
+  return view.TokenIsNew() ? view.Token().c_str() : "";
 }
-// The code page 437 code of the Unicode character `ch`, or -1.
-EMSCRIPTEN_KEEPALIVE int kegel_cp437_of(unsigned ch) {
+EMSCRIPTEN_KEEPALIVE int kegel_remote_started() {
+  return RemoteRoom::Start().View().Started() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE int kegel_remote_ended() {
+  return RemoteRoom::Start().View().Ended() ? 1 : 0;
+}
+// Who holds `seat` (1-4): "free", "person", "away" or "computer"; and how
+// many watch.
+EMSCRIPTEN_KEEPALIVE const char* kegel_remote_holder(int seat) {
+  using Holder = kegel::RoomView::Holder;
+  const auto& seats = RemoteRoom::Start().View().Seats();
+  if (seat < 1 || seat > static_cast<int>(seats.size())) return "";
+  switch (seats[static_cast<std::size_t>(seat - 1)]) {
+    case Holder::kFree:
+      return "free";
+    case Holder::kPerson:
+      return "person";
+    case Holder::kAway:
+      return "away";
+    case Holder::kComputer:
+      return "computer";
+  }
+  return "";
+}
+EMSCRIPTEN_KEEPALIVE int kegel_remote_watching() {
+  return RemoteRoom::Start().View().Watching();
+}
+// The name of the player at `seat` (1-4) as the room said it, or "".
+EMSCRIPTEN_KEEPALIVE const char* kegel_remote_name(int seat) {
+  return RemoteRoom::Start().View().Name(seat).c_str();
+}
+// The question that stands ("KIND SEAT KEYS"), its kind, the seat that
+// answers it (0: the computer or nobody), whether that is this page's, the
+// seat that answers the table's questions (0: the computer), and the seat
+// that answers a question of a seat.
+EMSCRIPTEN_KEEPALIVE const char* kegel_remote_question() {
+  static std::string line;
+  line = kegel::AskingText(RemoteRoom::Start().View().Asking());
+  return line.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* kegel_remote_kind() {
+  return kegel::KindName(RemoteRoom::Start().View().Asking().kind).data();
+}
+EMSCRIPTEN_KEEPALIVE int kegel_remote_answering() {
+  return RemoteRoom::Start().View().Answering();
+}
+EMSCRIPTEN_KEEPALIVE int kegel_remote_asks_me() {
+  return RemoteRoom::Start().View().AsksMe() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE int kegel_remote_table_seat() {
+  return RemoteRoom::Start().View().TableSeat();
+}
+// The seat that answers a question of `asked` (0: the table's question).
+EMSCRIPTEN_KEEPALIVE int kegel_remote_answerer_of(int asked) {
+  return RemoteRoom::Start().View().AnswererOf(asked);
+}
+// The word of the last refusal or error ("turn", "room", "full", "token"),
+// and the seat the refusal names.
+EMSCRIPTEN_KEEPALIVE const char* kegel_remote_why() {
+  return RemoteRoom::Start().View().Why().c_str();
+}
+EMSCRIPTEN_KEEPALIVE int kegel_remote_refused_seat() {
+  return RemoteRoom::Start().View().RefusedSeat();
+}
+// The room's short code for its invitation, and the room where the people
+// play again; "" until the room says them.
+EMSCRIPTEN_KEEPALIVE const char* kegel_remote_join_code() {
+  return RemoteRoom::Start().View().JoinCode().c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* kegel_remote_again_code() {
+  return RemoteRoom::Start().View().AgainCode().c_str();
+}
+
+// The message that sends the room a key, by the same calls as the keys of
+// the page's own program: a character (Unicode), a key with a character
+// code of its own, an extended key; "" for a character code page 437 has
+// not.
+EMSCRIPTEN_KEEPALIVE const char* kegel_remote_character_key(unsigned ch) {
+  static std::string message;
   const auto code = kegel::UnicodeToCp437(static_cast<char32_t>(ch));
-  return code ? static_cast<int>(*code) : -1;
+  message = code && *code >= ' '
+                ? kegel::RoomView::KeyMessage(std::string(1, static_cast<char>(*code)))
+                : std::string();
+  return message.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* kegel_remote_code_key(int code) {
+  static std::string message;
+  message = kegel::RoomView::KeyMessage(std::string(1, static_cast<char>(code)));
+  return message.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* kegel_remote_extended_key(int scan) {
+  static std::string message;
+  message = kegel::RoomView::KeyMessage(kegel::Keyboard::Extended(scan));
+  return message.c_str();
 }
 
 // The 25 text rows as UTF-8, each ended by a line feed: what the screen holds

@@ -34,6 +34,11 @@ RemoteRoom& RemoteRoom::Start() {
   return *Instance();
 }
 
+void RemoteRoom::Open(std::string code, bool watch) {
+  view_ = RoomView(std::move(code), watch);
+  view_.SetListener(&announcer_);
+}
+
 std::uint8_t* RemoteRoom::Buffer(std::size_t size) {
   buffer_.resize(std::min(size, kLargestMessage));
   return buffer_.data();

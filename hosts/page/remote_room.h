@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "hostkit/room/room_announcer.h"
@@ -33,14 +35,15 @@ class RemoteRoom final {
   // a whole screen (the page has connected anew).
   void Forget() { view_.Connecting(); }
 
-  // The room's question ("throw 1 k,K,f10,any"), said when it is a new one.
-  void Asked(std::string_view text) { view_.TakeQuestion(text); }
-  // An event of the room's game ("throw 1 6"); said when `spoken`, else only
-  // learnt (the events that were before a first connection).
-  void Happened(std::string_view text, bool spoken) { view_.TakeEvent(text, spoken); }
-  // How many seats the room says are taken: the players of a game whose
-  // names were asked before this page came.
-  void SetTakenSeats(int seats) { view_.SetTakenSeats(seats); }
+  // A room to show from here on, seated or watching (`watch`).
+  void Open(std::string code, bool watch);
+  // A text message of the room's; its question and events are said as they
+  // come.
+  RoomView::Line TakeText(std::string_view line) { return view_.TakeText(line); }
+  // What the room's messages have said so far.
+  const RoomView& View() const { return view_; }
+  // The seat's token kept from an earlier visit, for the next connection.
+  void SetToken(std::string token) { view_.SetToken(std::move(token)); }
   const Announcer& Announcements() const { return announcer_.Get(); }
 
   PageDisplay& Display() { return display_; }

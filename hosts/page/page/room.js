@@ -7,7 +7,9 @@
 // in the browser) brings the page back to its seat.  A browser sees nothing of
 // a network that has gone silent, so the page pings the room and takes a
 // connection whose ping goes unanswered for gone, well within the room's own
-// timeout (30 s by default), after which the room holds the seat.
+// timeout (30 s by default), after which the room holds the seat.  What the
+// room's messages say (the seat, the seats, the question, the events) is the
+// module's room client's to read; the page asks it.
 'use strict';
 
 (function () {
@@ -32,15 +34,14 @@
   if (!room.wanted) return;
 
   // What tests look at.
-  const probe = {connected: false, seat: -1, question: '', asked: 0, seats: '', events: [],
-                 said: [], connects: 0, screens: 0, pings: 0, ended: false};
+  const probe = {connected: false, seat: -1, question: '', asked: 0, seats: '', said: [],
+                 connects: 0, screens: 0, pings: 0, ended: false};
   room.probe = probe;
 
   let Module = null;
   let hooks = null;
   let socket = null;
   let seat = -1;
-  let lastEvent = 0;
   let pause = kFirstPause;
   let finished = false;
   let retryTimer = 0;
@@ -48,18 +49,9 @@
   let openTimer = 0;
   let heardAt = 0;
   let pingedAt = 0;
-  // The room's game has begun (its first event, or a question of play): the
-  // seats are no longer given to the computer.
-  let started = false;
-  // The events that come before the question as the page first joins are the
-  // game so far: learnt, not said.
-  let catchingUp = false;
-  let question = {kind: 'none', seat: 0};
+  // The seats' holders as the room last said them (seat 1 first), to say
+  // what changed.
   let seats = [];
-  // The players' names as the room tells them (seat 1 first), and the room's
-  // short code for its invitation.
-  const names = ['', '', '', ''];
-  let joinCode = '';
   // This page's person has asked to play again, to be sent once connected.
   let wantAgain = false;
   let notice = '';
@@ -91,21 +83,27 @@
     showStatus();
   }
 
+  // A text of the module's.
+  function text(pointer) {
+    return Module.UTF8ToString(pointer);
+  }
+
   // A seat's player by name once the game has one, else by number.
   function who(asked) {
-    return names[asked - 1] || 'speler ' + asked;
+    return text(Module._kegel_remote_name(asked)) || 'speler ' + asked;
   }
 
-  // The seat that answers the table's questions: the lowest whose person is
-  // there (seat 1 until the room has said who is), else none (0): the
-  // computer answers them.
+  // The seat that answers the table's questions (0: the computer).
   function tableSeat() {
-    return seats.length === 0 ? 1 : seats.indexOf('person') + 1;
+    return Module._kegel_remote_table_seat();
   }
 
-  // The seat that answers a question of `asked` (0: the table's).
-  function answering(asked) {
-    return asked === 0 ? tableSeat() : asked;
+  function started() {
+    return Module._kegel_remote_started() !== 0;
+  }
+
+  function holders() {
+    return [1, 2, 3, 4].map((at) => text(Module._kegel_remote_holder(at)));
   }
 
   function showStatus() {
@@ -116,10 +114,10 @@
     if (!probe.connected && !finished) parts.push('verbinden...');
     if (probe.ended) {
       parts.push('het spel is afgelopen');
-    } else if (question.kind !== 'none') {
-      const asked = answering(question.seat);
-      if (seat > 0 && asked === seat) {
-        parts.push('jij bent aan de beurt (' + (kKindNames[question.kind] || '') + ')');
+    } else if (Module && text(Module._kegel_remote_kind()) !== 'none') {
+      const asked = Module._kegel_remote_answering();
+      if (Module._kegel_remote_asks_me()) {
+        parts.push('jij bent aan de beurt (' + kindWords() + ')');
       } else if (asked === 0) {
         parts.push('de computer is aan de beurt');
       } else {
@@ -133,7 +131,7 @@
     // Who answers the table's questions may give the seats nobody has taken
     // to the computer, until the game begins (seat 2 to 4: the first is
     // always a person's).
-    if (seat > 0 && seat === tableSeat() && !started && !probe.ended) {
+    if (seat > 0 && seat === tableSeat() && !started() && !probe.ended) {
       seats.forEach((holder, index) => {
         if (holder !== 'free' || index === 0) return;
         const button = document.createElement('button');
@@ -148,7 +146,8 @@
     // While seats are free, the table's person and the watchers (a big screen
     // for all to see) show how to come in.
     if (hooks) {
-      const inviting = !probe.ended && !started && seats.includes('free') &&
+      const joinCode = text(Module._kegel_remote_join_code());
+      const inviting = !probe.ended && !started() && seats.includes('free') &&
                        (seat === 0 || (seat > 0 && seat === tableSeat()));
       hooks.invite(inviting && joinCode ? {room: code, join: joinCode} : null);
     }
@@ -163,25 +162,19 @@
     if (socket && socket.readyState === WebSocket.OPEN) socket.send(text);
   }
 
-  function address() {
-    const scheme = window.location.protocol === 'https:' ? 'wss://' : 'ws://';
-    let url = scheme + window.location.host + '/room?room=' + code;
-    const token = storedToken() || room.token || '';
-    if (watching) {
-      url += '&watch=1';
-    } else if (token) {
-      url += '&token=' + token;
-    }
-    if (lastEvent > 0) url += '&since=' + lastEvent;
-    return url;
+  // The question's kind in words, for the line.
+  function kindWords() {
+    return kKindNames[text(Module._kegel_remote_kind())] || '';
   }
 
   function connect() {
     if (finished) return;
     clearTimeout(retryTimer);
     probe.connects += 1;
-    Module._kegel_remote_forget();
-    socket = new WebSocket(address());
+    const scheme = window.location.protocol === 'https:' ? 'wss://' : 'ws://';
+    const target = Module.ccall('kegel_remote_connect', 'string', ['string'],
+                                [storedToken() || room.token || '']);
+    socket = new WebSocket(scheme + window.location.host + target);
     socket.binaryType = 'arraybuffer';
     socket.onopen = () => {
       clearTimeout(openTimer);
@@ -289,87 +282,78 @@
   }
 
   function take(line) {
-    const words = line.split(' ');
-    if (words[0] !== '1') return;
-    switch (words[1]) {
-      case 'welcome':
-        seat = Number(words[3]);
+    const wasStarted = started();
+    const kind = Module.ccall('kegel_remote_text', 'string', ['string'], [line]);
+    switch (kind) {
+      case 'welcome': {
+        seat = Module._kegel_remote_seat();
         probe.seat = seat;
-        if (words[4] && words[4] !== '-') storeToken(words[4]);
-        catchingUp = lastEvent === 0;
+        const token = text(Module._kegel_remote_new_token());
+        if (token) storeToken(token);
         break;
+      }
       case 'question':
-        question = {kind: words[2], seat: Number(words[3])};
-        if (seat > 0 && question.kind !== 'none' && answering(question.seat) === seat && hooks) {
-          hooks.yourTurn('Jij bent aan de beurt (' + (kKindNames[question.kind] || '') + ')');
+        if (Module._kegel_remote_asks_me() && hooks) {
+          hooks.yourTurn('Jij bent aan de beurt (' + kindWords() + ')');
         }
-        probe.question = words.slice(2).join(' ');
+        probe.question = text(Module._kegel_remote_question());
         probe.asked += 1;
-        catchingUp = false;
-        if (!['none', 'opening', 'title', 'count', 'name'].includes(question.kind)) started = true;
-        Module.ccall('kegel_remote_question', null, ['string'], [probe.question]);
         if (hooks) hooks.question(probe.question);
         break;
       case 'event':
-        lastEvent = Number(words[2]);
-        probe.events.push(words.slice(2).join(' '));
-        Module.ccall('kegel_remote_event', null, ['string', 'number'],
-                     [words.slice(3).join(' '), catchingUp ? 0 : 1]);
-        if (started) return;
-        started = true;
+        // Only the game's first event changes the line: the free seats are no
+        // longer given to the computer.
+        if (wasStarted) return;
         break;
-      case 'seats':
-        sayChanges(words.slice(2, 6));
-        seats = words.slice(2, 6);
-        probe.seats = words.slice(2).join(' ');
-        Module._kegel_remote_seats(seats.filter((holder) => holder !== 'free').length);
+      case 'seats': {
+        const next = holders();
+        sayChanges(next);
+        seats = next;
+        probe.seats = seats.join(' ') + ' ' + Module._kegel_remote_watching();
         // Who answers may have changed: the keys on the screen follow.
         if (hooks && probe.question) hooks.question(probe.question);
         break;
+      }
       case 'ended':
         // The room's program has ended: nobody is asked anything.  The
         // connection stays while it lasts, to hear where the people play
         // again, but is not taken up again.
         probe.ended = true;
-        question = {kind: 'none', seat: 0};
         finished = true;
         clearTimeout(retryTimer);
         if (wantAgain) send('1 again');
         if (hooks) hooks.ended();
         break;
       case 'again':
-        if (/^[a-z0-9]{1,24}$/.test(words[2] || '')) goOnTo(words[2]);
-        return;
-      case 'pong':
+        goOnTo(text(Module._kegel_remote_again_code()));
         return;
       case 'join':
-        joinCode = words[2] || '';
-        probe.join = joinCode;
+        probe.join = text(Module._kegel_remote_join_code());
         break;
-      case 'name': {
-        const named = Number(words[2]);
-        if (named >= 1 && named <= 4) names[named - 1] = words.slice(3).join(' ');
-        probe.names = names.slice();
+      case 'name':
+        probe.names = [1, 2, 3, 4].map((at) => text(Module._kegel_remote_name(at)));
         break;
-      }
       case 'refused':
-        if (words[2] === 'turn') say(who(Number(words[3])) + ' is aan de beurt');
+        if (text(Module._kegel_remote_why()) === 'turn') {
+          say(who(Module._kegel_remote_refused_seat()) + ' is aan de beurt');
+        }
         probe.said.push(line);
         return;
-      case 'error':
+      case 'error': {
         probe.said.push(line);
-        if (words[2] === 'room') return end('deze kamer bestaat niet (meer)');
-        if (words[2] === 'full') return end('deze kamer is vol');
-        if (words[2] === 'token') {
+        const why = text(Module._kegel_remote_why());
+        if (why === 'room') return end('deze kamer bestaat niet (meer)');
+        if (why === 'full') return end('deze kamer is vol');
+        if (why === 'token') {
           try {
             window.localStorage.removeItem(kTokenPrefix + code);
           } catch (error) {
             // Nothing was stored.
           }
           room.token = '';
-          return;
         }
         return;
+      }
       default:
         return;
     }
@@ -409,20 +393,11 @@
     if (lines.length > 0) say(lines.join('; '));
   }
 
-  // The protocol's name of a key (page.js says which key a press gives).
-  function nameOf(key) {
-    if ('code' in key) return 'code:' + key.code;
-    if ('scan' in key) return 'scan:' + key.scan;
-    if (key.character === 0x20) return 'space';
-    if (key.character > 0x20 && key.character < 0x7f) return String.fromCodePoint(key.character);
-    const cp437 = Module._kegel_cp437_of(key.character);
-    return cp437 > 0x20 ? 'code:' + cp437 : null;
-  }
-
   room.start = function (module, pageHooks) {
     Module = module;
     hooks = pageHooks;
-    Module._kegel_remote_start(hooks.soundOn ? 1 : 0);
+    Module.ccall('kegel_remote_start', null, ['string', 'number', 'number'],
+                 [code, watching ? 1 : 0, hooks.soundOn ? 1 : 0]);
     bar.hidden = false;
     finished = probe.ended;
     connect();
@@ -449,7 +424,7 @@
   // Who answers a question of `asked` when it is not this screen, for the
   // keys on the screen.
   room.answerer = function (asked) {
-    const answerer = answering(asked);
+    const answerer = Module._kegel_remote_answerer_of(asked);
     if (seat > 0 && answerer === seat) return null;
     if (answerer === 0) return {who: 'De computer is aan de beurt', keep: []};
     if (seats[answerer - 1] === 'computer') {
@@ -459,20 +434,20 @@
     return {who: name[0].toUpperCase() + name.slice(1) + ' is aan de beurt', keep: []};
   };
 
-  // A key press on the page; true when it gives a key (sent to the room).
-  room.press = function (key) {
-    if (!key || !Module) return false;
-    const name = nameOf(key);
-    if (!name) return false;
-    if (seat > 0) send('1 key ' + name);
+  // A key press on the page, as the room's message that sends it ('' for
+  // none); true when it gives a key (sent to the room).
+  function press(message) {
+    if (!message) return false;
+    if (seat > 0) send(message);
     return true;
-  };
+  }
 
   // The calls through which page.js pushes a key (keys.js), for the room.
   room.keys = {
-    _kegel_push_code: (code) => room.press({code}),
-    _kegel_push_extended: (scan) => room.press({scan}),
-    _kegel_push_character: (character) => (room.press({character}) ? 1 : 0),
+    _kegel_push_code: (keyCode) => press(text(Module._kegel_remote_code_key(keyCode))),
+    _kegel_push_extended: (scan) => press(text(Module._kegel_remote_extended_key(scan))),
+    _kegel_push_character: (character) =>
+      (press(text(Module._kegel_remote_character_key(character))) ? 1 : 0),
   };
 
   room.leave = function () {
