@@ -93,6 +93,10 @@ RoomView::Line RoomView::TakeText(std::string_view line) {
   const auto words = Words(line);
   if (words.size() < 2 || words[0] != "1") return Line::kOther;
   const std::string_view kind = words[1];
+  if (kind == "name") {
+    TakeName(After(line, 2));
+    return Line::kName;
+  }
   if (kind == "welcome") {
     Welcomed(After(line, 2));
     return Line::kWelcome;
@@ -110,6 +114,7 @@ RoomView::Line RoomView::TakeText(std::string_view line) {
     return Line::kSeats;
   }
   if (kind == "ended") {
+    NewGameDone();
     ended_ = true;
     asked_ = {};
     return Line::kEnded;
@@ -129,6 +134,7 @@ RoomView::Line RoomView::TakeText(std::string_view line) {
 void RoomView::Welcomed(std::string_view rest) {
   const auto words = Words(rest);
   if (words.size() < 3) return;
+  NewGameDone();
   seat_ = NumberOf<int>(words[1]).value_or(-1);
   tokenIsNew_ = words[2] != "-";
   if (tokenIsNew_) token_ = std::string(words[2]);
@@ -136,6 +142,7 @@ void RoomView::Welcomed(std::string_view rest) {
 }
 
 void RoomView::TakeQuestion(std::string_view text) {
+  NewGameDone();
   catchingUp_ = false;
   const auto question = QuestionFromText(text);
   if (!question || *question == asked_) return;
@@ -154,20 +161,44 @@ void RoomView::EventCame(std::string_view rest) {
 }
 
 void RoomView::TakeEvent(std::string_view text, bool live) {
+  NewGameDone();
   started_ = true;
   auto event = EventFromText(text);
   if (!event) return;
   if (event->kind == EventKind::kNewGame) {
-    // The names stay on the pages that typed them: the seats are named by
-    // their numbers, as many as were asked their names (or, for a game
-    // whose names were asked before this connection, as are taken).
+    // The event carries no names: the seats are named by their numbers, as
+    // many as were asked their names (or, for a game whose names were asked
+    // before this connection, as are taken), until the room's name messages
+    // that follow it name them.
     const int players = namedSeats_ > 0 ? namedSeats_ : takenSeats_;
     for (int seat = 1; seat <= players; ++seat) {
       event->names.push_back("Speler " + std::to_string(seat));
     }
     namedSeats_ = 0;
+    newGame_ = std::move(*event);
+    newGameLive_ = live;
+    if (players == 0) NewGameDone();
+    return;
   }
   if (listener_ != nullptr) listener_->Happened(*event, live);
+}
+
+void RoomView::TakeName(std::string_view text) {
+  const auto space = text.find(' ');
+  const auto seat = NumberOf<int>(text.substr(0, space));
+  if (!newGame_ || !seat || space == std::string_view::npos || space + 1 == text.size()) return;
+  auto& names = newGame_->names;
+  if (*seat < 1 || *seat > static_cast<int>(names.size())) return;
+  names[static_cast<std::size_t>(*seat - 1)] = std::string(text.substr(space + 1));
+  // The names come in the order of the seats: the last seat's is the last.
+  if (*seat == static_cast<int>(names.size())) NewGameDone();
+}
+
+void RoomView::NewGameDone() {
+  if (!newGame_) return;
+  const GameEvent event = std::move(*newGame_);
+  newGame_.reset();
+  if (listener_ != nullptr) listener_->Happened(event, newGameLive_);
 }
 
 void RoomView::SeatsCame(std::string_view rest) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,7 @@ class RoomView {
     kQuestion,
     kEvent,
     kSeats,
+    kName,
     kRefused,
     kEnded,
     kPong,
@@ -73,6 +75,10 @@ class RoomView {
   void TakeQuestion(std::string_view text);
   void TakeEvent(std::string_view text, bool live);
   void SetTakenSeats(int seats) { takenSeats_ = seats; }
+  // A seat's name ("2 Anna"), which the room sends after a new game's event:
+  // the listener hears of the new game once its names have come (or the
+  // room's next message has), so that it names the players as they typed.
+  void TakeName(std::string_view text);
 
   // The message that sends a key (as the keyboard queue holds it).
   static std::string KeyMessage(std::string_view key);
@@ -112,6 +118,8 @@ class RoomView {
   void Welcomed(std::string_view rest);
   void EventCame(std::string_view rest);
   void SeatsCame(std::string_view rest);
+  // Tells the listener of the new game that waits for its names.
+  void NewGameDone();
 
   std::string code_;
   bool watch_ = false;
@@ -128,7 +136,9 @@ class RoomView {
   bool ended_ = false;
   bool catchingUp_ = false;
   std::uint64_t lastEvent_ = 0;
-  int namedSeats_ = 0;  // the last seat whose name was asked, this game
+  int namedSeats_ = 0;                // the last seat whose name was asked, this game
+  std::optional<GameEvent> newGame_;  // waiting for its names
+  bool newGameLive_ = false;
   std::string why_;
   int refusedSeat_ = 0;
   VideoFrame frame_;

@@ -135,6 +135,10 @@ EMSCRIPTEN_KEEPALIVE void kegel_remote_question(const char* line) {
 EMSCRIPTEN_KEEPALIVE void kegel_remote_event(const char* text, int spoken) {
   RemoteRoom::Start().Happened(text, spoken != 0);
 }
+// A seat's name ("SEAT NAME"), for the sentences that name its player.
+EMSCRIPTEN_KEEPALIVE void kegel_remote_name(const char* text) {
+  RemoteRoom::Start().Named(text);
+}
 // How many of the room's seats are taken.
 EMSCRIPTEN_KEEPALIVE void kegel_remote_seats(int taken) {
   RemoteRoom::Start().SetTakenSeats(taken);

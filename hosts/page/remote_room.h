@@ -41,6 +41,8 @@ class RemoteRoom final {
   // How many seats the room says are taken: the players of a game whose
   // names were asked before this page came.
   void SetTakenSeats(int seats) { view_.SetTakenSeats(seats); }
+  // A seat's name ("2 Anna"), which the sentences of its game say.
+  void Named(std::string_view text) { view_.TakeName(text); }
   const Announcer& Announcements() const { return announcer_.Get(); }
 
   PageDisplay& Display() { return display_; }

@@ -350,6 +350,7 @@
         const named = Number(words[2]);
         if (named >= 1 && named <= 4) names[named - 1] = words.slice(3).join(' ');
         probe.names = names.slice();
+        Module.ccall('kegel_remote_name', null, ['string'], [words.slice(2).join(' ')]);
         break;
       }
       case 'refused':
