@@ -336,6 +336,41 @@ TEST(ServerNetwork, ARoomInRedisGoesOnAtAnotherServerWhenItsOwnIsKilledMidTurnMi
       seconds(10)));
 }
 
+// A short code leads to one room at a time: the room a code moves to (the
+// people play again) takes it from the room before, also for the server that
+// takes either room over, and a closed room's code goes only if still its own.
+TEST(ServerNetwork, AShortCodeInTheStoreLeadsToOneRoomAndMovesWithThePeople) {
+  SKIP_WITHOUT_REDIS();
+  const auto folder = MakeTemporaryDirectory();
+  RedisProcess redis(folder / "redis");
+  ASSERT_TRUE(redis.Started());
+  const auto address = ParseRedisAddress(redis.Url());
+  ASSERT_TRUE(address);
+  RedisStore store(*address, seconds(30));
+  RedisStore other(*address, seconds(30));
+  for (const std::string code : {"before", "after"}) {
+    auto made = store.TakeNew(code);
+    ASSERT_TRUE(made) << made.Why();
+    ASSERT_TRUE(made->lease->Append(0, "line"));
+    made->lease->Release();
+  }
+  EXPECT_TRUE(store.LeadJoinCode("k7mx4p", "before", false));
+  EXPECT_FALSE(other.LeadJoinCode("k7mx4p", "after", false));
+  EXPECT_EQ(other.RoomOfJoinCode("k7mx4p"), "before");
+  EXPECT_TRUE(store.LeadJoinCode("k7mx4p", "after", true));
+  EXPECT_EQ(other.RoomOfJoinCode("k7mx4p"), "after");
+  RoomStore::Miss miss{};
+  for (const auto& [code, join] : {std::pair{"before", ""}, std::pair{"after", "k7mx4p"}}) {
+    auto taken = other.TakeOver(code, miss);
+    ASSERT_TRUE(taken) << code << ": " << taken.Why();
+    EXPECT_EQ(taken->joinCode, join) << code;
+  }
+  other.ForgetJoinCode("k7mx4p", "before");
+  EXPECT_EQ(store.RoomOfJoinCode("k7mx4p"), "after");
+  other.ForgetJoinCode("k7mx4p", "after");
+  EXPECT_EQ(store.RoomOfJoinCode("k7mx4p"), "");
+}
+
 TEST(ServerNetwork, AWriteUnderALeaseThatHasLapsedIsRefusedBeforeTheNextHolderHasWrittenAnything) {
   SKIP_WITHOUT_REDIS();
   const auto folder = MakeTemporaryDirectory();

@@ -89,11 +89,13 @@ end
 return out)";
 
 // KEYS: the short code's.  ARGV: room, whether it replaces another room.
+// false when it leads to another room; else the room it led to ('' for
+// none).
 constexpr const char* kLeadJoin = R"(
 local now = redis.call('GET', KEYS[1])
-if now and now ~= ARGV[1] and ARGV[2] ~= '1' then return 0 end
+if now and now ~= ARGV[1] and ARGV[2] ~= '1' then return false end
 redis.call('SET', KEYS[1], ARGV[1])
-return 1)";
+return now or '')";
 
 // KEYS: the short code's.  ARGV: room.
 constexpr const char* kForgetJoin = R"(
@@ -287,10 +289,14 @@ Result<TakenRoom> RedisStore::TakeOver(const std::string& code, Miss& miss) {
 }
 
 bool RedisStore::LeadJoinCode(const std::string& join, const std::string& room, bool replace) {
-  if (!Done(link_.Call({"EVAL", kLeadJoin, "1", JoinKeyOf(join), room, replace ? "1" : "0"}))) {
-    return false;
+  const auto before =
+      link_.Call({"EVAL", kLeadJoin, "1", JoinKeyOf(join), room, replace ? "1" : "0"});
+  if (!before || before->kind != RedisReply::Kind::kText) return false;
+  // The room it led to has it no more, for the server that takes that room
+  // over; the room's own key, for the one that takes this room over.
+  if (!before->text.empty() && before->text != room) {
+    link_.Call({"DEL", KeyOf(before->text, "join")});
   }
-  // The room's own key, for the server that takes the room over.
   const auto kept = link_.Call({"SET", KeyOf(room, "join"), join});
   return kept && kept->kind == RedisReply::Kind::kText;
 }
