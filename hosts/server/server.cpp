@@ -287,8 +287,9 @@ Server::Found Server::TakeOver(const std::string& code) {
   RoomStore::Miss miss = RoomStore::Miss::kNoRoom;
   auto taken = config_.store->TakeOver(code, miss);
   if (!taken) return {nullptr, false, "", miss == RoomStore::Miss::kHeld, ""};
-  // The room's folder here is made anew from the store: the recording and
-  // the seats, as a killed server leaves them in its own folder.
+  // The room's folder here is made anew from the store: the recording, the
+  // seats and the short code, as a killed server leaves them in its own
+  // folder.
   const std::filesystem::path folder = config_.roomsFolder / code;
   std::error_code error;
   std::filesystem::remove_all(folder, error);
