@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hostkit/room/room_address.h"
+#include "hostkit/room/room_announcer.h"
 #include "hostkit/wire/screen_wire.h"
 
 namespace kegel {
@@ -172,6 +173,33 @@ TEST(RoomView, LearnsTheGameSoFarWithoutSayingIt) {
   view.TakeText("1 question pawn 1 1");
   view.TakeText("1 event 3 enter 1 1");
   EXPECT_EQ(heard.lives, (std::vector<bool>{false, false, true}));
+}
+
+// The room sends its seats' names after a new game's event: its sentences
+// name the players as they typed their names, and by their seats' numbers
+// where no name came before the room's next message.
+TEST(RoomView, NamesThePlayersAsTheRoomTellsTheirNames) {
+  RoomView view("abc");
+  std::vector<std::string> said;
+  RoomAnnouncer announcer([&said](const std::string& sentence) { said.push_back(sentence); });
+  view.SetListener(&announcer);
+  for (const char* line : {"1 welcome abc 1 TOKEN", "1 question name 1 f10,text",
+                           "1 question name 2 f10,text", "1 event 1 newgame", "1 name 1 Anna",
+                           "1 name 2 Bob", "1 question throw 1 k,K,f10,any", "1 event 2 throw 1 3",
+                           "1 question throw 2 k,K,f10,any", "1 seats person person free free 0",
+                           "1 event 3 newgame", "1 name 1 Tim", "1 question throw 1 k,K,f10,any"}) {
+    view.TakeText(line);
+  }
+  ASSERT_GE(said.size(), 2u);
+  const std::vector<std::string> named(said.begin() + 2, said.end());
+  EXPECT_EQ(named, (std::vector<std::string>{
+                       "Een nieuw spel met Anna en Bob.",
+                       "Anna is aan de beurt: druk op een toets om te gooien.",
+                       "Anna gooit 3. Jammer, maar helaas!!!",
+                       "Bob is aan de beurt: druk op een toets om te gooien.",
+                       "Een nieuw spel met Tim en Speler 2.",
+                       "Tim is aan de beurt: druk op een toets om te gooien.",
+                   }));
 }
 
 TEST(RoomView, ForgetsATokenTheRoomDoesNotKnow) {

@@ -162,6 +162,26 @@ std::string NewRoomOnceUp(unsigned short port) {
   return "";
 }
 
+// The room code a short code's address at the server on `port` sends the
+// browser on to ("" for none).
+std::string RoomOfJoinCode(unsigned short port, const std::string& join) {
+  boost::asio::ip::tcp::iostream http("127.0.0.1", std::to_string(port));
+  http << "GET /?join=" << join << " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  std::string code;
+  for (std::string line; std::getline(http, line);) {
+    if (line.starts_with("Location: /?room=")) code = line.substr(17, line.find('\r') - 17);
+  }
+  return code;
+}
+
+// The short code the room told a page.
+std::string JoinCodeTold(const RoomClient& page) {
+  for (const std::string& line : page.said) {
+    if (line.starts_with("1 join ")) return line.substr(7);
+  }
+  return "";
+}
+
 #define SKIP_WITHOUT_REDIS()                                                     \
   if (!HaveRedis()) GTEST_SKIP() << "no redis-server (install-deps.sh --tests)"; \
   static_assert(true)
@@ -185,6 +205,11 @@ TEST(ServerNetwork, ARoomInRedisGoesOnAtAnotherServerWhenItsOwnIsKilledMidTurnMi
   }
   const int home = servers.PlayedAt(code);
   ASSERT_GE(home, 0);
+  // The room's short code leads to it from every server (nginx sends the
+  // short code's address to any of them).
+  const std::string join = JoinCodeTold(*people.pages[0]);
+  ASSERT_FALSE(join.empty());
+  for (const auto& server : servers.servers) EXPECT_EQ(RoomOfJoinCode(server->Port(), join), code);
   // Mid-turn: the second seat is asked to throw.
   ASSERT_TRUE(people.Settle());
   const std::uint64_t screen = ScreenDigest(people.pages[1]->frame);
@@ -202,6 +227,12 @@ TEST(ServerNetwork, ARoomInRedisGoesOnAtAnotherServerWhenItsOwnIsKilledMidTurnMi
   EXPECT_EQ(ScreenDigest(people.pages[1]->frame), screen);
   EXPECT_EQ(people.pages[1]->question, question);
   EXPECT_EQ(servers.Recording(code).size(), lines);
+  // The room keeps its short code at the server that took it over.
+  EXPECT_EQ(JoinCodeTold(*people.pages[0]), join);
+  for (std::size_t i = 0; i < servers.servers.size(); ++i) {
+    if (static_cast<int>(i) == home) continue;
+    EXPECT_EQ(RoomOfJoinCode(servers.servers[i]->Port(), join), code);
+  }
   auto table = people.Table();
   ASSERT_TRUE(table.PlayUntil([&] { return ParseAsked(people.pages[0]->question).kind == "exit"; },
                               seconds(240)));
@@ -229,6 +260,41 @@ TEST(ServerNetwork, ARoomInRedisGoesOnAtAnotherServerWhenItsOwnIsKilledMidTurnMi
                ScreenDigest(people.pages[1]->frame) == last;
       },
       seconds(10)));
+}
+
+// A short code leads to one room at a time: the room a code moves to (the
+// people play again) takes it from the room before, also for the server that
+// takes either room over, and a closed room's code goes only if still its own.
+TEST(ServerNetwork, AShortCodeInTheStoreLeadsToOneRoomAndMovesWithThePeople) {
+  SKIP_WITHOUT_REDIS();
+  const auto folder = MakeTemporaryDirectory();
+  RedisProcess redis(folder / "redis");
+  ASSERT_TRUE(redis.Started());
+  const auto address = ParseRedisAddress(redis.Url());
+  ASSERT_TRUE(address);
+  RedisStore store(*address, seconds(30));
+  RedisStore other(*address, seconds(30));
+  for (const std::string code : {"before", "after"}) {
+    auto made = store.TakeNew(code);
+    ASSERT_TRUE(made) << made.Why();
+    ASSERT_TRUE(made->lease->Append(0, "line"));
+    made->lease->Release();
+  }
+  EXPECT_TRUE(store.LeadJoinCode("k7mx4p", "before", false));
+  EXPECT_FALSE(other.LeadJoinCode("k7mx4p", "after", false));
+  EXPECT_EQ(other.RoomOfJoinCode("k7mx4p"), "before");
+  EXPECT_TRUE(store.LeadJoinCode("k7mx4p", "after", true));
+  EXPECT_EQ(other.RoomOfJoinCode("k7mx4p"), "after");
+  RoomStore::Miss miss{};
+  for (const auto& [code, join] : {std::pair{"before", ""}, std::pair{"after", "k7mx4p"}}) {
+    auto taken = other.TakeOver(code, miss);
+    ASSERT_TRUE(taken) << code << ": " << taken.Why();
+    EXPECT_EQ(taken->joinCode, join) << code;
+  }
+  other.ForgetJoinCode("k7mx4p", "before");
+  EXPECT_EQ(store.RoomOfJoinCode("k7mx4p"), "after");
+  other.ForgetJoinCode("k7mx4p", "after");
+  EXPECT_EQ(store.RoomOfJoinCode("k7mx4p"), "");
 }
 
 TEST(ServerNetwork, AWriteUnderALeaseThatHasLapsedIsRefusedBeforeTheNextHolderHasWrittenAnything) {

@@ -218,6 +218,25 @@ TEST(ServerThreads, ThePlayersNamesReachEveryPageAndOneThatJoinsLater) {
   EXPECT_TRUE(Named(late, 1, "p1"));
 }
 
+// A name typed with a letter of code page 437 beyond ASCII travels in UTF-8,
+// as every text message must: a page that reads it keeps its connection.
+TEST(ServerThreads, ANameWithALetterBeyondAsciiReachesThePagesInUtf8) {
+  TestServer server(kFast);
+  const std::string code = server.NewRoom();
+  Pages pages(2);
+  ASSERT_TRUE(pages[0].Enter("127.0.0.1", server.Port(), Join(code)));
+  ASSERT_TRUE(pages[1].Enter("127.0.0.1", server.Port(), Join(code)));
+  RoomTable table(pages.io, {&pages[0], &pages[1], nullptr, nullptr}, 2);
+  ASSERT_TRUE(PlayUntilAsked(table, pages[0], "name", 1, 1));
+  // Zoë: the ë is 137 in code page 437.
+  for (const char* key : {"Z", "o", "code:137", "enter"}) pages[0].Key(key);
+  ASSERT_TRUE(PlayUntilAsked(table, pages[0], "throw", 1, 1));
+  for (int page = 0; page < 2; ++page) {
+    EXPECT_TRUE(Named(pages[page], 1, "Zo\xc3\xab")) << page;
+    EXPECT_TRUE(pages[page].Open()) << pages[page].problem;
+  }
+}
+
 TEST(ServerThreads, AStoppedServerRestoresItsRoomAndThePagesPlayOnToTheSameEnd) {
   const auto folder = [] {
     TestServer probe;

@@ -118,6 +118,7 @@ RoomView::Line RoomView::TakeText(std::string_view line) {
     return Line::kSeats;
   }
   if (kind == "ended") {
+    NewGameDone();
     ended_ = true;
     asked_ = {};
     return Line::kEnded;
@@ -150,6 +151,7 @@ RoomView::Line RoomView::TakeText(std::string_view line) {
 void RoomView::Welcomed(std::string_view rest) {
   const auto words = Words(rest);
   if (words.size() < 3) return;
+  NewGameDone();
   seat_ = NumberOf<int>(words[1]).value_or(-1);
   tokenIsNew_ = words[2] != "-";
   if (tokenIsNew_) token_ = std::string(words[2]);
@@ -162,6 +164,13 @@ void RoomView::NameCame(std::string_view rest) {
   if (!seat || *seat < 1 || *seat > 4) return;
   names_[static_cast<std::size_t>(*seat - 1)] =
       space == std::string_view::npos ? std::string() : std::string(rest.substr(space + 1));
+  // A new game waits for its players' names, which come in the order of
+  // the seats: the last seat's is the last.
+  if (!newGame_ || names_[static_cast<std::size_t>(*seat - 1)].empty()) return;
+  auto& names = newGame_->names;
+  if (*seat > static_cast<int>(names.size())) return;
+  names[static_cast<std::size_t>(*seat - 1)] = names_[static_cast<std::size_t>(*seat - 1)];
+  if (*seat == static_cast<int>(names.size())) NewGameDone();
 }
 
 const std::string& RoomView::Name(int seat) const {
@@ -171,6 +180,7 @@ const std::string& RoomView::Name(int seat) const {
 }
 
 void RoomView::TakeQuestion(std::string_view text) {
+  NewGameDone();
   catchingUp_ = false;
   const auto question = QuestionFromText(text);
   if (!question || *question == asked_) return;
@@ -189,20 +199,33 @@ void RoomView::EventCame(std::string_view rest) {
 }
 
 void RoomView::TakeEvent(std::string_view text, bool live) {
+  NewGameDone();
   started_ = true;
   auto event = EventFromText(text);
   if (!event) return;
   if (event->kind == EventKind::kNewGame) {
-    // The names stay on the pages that typed them: the seats are named by
-    // their numbers, as many as were asked their names (or, for a game
-    // whose names were asked before this connection, as are taken).
+    // The event carries no names: the seats are named by their numbers, as
+    // many as were asked their names (or, for a game whose names were asked
+    // before this connection, as are taken), until the room's name messages
+    // that follow it name them.
     const int players = namedSeats_ > 0 ? namedSeats_ : takenSeats_;
     for (int seat = 1; seat <= players; ++seat) {
       event->names.push_back("Speler " + std::to_string(seat));
     }
     namedSeats_ = 0;
+    newGame_ = std::move(*event);
+    newGameLive_ = live;
+    if (players == 0) NewGameDone();
+    return;
   }
   if (listener_ != nullptr) listener_->Happened(*event, live);
+}
+
+void RoomView::NewGameDone() {
+  if (!newGame_) return;
+  const GameEvent event = std::move(*newGame_);
+  newGame_.reset();
+  if (listener_ != nullptr) listener_->Happened(event, newGameLive_);
 }
 
 void RoomView::SeatsCame(std::string_view rest) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -121,6 +122,8 @@ class RoomView {
   void NameCame(std::string_view rest);
   void TakeQuestion(std::string_view text);
   void TakeEvent(std::string_view text, bool live);
+  // Tells the listener of the new game that waits for its names.
+  void NewGameDone();
 
   std::string code_;
   bool watch_ = false;
@@ -137,7 +140,9 @@ class RoomView {
   bool ended_ = false;
   bool catchingUp_ = false;
   std::uint64_t lastEvent_ = 0;
-  int namedSeats_ = 0;  // the last seat whose name was asked, this game
+  int namedSeats_ = 0;                // the last seat whose name was asked, this game
+  std::optional<GameEvent> newGame_;  // waiting for its names
+  bool newGameLive_ = false;
   std::string why_;
   int refusedSeat_ = 0;
   std::array<std::string, 4> names_;

@@ -15,6 +15,11 @@ namespace {
 // finding a room by guessing takes far longer than a room lives.
 constexpr std::size_t kLetters = 6;
 constexpr const char* kFileName = "join-code";
+// Codes tried in the store before a code is kept by this server alone (one
+// is in use only by chance, or when the store is out of reach).
+constexpr int kStoreTries = 3;
+// The longest room code (a prefix and its random letters).
+constexpr std::size_t kRoomLetters = 24;
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -36,9 +41,17 @@ std::string JoinCodes::Take(const std::string& room, std::string code) {
 
 std::string JoinCodes::Give(const std::string& room, const std::filesystem::path& folder) {
   std::string code;
-  do {
+  for (int tries = 1;; ++tries) {
     code = RandomCode(kLetters);
-  } while (rooms_.count(code) != 0);
+    if (rooms_.count(code) != 0) continue;
+    // Another server's room may have the code; a store out of reach leaves
+    // the code to this server alone.
+    if (store_ == nullptr || store_->LeadJoinCode(code, room, false)) break;
+    if (tries == kStoreTries) {
+      ReportLine("room " + room + ": its join code cannot be kept in the room store");
+      break;
+    }
+  }
   return Save(room, std::move(code), folder);
 }
 
@@ -50,9 +63,12 @@ void JoinCodes::Move(const std::string& from, const std::filesystem::path& fromF
   std::filesystem::remove(fromFolder / kFileName, ignored);
   if (code.empty()) {
     Give(to, toFolder);
-  } else {
-    Save(to, std::move(code), toFolder);
+    return;
   }
+  if (store_ != nullptr && !store_->LeadJoinCode(code, to, true)) {
+    ReportLine("room " + to + ": its join code cannot be kept in the room store");
+  }
+  Save(to, std::move(code), toFolder);
 }
 
 std::string JoinCodes::Save(const std::string& room, std::string code,
@@ -77,12 +93,22 @@ std::string JoinCodes::Restore(const std::string& room, const std::filesystem::p
 
 std::string JoinCodes::RoomOf(const std::string& code) const {
   const auto found = rooms_.find(Lower(code));
-  return found == rooms_.end() ? "" : found->second;
+  if (found != rooms_.end()) return found->second;
+  if (store_ == nullptr || !IsJoinCodeText(code)) return "";
+  const std::string room = store_->RoomOfJoinCode(Lower(code));
+  return IsCodeText(room, kRoomLetters) ? room : "";
 }
 
 std::string JoinCodes::CodeOf(const std::string& room) const {
   const auto found = codes_.find(room);
   return found == codes_.end() ? "" : found->second;
+}
+
+void JoinCodes::Drop(const std::string& room) {
+  const std::string code = CodeOf(room);
+  if (code.empty()) return;
+  if (store_ != nullptr) store_->ForgetJoinCode(code, room);
+  Forget(room);
 }
 
 void JoinCodes::Forget(const std::string& room) {

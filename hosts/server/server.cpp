@@ -69,7 +69,8 @@ Server::Server(ServerConfig config)
       shares_(config_.settings.connections, config_.settings.connectionsPerAddress),
       strand_(boost::asio::make_strand(io_)),
       newRooms_(config_.settings.newRoomRate),
-      misses_(config_.settings.newRoomRate) {}
+      misses_(config_.settings.newRoomRate),
+      joinCodes_(config_.store.get()) {}
 
 Server::~Server() {
   if (config_.store) config_.store->OnLost({});
@@ -264,27 +265,31 @@ void Server::Again(const std::shared_ptr<Room>& room, RoomClient* client) {
 Server::Found Server::FindRoom(const std::string& code, const std::string& address) {
   std::lock_guard lock(roomsMutex_);
   const auto found = rooms_.find(code);
-  if (found != rooms_.end()) return {found->second, false, joinCodes_.CodeOf(code)};
+  if (found != rooms_.end()) return {found->second, false, joinCodes_.CodeOf(code), false, code};
   if (config_.store && IsCodeText(code, 24)) {
     Found taken = TakeOver(code);
     if (taken.room || taken.elsewhere) return taken;
   }
-  return {nullptr, !misses_.Allow(address), ""};
+  return {nullptr, !misses_.Allow(address), "", false, ""};
 }
 
 Server::Found Server::FindByJoinCode(const std::string& code, const std::string& address) {
   std::lock_guard lock(roomsMutex_);
-  const auto found = rooms_.find(joinCodes_.RoomOf(code));
-  if (found != rooms_.end()) return {found->second, false, joinCodes_.CodeOf(found->first)};
-  return {nullptr, !misses_.Allow(address), ""};
+  const std::string room = joinCodes_.RoomOf(code);
+  const auto found = rooms_.find(room);
+  if (found != rooms_.end()) return {found->second, false, joinCodes_.CodeOf(room), false, room};
+  // Another server's room: the page goes on to it by its room code.
+  if (!room.empty()) return {nullptr, false, code, false, room};
+  return {nullptr, !misses_.Allow(address), "", false, ""};
 }
 
 Server::Found Server::TakeOver(const std::string& code) {
   RoomStore::Miss miss = RoomStore::Miss::kNoRoom;
   auto taken = config_.store->TakeOver(code, miss);
-  if (!taken) return {nullptr, false, "", miss == RoomStore::Miss::kHeld};
-  // The room's folder here is made anew from the store: the recording and
-  // the seats, as a killed server leaves them in its own folder.
+  if (!taken) return {nullptr, false, "", miss == RoomStore::Miss::kHeld, ""};
+  // The room's folder here is made anew from the store: the recording, the
+  // seats and the short code, as a killed server leaves them in its own
+  // folder.
   const std::filesystem::path folder = config_.roomsFolder / code;
   std::error_code error;
   std::filesystem::remove_all(folder, error);
@@ -297,16 +302,21 @@ Server::Found Server::TakeOver(const std::string& code) {
     TemporaryFile seats(folder, "seats");
     written = seats.Created() && seats.Write(taken->seats) && seats.Replace(folder / "seats");
   }
+  if (written && !taken->joinCode.empty()) {
+    TemporaryFile join(folder, "join-code");
+    written =
+        join.Created() && join.Write(taken->joinCode + "\n") && join.Replace(folder / "join-code");
+  }
   auto room = written
                   ? Room::Restore(SurroundingsOf(taken->lease), code, folder)
                   : Result<std::shared_ptr<Room>>(Error{folder.string() + ": cannot be written"});
   if (!room) {
     ReportLine("room " + code + " cannot be taken over from the room store (" + room.Why() + ")");
     taken->lease->Release();
-    return {nullptr, false, "", true};
+    return {nullptr, false, "", true, ""};
   }
   rooms_[code] = *room;
-  return {*room, false, "", false};
+  return {*room, false, joinCodes_.Restore(code, folder), false, code};
 }
 
 std::shared_ptr<Room> Server::Detach(const std::string& code) {
@@ -321,6 +331,10 @@ std::shared_ptr<Room> Server::Detach(const std::string& code) {
 void Server::LetGo(const std::string& code) {
   const std::shared_ptr<Room> room = Detach(code);
   if (!room) return;
+  {
+    std::lock_guard lock(roomsMutex_);
+    joinCodes_.Forget(code);
+  }
   ReportLine("room " + code + " stops here: it goes on at another server");
   room->Close(false);
   // Its working copy here is out of date from now on, unless the room has
@@ -336,7 +350,7 @@ void Server::CloseRoom(const std::string& code) {
   if (!room) return;
   {
     std::lock_guard lock(roomsMutex_);
-    joinCodes_.Forget(code);
+    joinCodes_.Drop(code);
     nextRooms_.erase(code);
   }
   room->Close(true);

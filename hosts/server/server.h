@@ -74,11 +74,15 @@ class Server {
     // The store holds the room, but another server plays it (or the store is
     // out of reach): the page tries again later.
     bool elsewhere = false;
+    // The room's code; with a store, a short code's room may be another
+    // server's (without `room`).
+    std::string code;
   };
   // The room `code` names, whatever `address` has missed before; a code of
   // no room counts as a miss of `address`.
   Found FindRoom(const std::string& code, const std::string& address);
-  // The same for a room's short code (either letter case).
+  // The same for a room's short code (either letter case); with a store,
+  // the code of another server's room too.
   Found FindByJoinCode(const std::string& code, const std::string& address);
   // A seat's person in the ended room `room` asks to play again: a new room
   // with the same seats (once, however many ask), which the room's short

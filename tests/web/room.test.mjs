@@ -204,7 +204,7 @@ test('a room played to its end: its pages speak its questions and events, give s
        for (let turn = 0; turn < 20; ++turn) {
          const spoken = await anna.evaluate(() => window.said.join('\n'));
          const now = await anna.evaluate(() => [KegelRoom.probe.question, KegelRoom.probe.asked]);
-         if (/^Speler 2 gooit/m.test(spoken) && now[0].startsWith('throw 1')) break;
+         if (/^Computer 2 gooit/m.test(spoken) && now[0].startsWith('throw 1')) break;
          const [kind, , keys] = now[0].split(' ');
          await anna.keyboard.press(kind === 'throw' ? 'Space' : keys.split(',')[0]);
          await anna.waitForFunction(
@@ -214,9 +214,10 @@ test('a room played to its end: its pages speak its questions and events, give s
        }
        await asked(anna, 'throw 1');
        const said = await anna.evaluate(() => window.said);
-       assert.ok(said.includes('Een nieuw spel met Speler 1 en Speler 2.'), said.join(' | '));
-       assert.ok(said.some((line) => /^Speler 1 gooit \d\./.test(line)), said.join(' | '));
-       assert.ok(said.some((line) => /^Speler 2 gooit \d\./.test(line)), said.join(' | '));
+       // The players by the names the room told.
+       assert.ok(said.includes('Een nieuw spel met Anna en Computer 2.'), said.join(' | '));
+       assert.ok(said.some((line) => /^Anna gooit \d\./.test(line)), said.join(' | '));
+       assert.ok(said.some((line) => /^Computer 2 gooit \d\./.test(line)), said.join(' | '));
        assert.deepEqual(await anna.evaluate((n) => window.buttonsShown.slice(n), buttonsBefore),
                         []);
        // Shift+F3 and Shift+F4 are answered in the live region, and the game
@@ -227,7 +228,7 @@ test('a room played to its end: its pages speak its questions and events, give s
        await shiftKey(anna, 'F4');
        await anna.waitForFunction((n) => window.said.length >= n + 2, {}, count);
        const answers = await anna.evaluate((n) => window.said.slice(n, n + 2), count);
-       assert.match(answers[0], /^Speler [12] gooide \d\.$/);
+       assert.match(answers[0], /^(Anna|Computer 2) gooide \d\.$/);
        assert.equal(answers[1], 'Toetsen: k, K of F10, of een andere toets.');
        assert.equal(await anna.evaluate(() => KegelRoom.probe.asked), asks);
 

@@ -171,7 +171,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
             const std::string& code) {
     const bool keepAlive = request.keep_alive();
     const auto found = server_.FindByJoinCode(IsJoinCodeText(code) ? code : "", address_);
-    if (!found.room) {
+    if (found.code.empty()) {
       const auto answer = [self = shared_from_this(), keepAlive] {
         self->Answer(http::status::not_found, "Geen kamer met deze code.\n", keepAlive);
       };
@@ -183,7 +183,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     if (!picture) {
       auto response =
           std::make_shared<http::response<http::string_body>>(http::status::see_other, 11);
-      response->set(http::field::location, "/?room=" + found.room->Code());
+      response->set(http::field::location, "/?room=" + found.code);
       response->set(http::field::cache_control, "no-store");
       response->keep_alive(keepAlive);
       response->prepare_payload();

@@ -9,6 +9,7 @@
 #include "os/game_directory.h"
 #include "os/report.h"
 #include "os/temporary_file.h"
+#include "pc/screen/cp437.h"
 
 namespace kegel {
 namespace {
@@ -327,7 +328,8 @@ void Room::Happened(const GameEvent& event) {
 std::vector<std::string> Room::NameLines() const {
   std::vector<std::string> lines;
   for (std::size_t seat = 1; seat <= names_.size(); ++seat) {
-    lines.push_back("name " + std::to_string(seat) + " " + names_[seat - 1]);
+    // The game's names are in code page 437; a text message is UTF-8.
+    lines.push_back("name " + std::to_string(seat) + " " + Cp437ToUtf8(names_[seat - 1]));
   }
   return lines;
 }

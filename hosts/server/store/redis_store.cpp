@@ -23,6 +23,11 @@ std::string KeyOf(const std::string& code, const char* what) {
   return "kegelrace:{" + code + "}:" + what;
 }
 
+// A short code's key, which names its room: in a slot of its own.
+std::string JoinKeyOf(const std::string& join) {
+  return "kegelrace:join:{" + join + "}";
+}
+
 // KEYS: lease, recording, counter.  ARGV: server, lease ms.
 constexpr const char* kTakeNew = R"(
 if redis.call('EXISTS', KEYS[1], KEYS[2]) > 0 then return false end
@@ -30,9 +35,9 @@ local token = redis.call('INCR', KEYS[3]) .. ':' .. ARGV[1]
 redis.call('SET', KEYS[1], token, 'PX', ARGV[2])
 return token)";
 
-// KEYS: lease, recording, counter, seats, wanted.  ARGV: server, lease ms.
-// 0: no such room; 1: its lease is held (and the holder is asked to hand it
-// over); else the token, the seats and the lines.
+// KEYS: lease, recording, counter, seats, wanted, short code.  ARGV: server,
+// lease ms.  0: no such room; 1: its lease is held (and the holder is asked
+// to hand it over); else the token, the seats, the short code and the lines.
 constexpr const char* kTakeOver = R"(
 if redis.call('EXISTS', KEYS[2]) == 0 then return 0 end
 if redis.call('EXISTS', KEYS[1]) == 1 then
@@ -42,7 +47,7 @@ end
 redis.call('DEL', KEYS[5])
 local token = redis.call('INCR', KEYS[3]) .. ':' .. ARGV[1]
 redis.call('SET', KEYS[1], token, 'PX', ARGV[2])
-local out = {token, redis.call('GET', KEYS[4]) or ''}
+local out = {token, redis.call('GET', KEYS[4]) or '', redis.call('GET', KEYS[6]) or ''}
 for _, line in ipairs(redis.call('LRANGE', KEYS[2], 0, -1)) do out[#out + 1] = line end
 return out)";
 
@@ -82,6 +87,20 @@ for i = 1, count do
   end
 end
 return out)";
+
+// KEYS: the short code's.  ARGV: room, whether it replaces another room.
+// false when it leads to another room; else the room it led to ('' for
+// none).
+constexpr const char* kLeadJoin = R"(
+local now = redis.call('GET', KEYS[1])
+if now and now ~= ARGV[1] and ARGV[2] ~= '1' then return false end
+redis.call('SET', KEYS[1], ARGV[1])
+return now or '')";
+
+// KEYS: the short code's.  ARGV: room.
+constexpr const char* kForgetJoin = R"(
+if redis.call('GET', KEYS[1]) == ARGV[1] then redis.call('DEL', KEYS[1]) end
+return 1)";
 
 // KEYS: lease, then what goes with the room.  ARGV: token.
 constexpr const char* kLetGo = R"(
@@ -123,7 +142,7 @@ class RedisStore::Lease final : public RoomLease {
 
   void Remove() override {
     LetGo({KeyOf(code_, "lease"), KeyOf(code_, "recording"), KeyOf(code_, "seats"),
-           KeyOf(code_, "counter"), KeyOf(code_, "wanted")});
+           KeyOf(code_, "counter"), KeyOf(code_, "wanted"), KeyOf(code_, "join")});
   }
 
   // Redis renewed the lease, asked at `sent`.
@@ -242,30 +261,53 @@ Result<TakenRoom> RedisStore::TakeNew(const std::string& code) {
   if (reply->kind != RedisReply::Kind::kText) {
     return Error{reply->kind == RedisReply::Kind::kError ? reply->text : "the code is in use"};
   }
-  return TakenRoom{Keep(code, reply->text, 0), {}, {}};
+  return TakenRoom{Keep(code, reply->text, 0), {}, {}, {}};
 }
 
 Result<TakenRoom> RedisStore::TakeOver(const std::string& code, Miss& miss) {
   miss = Miss::kHeld;
   const auto reply =
-      link_.Call({"EVAL", kTakeOver, "5", KeyOf(code, "lease"), KeyOf(code, "recording"),
-                  KeyOf(code, "counter"), KeyOf(code, "seats"), KeyOf(code, "wanted"), server_,
-                  std::to_string(lease_.count())});
+      link_.Call({"EVAL", kTakeOver, "6", KeyOf(code, "lease"), KeyOf(code, "recording"),
+                  KeyOf(code, "counter"), KeyOf(code, "seats"), KeyOf(code, "wanted"),
+                  KeyOf(code, "join"), server_, std::to_string(lease_.count())});
   if (!reply) return Error{"Redis does not answer"};
   if (reply->kind == RedisReply::Kind::kInteger) {
     if (reply->integer == 0) miss = Miss::kNoRoom;
     return Error{reply->integer == 0 ? "no such room" : "another server holds the room"};
   }
-  if (reply->kind != RedisReply::Kind::kList || reply->items.size() < 2 || !reply->items[0]) {
+  if (reply->kind != RedisReply::Kind::kList || reply->items.size() < 3 || !reply->items[0]) {
     return Error{reply->kind == RedisReply::Kind::kError ? reply->text : "an answer out of shape"};
   }
   TakenRoom taken;
-  for (std::size_t i = 2; i < reply->items.size(); ++i) {
+  for (std::size_t i = 3; i < reply->items.size(); ++i) {
     taken.recording.push_back(reply->items[i].value_or(""));
   }
   taken.seats = reply->items[1].value_or("");
+  taken.joinCode = reply->items[2].value_or("");
   taken.lease = Keep(code, *reply->items[0], taken.recording.size());
   return taken;
+}
+
+bool RedisStore::LeadJoinCode(const std::string& join, const std::string& room, bool replace) {
+  const auto before =
+      link_.Call({"EVAL", kLeadJoin, "1", JoinKeyOf(join), room, replace ? "1" : "0"});
+  if (!before || before->kind != RedisReply::Kind::kText) return false;
+  // The room it led to has it no more, for the server that takes that room
+  // over; the room's own key, for the one that takes this room over.
+  if (!before->text.empty() && before->text != room) {
+    link_.Call({"DEL", KeyOf(before->text, "join")});
+  }
+  const auto kept = link_.Call({"SET", KeyOf(room, "join"), join});
+  return kept && kept->kind == RedisReply::Kind::kText;
+}
+
+std::string RedisStore::RoomOfJoinCode(const std::string& join) {
+  const auto reply = link_.Call({"GET", JoinKeyOf(join)});
+  return reply && reply->kind == RedisReply::Kind::kText ? reply->text : "";
+}
+
+void RedisStore::ForgetJoinCode(const std::string& join, const std::string& room) {
+  link_.Call({"EVAL", kForgetJoin, "1", JoinKeyOf(join), room});
 }
 
 void RedisStore::Renew() {

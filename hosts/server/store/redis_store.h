@@ -15,7 +15,8 @@
 namespace kegel {
 
 // The rooms kept in Redis: a room's recording is a list of its lines, its
-// seats a string, and its lease a string that holds the token of the server
+// seats and its short code strings (and each short code a string that names
+// its room, apart from the room's keys), and its lease a string that holds the token of the server
 // playing it and lapses after the lease time unless renewed.  Each server's
 // token is new for each lease it takes (a counter of the room's, and the
 // server's own random name), and every write is a script that checks the
@@ -34,6 +35,9 @@ class RedisStore final : public RoomStore {
   Result<TakenRoom> TakeNew(const std::string& code) override;
   Result<TakenRoom> TakeOver(const std::string& code, Miss& miss) override;
   void OnLost(std::function<void(const std::string& code)> lost) override;
+  bool LeadJoinCode(const std::string& join, const std::string& room, bool replace) override;
+  std::string RoomOfJoinCode(const std::string& join) override;
+  void ForgetJoinCode(const std::string& join, const std::string& room) override;
 
  private:
   class Lease;

@@ -34,6 +34,7 @@ struct TakenRoom {
   std::shared_ptr<RoomLease> lease;
   std::vector<std::string> recording;  // its lines, none for a new room
   std::string seats;                   // the seats file's text, empty if never saved
+  std::string joinCode;                // its short code, empty if it has none
 };
 
 // The rooms of several servers, kept where each of them reaches: a room is
@@ -56,6 +57,17 @@ class RoomStore {
   // or another server, which its pages reach now, asks for it (a lease
   // kept is let go as the room closes).
   virtual void OnLost(std::function<void(const std::string& code)> lost) = 0;
+
+  // The short codes, which lead to the rooms from every server: `join`
+  // leads to `room` from now on (over the room it led to, when `replace`);
+  // false when it leads to another room, or the store is out of reach.
+  virtual bool LeadJoinCode(const std::string& join, const std::string& room, bool replace) = 0;
+  // The room `join` leads to; empty for none, or when the store is out of
+  // reach.
+  virtual std::string RoomOfJoinCode(const std::string& join) = 0;
+  // `join` leads nowhere from now on, unless it leads to another room than
+  // `room`.
+  virtual void ForgetJoinCode(const std::string& join, const std::string& room) = 0;
 };
 
 }  // namespace kegel
