@@ -193,7 +193,12 @@ TEST(RoomScreenThreads, APageAtAQuestionNobodyAnswersGetsFewScreenBytesAndTheRoo
   // The opening's stages before its loop show fewer than a hundred screens;
   // three hundred in, it has gone round its loop of 46 steps several times.
   constexpr std::uint64_t kLoopSteps = 3 * 46;
-  const auto atOnce = [](const CountingPage::Seen&, const CountingPage::Seen&) { return true; };
+  // A question's word may reach the page just before the screen drawn for
+  // it: what is measured begins a moment after the question came.
+  const auto aMoment = [](const CountingPage::Seen&, const CountingPage::Seen&) {
+    std::this_thread::sleep_for(milliseconds(300));
+    return true;
+  };
   const auto aWhile = [](const CountingPage::Seen&, const CountingPage::Seen&) {
     std::this_thread::sleep_for(milliseconds(500));
     return true;
@@ -213,13 +218,13 @@ TEST(RoomScreenThreads, APageAtAQuestionNobodyAnswersGetsFewScreenBytesAndTheRoo
        },
        10,
        {" "}},
-      {"count", atOnce, aWhile, 0, {"2"}},
-      {"name", atOnce, aWhile, 0, {"p", "\r"}},
-      {"throw", atOnce, aWhile, 0, {Keyboard::Extended(68)}},
-      {"quit", atOnce, aWhile, 0, {"j"}},
+      {"count", aMoment, aWhile, 0, {"2"}},
+      {"name", aMoment, aWhile, 0, {"p", "\r"}},
+      {"throw", aMoment, aWhile, 0, {Keyboard::Extended(68)}},
+      {"quit", aMoment, aWhile, 0, {"j"}},
       // The exit page comes whole (the pixel screen is selected anew): its
       // lines of text, each pixel a bit, and nothing after them.
-      {"exit", atOnce, aWhile, 0, {}, kMostExitPageBytes},
+      {"exit", aMoment, aWhile, 0, {}, kMostExitPageBytes},
   };
   std::uint64_t asked = 0;
   std::uint64_t answeredAt = 0;  // screen bytes
