@@ -6,7 +6,6 @@
 #include <net/if.h>
 #include <sched.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -20,6 +19,7 @@
 
 #include "hostkit/replay/recording.h"
 #include "tests/support/delay_proxy.h"
+#include "tests/support/nginx_process.h"
 #include "tests/support/room_client.h"
 #include "tests/support/room_table.h"
 #include "tests/support/server_fixture.h"
@@ -244,79 +244,18 @@ TEST(ServerNetwork, AServerKilledMidGameAndStartedAgainPlaysOnToTheEndOfItsRepla
 namespace kegel::testing {
 namespace {
 
-unsigned short FreePort() {
-  boost::asio::io_context io;
-  boost::asio::ip::tcp::acceptor acceptor(
-      io, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
-  return acceptor.local_endpoint().port();
-}
-
-// nginx in front of servers a and b, as the README sets it up without TLS: a
-// room goes to the server its code starts with, a new room to either; the
-// servers are known by the name the pages ask nginx for, and nginx tells
-// them each client's address.
-class Nginx {
- public:
-  Nginx(const std::filesystem::path& folder, unsigned short a, unsigned short b)
-      : port_(FreePort()) {
-    std::filesystem::create_directories(folder / "logs");
-    std::ofstream(folder / "nginx.conf") << R"(worker_processes 1;
-daemon off;
-error_log )" << (folder / "logs/error.log").string()
-                                         << R"(;
-pid )" << (folder / "nginx.pid").string() << R"(;
-events { worker_connections 512; }
-http {
-  access_log off;
-  client_body_temp_path )" << (folder / "body").string()
-                                         << R"(;
-  proxy_temp_path )" << (folder / "proxy").string()
-                                         << R"(;
-  map $http_upgrade $connection_upgrade { default upgrade; '' close; }
-  split_clients "${remote_port}${msec}" $kegel_new { 50% kegel_a; * kegel_b; }
+// As the README sets nginx up without TLS in front of servers a and b: a room
+// goes to the server its code starts with, a new room to either.
+NginxRoutes ByCodePrefix(unsigned short a, unsigned short b) {
+  NginxRoutes routes;
+  routes.http = R"(  split_clients "${remote_port}${msec}" $kegel_new { 50% kegel_a; * kegel_b; }
   map $arg_room $kegel_backend { new $kegel_new; ~^a kegel_a; ~^b kegel_b; default kegel_a; }
-  upstream kegel_a { server 127.0.0.1:)" << a
-                                         << R"(; }
-  upstream kegel_b { server 127.0.0.1:)" << b
-                                         << R"(; }
-  server {
-    listen 127.0.0.1:)" << port_ << R"(;
-    location / {
-      proxy_pass http://$kegel_backend;
-      proxy_http_version 1.1;
-      proxy_set_header Upgrade $http_upgrade;
-      proxy_set_header Connection $connection_upgrade;
-      proxy_set_header Host $host;
-      proxy_set_header X-Forwarded-For $proxy_add_x_forwarded_for;
-      proxy_buffering off;
-      proxy_read_timeout 1h;
-    }
-  }
-}
 )";
-    std::string conf = (folder / "nginx.conf").string();
-    std::string prefix = folder.string();
-    std::vector<char*> argv = {const_cast<char*>("/usr/sbin/nginx"),
-                               const_cast<char*>("-p"),
-                               prefix.data(),
-                               const_cast<char*>("-c"),
-                               conf.data(),
-                               nullptr};
-    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
-  }
-  ~Nginx() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-  }
-  bool Started() const { return pid_ > 0; }
-  unsigned short Port() const { return port_; }
-
- private:
-  unsigned short port_;
-  pid_t pid_ = -1;
-};
+  routes.http += "  upstream kegel_a { server 127.0.0.1:" + std::to_string(a) + "; }\n";
+  routes.http += "  upstream kegel_b { server 127.0.0.1:" + std::to_string(b) + "; }\n";
+  routes.target = "http://$kegel_backend";
+  return routes;
+}
 
 TEST(ServerNetwork, TwoServersBehindNginxEachPlayARoomRoutedByItsCode) {
   if (!std::filesystem::exists("/usr/sbin/nginx")) GTEST_SKIP() << "no nginx (install-deps.sh)";
@@ -332,7 +271,7 @@ TEST(ServerNetwork, TwoServersBehindNginxEachPlayARoomRoutedByItsCode) {
   b.push_back("code-prefix=b");
   ServerProcess first(folder / "rooms-a", folder / "page", a);
   ServerProcess second(folder / "rooms-b", folder / "page", b);
-  Nginx nginx(folder / "nginx", first.Port(), second.Port());
+  NginxProcess nginx(folder / "nginx", ByCodePrefix(first.Port(), second.Port()));
   ASSERT_TRUE(nginx.Started());
   // nginx is up once it answers.
   std::string code;

@@ -267,10 +267,9 @@ TEST(ServerNetwork, ARoomInRedisGoesOnAtAnotherServerWhenItsOwnIsKilledMidTurnMi
 // takes either room over, and a closed room's code goes only if still its own.
 TEST(ServerNetwork, AShortCodeInTheStoreLeadsToOneRoomAndMovesWithThePeople) {
   SKIP_WITHOUT_REDIS();
-  const auto folder = MakeTemporaryDirectory();
-  RedisProcess redis(folder / "redis");
+  RedisProcess redis;
   ASSERT_TRUE(redis.Started());
-  const auto address = ParseRedisAddress(redis.Url());
+  const auto address = redis.Address();
   ASSERT_TRUE(address);
   RedisStore store(*address, seconds(30));
   RedisStore other(*address, seconds(30));
@@ -299,10 +298,9 @@ TEST(ServerNetwork, AShortCodeInTheStoreLeadsToOneRoomAndMovesWithThePeople) {
 
 TEST(ServerNetwork, AWriteUnderALeaseThatHasLapsedIsRefusedBeforeTheNextHolderHasWrittenAnything) {
   SKIP_WITHOUT_REDIS();
-  const auto folder = MakeTemporaryDirectory();
-  RedisProcess redis(folder / "redis");
+  RedisProcess redis;
   ASSERT_TRUE(redis.Started());
-  const auto address = ParseRedisAddress(redis.Url());
+  const auto address = redis.Address();
   ASSERT_TRUE(address);
   RedisStore first(*address, seconds(30));
   RedisStore second(*address, seconds(30));

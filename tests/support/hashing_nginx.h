@@ -1,9 +1,9 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <vector>
+
+#include "tests/support/nginx_process.h"
 
 namespace kegel::testing {
 
@@ -12,20 +12,10 @@ namespace kegel::testing {
 // to, and to the next when that one is down; new rooms are spread by the
 // request.  Its files are in `folder`; `workers` processes of at most
 // `connections` connections each.
-class HashingNginx {
+class HashingNginx : public NginxProcess {
  public:
   HashingNginx(const std::filesystem::path& folder, const std::vector<unsigned short>& ports,
                int workers = 1, int connections = 512);
-  ~HashingNginx();
-  HashingNginx(const HashingNginx&) = delete;
-  HashingNginx& operator=(const HashingNginx&) = delete;
-
-  bool Started() const { return pid_ > 0; }
-  unsigned short Port() const { return port_; }
-
- private:
-  unsigned short port_;
-  pid_t pid_ = -1;
 };
 
 }  // namespace kegel::testing

@@ -1,28 +1,16 @@
 #include "tests/support/redis_process.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <boost/asio/ip/tcp.hpp>
 #include <chrono>
 #include <fstream>
+#include <system_error>
 #include <thread>
 
-#include "hosts/server/store/redis_link.h"
+#include "tests/support/test_support.h"
 
 namespace kegel::testing {
 namespace {
 
 constexpr const char* kRedisServer = "/usr/bin/redis-server";
-
-unsigned short FreeLoopbackPort() {
-  boost::asio::io_context io;
-  boost::asio::ip::tcp::acceptor acceptor(
-      io, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
-  return acceptor.local_endpoint().port();
-}
 
 RedisLink LinkTo(unsigned short port) {
   return RedisLink(RedisAddress{"127.0.0.1", port, 0}, std::chrono::seconds(2));
@@ -32,6 +20,10 @@ RedisLink LinkTo(unsigned short port) {
 
 bool HaveRedis() {
   return std::filesystem::exists(kRedisServer);
+}
+
+RedisProcess::RedisProcess() : RedisProcess(MakeTemporaryDirectory()) {
+  ownFolder_ = true;
 }
 
 RedisProcess::RedisProcess(std::filesystem::path folder, const std::string& bind)
@@ -46,7 +38,9 @@ RedisProcess::RedisProcess(std::filesystem::path folder, const std::string& bind
 }
 
 RedisProcess::~RedisProcess() {
-  Stop();
+  process_.Stop();
+  std::error_code ignored;
+  if (ownFolder_) std::filesystem::remove_all(folder_, ignored);
 }
 
 std::string RedisProcess::Url(const std::string& host) const {
@@ -54,13 +48,7 @@ std::string RedisProcess::Url(const std::string& host) const {
 }
 
 bool RedisProcess::Start() {
-  std::string program = kRedisServer;
-  std::string conf = (folder_ / "redis.conf").string();
-  char* argv[] = {program.data(), conf.data(), nullptr};
-  if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv, environ) != 0) {
-    pid_ = -1;
-    return false;
-  }
+  if (!process_.Start({kRedisServer, (folder_ / "redis.conf").string()})) return false;
   // It is up once it answers.
   RedisLink link = LinkTo(port_);
   for (int tries = 0; tries < 500; ++tries) {
@@ -71,16 +59,8 @@ bool RedisProcess::Start() {
   return false;
 }
 
-void RedisProcess::Stop() {
-  if (pid_ <= 0) return;
-  ::kill(pid_, SIGTERM);
-  int status = 0;
-  ::waitpid(pid_, &status, 0);
-  pid_ = -1;
-}
-
 bool RedisProcess::Restart() {
-  Stop();
+  process_.Stop();
   return Start();
 }
 

@@ -1,5 +1,5 @@
 # Shared by the tests that play the terminal host in tmux: a tmux server of
-# the test's own, a fresh game directory, the dice of a seeded game, and the
+# the test's own, a fresh game directory, the keys of a whole game, and the
 # headless program's screens to compare with.
 set -euo pipefail
 
@@ -25,7 +25,7 @@ enter_game_directory() { # DATA_DIRECTORY
 }
 
 # The time of day the terminal's game started at, from its recording: the
-# headless program started at it throws the same dice.
+# headless program started at it shows the same screens after the same keys.
 recorded_clock() {
   for _ in $(seq 50); do
     if grep -q '^clock ' game.rec 2>/dev/null; then
@@ -37,11 +37,15 @@ recorded_clock() {
   fail "the terminal's game has no recording"
 }
 
-# The keys of a whole seeded game, as protocol lines, from the headless
-# program: at each question the first key it takes (a space where any key
-# answers), "n" at "Nog een keer J/N" and a space at the exit page.
-game_lines() { # CLOCK
-  coproc GAME { "$kegelrace" --headless --clock "$1"; }
+# The keys of a whole game, as protocol lines, from the headless program
+# started with OPTIONS: LINES first (none where a recording in OPTIONS brings
+# the game to its first question), then at each question the first key it
+# takes (a space where any key answers), "n" at "Nog een keer J/N" and a
+# space at the exit page.
+game_lines() { # LINES OPTIONS...
+  local lines=$1
+  shift
+  coproc GAME { "$kegelrace" --headless "$@"; }
   local status line kind seat keys
   reply() {
     local answer
@@ -56,7 +60,11 @@ game_lines() { # CLOCK
     done
   }
   ask() { echo "$1" >&"${GAME[1]}"; reply; }
-  while IFS= read -r line; do ask "$line"; echo "$line"; done <<<"$setup_lines"
+  while IFS= read -r line; do
+    [ -n "$line" ] || continue
+    ask "$line"
+    echo "$line"
+  done <<<"$lines"
   ask run
   for _ in $(seq 3000); do
     ask asking
@@ -131,14 +139,18 @@ shows() { # TEXT SECONDS
   return 1
 }
 
-# The headless program's screen and attributes after LINES, in
-# headless.screen and headless.attrs.
-headless_screen() { # CLOCK LINES
-  printf '%s\nrun\nscreen\nattrs\nquit\n' "$2" | "$kegelrace" --headless --clock "$1" >headless.out
-  grep -q '^waiting' headless.out || fail "headless: $(tail -n 3 headless.out)"
-  awk '/^waiting/ {on = 1; next} on && n < 25 {print; n++}' headless.out >headless.screen
-  awk '/^waiting/ {on = 1; next} on {n++} on && n > 26 && n <= 51 {print}' headless.out \
-    >headless.attrs
+# The headless program's screen and attributes at the last key wait it
+# comes to after LINES, started with OPTIONS, in headless.screen and
+# headless.attrs.
+headless_screen() { # LINES OPTIONS...
+  local lines=$1
+  shift
+  printf '%s\nrun\nscreen\nattrs\nquit\n' "$lines" | "$kegelrace" --headless "$@" >headless.out
+  local at
+  at=$(grep -n '^waiting' headless.out | tail -n 1 | cut -d: -f1)
+  [ -n "$at" ] || fail "headless: $(tail -n 3 headless.out)"
+  tail -n +"$((at + 1))" headless.out | head -n 25 >headless.screen
+  tail -n +"$((at + 27))" headless.out | head -n 25 >headless.attrs
 }
 
 # Waits until the pane shows the same cells as the headless screen, for a

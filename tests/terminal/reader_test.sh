@@ -24,7 +24,7 @@ fail() {
 
 faketime_library=$(find /usr/lib -name libfaketime.so.1 -path '*faketime*' | head -n 1)
 [ -n "$faketime_library" ] || fail "libfaketime is missing"
-game=$(game_lines 43200)
+game=$(game_lines "$setup_lines" --clock 43200)
 # (A program built with AddressSanitizer lets the clock's library come first.)
 start_terminal 100 30 xterm-256color "TZ=UTC LD_PRELOAD=$faketime_library \
   FAKETIME='2024-01-01 12:00:00' FAKETIME_DONT_FAKE_MONOTONIC=1 \

@@ -2,8 +2,11 @@
 # Plays the terminal host in tmux as a player would and compares what the
 # pane shows (characters and colours) with the headless program's screen and
 # attributes after the same keys.  The terminal records its game, so it runs
-# on virtual time and its dice are those of the headless program started at
-# the recorded time of day; the recording must replay headless to its end.
+# on virtual time from the recorded time of day; its dice follow the moments
+# at which it took the setup keys, which depend on when they reached it, so
+# the whole game's keys come from the headless program replaying the
+# terminal's own recording of the setup.  The recording must replay headless
+# to its end.
 #
 #   board COLUMNS ROWS  the opening, the title, the count and the names to the
 #                       board; 80 x 25 then plays the whole game to the win and
@@ -58,11 +61,13 @@ board() { # COLUMNS ROWS
   fi
   send_lines "key x y"
   send_lines "key 2"
-  shows "Hoeveel spelers?" 0 || true
+  # The names are typed once asked for: they reach the program while it
+  # waits, at moments of their own.
+  shows "mag ik je naam even" 60 || fail "the names are not asked for: $(pane_text | head -n 3)"
   send_lines "$(printf '%s\n' "$setup_lines" | tail -n 4)"
   shows "is aan de beurt" 60 || fail "the board does not come: $(pane_text | head -n 3)"
   clock=$(recorded_clock)
-  headless_screen "$clock" "$setup_lines"
+  headless_screen "$setup_lines" --clock "$clock"
   same_as_headless 256 board
   step "$columns x $rows: the board as the headless program shows it"
 }
@@ -73,13 +78,16 @@ case $what in
     rows=$6
     board "$columns" "$rows"
     if [ "$columns" -eq 80 ] && [ "$rows" -eq 25 ]; then
-      game=$(game_lines "$clock")
-      play=$(printf '%s\n' "$game" | sed -n '6,$p' | head -n -2)
+      # The game from here, as the headless program plays it on from the
+      # setup the terminal took.
+      cp game.rec setup.rec
+      game=$(game_lines "" --replay setup.rec)
+      play=$(printf '%s\n' "$game" | head -n -2)
       send_lines "$play"
       # The game keeps the pace of its sound (about 200 s); under the
       # sanitizers on a loaded machine the terminal lags behind it.
       shows "Nog een keer J/N" 1000 || fail "the game does not come to its win"
-      headless_screen "$clock" "$(printf '%s\n' "$game" | head -n -2)"
+      headless_screen "$(printf 'run\n%s' "$play")" --replay setup.rec
       same_as_headless 256 win
       step "a whole game to the win as the headless program plays it"
       send_lines "key n"
@@ -103,7 +111,7 @@ case $what in
     send_lines "key x y 2"
     send_lines "$(printf '%s\n' "$setup_lines" | tail -n 4)"
     shows "is aan de beurt" 60 || fail "TERM=$type: the board does not come"
-    headless_screen "$(recorded_clock)" "$setup_lines"
+    headless_screen "$setup_lines" --clock "$(recorded_clock)"
     case $type in *256color) depth=256 ;; vt100) depth=none ;; *) depth=8 ;; esac
     same_as_headless "$depth" "board-$type"
     send_lines "key f10 j"
@@ -120,7 +128,7 @@ case $what in
     send_lines "key x y 2"
     send_lines "$(printf '%s\n' "$setup_lines" | tail -n 4)"
     shows "is aan de beurt" 60 || fail "LANG=$lang: the board does not come"
-    headless_screen "$(recorded_clock)" "$setup_lines"
+    headless_screen "$setup_lines" --clock "$(recorded_clock)"
     same_as_headless 256 "board-lang-$5"
     send_lines "key f10 j"
     sleep 3
