@@ -245,6 +245,7 @@ void Server::Again(const std::shared_ptr<Room>& room, RoomClient* client) {
   const auto kept = room->SeatsForAgain(client);
   if (!kept) return;
   std::string next;
+  std::vector<std::shared_ptr<Room>> earlier;
   {
     std::lock_guard lock(roomsMutex_);
     const auto known = nextRooms_.find(room->Code());
@@ -257,9 +258,19 @@ void Server::Again(const std::shared_ptr<Room>& room, RoomClient* client) {
       nextRooms_[room->Code()] = next;
       joinCodes_.Move(room->Code(), config_.roomsFolder / room->Code(), next,
                       config_.roomsFolder / next);
+      // The rooms whose people came to this one lead to the new one too: an
+      // old address leads straight to the game of now, even once the rooms
+      // between have closed.
+      for (auto& [before, after] : nextRooms_) {
+        if (after != room->Code()) continue;
+        after = next;
+        const auto found = rooms_.find(before);
+        if (found != rooms_.end()) earlier.push_back(found->second);
+      }
     }
   }
   room->GoneOnTo(next);
+  for (const std::shared_ptr<Room>& before : earlier) before->GoneOnTo(next);
 }
 
 Server::Found Server::FindRoom(const std::string& code, const std::string& address) {
@@ -307,6 +318,10 @@ Server::Found Server::TakeOver(const std::string& code) {
     written =
         join.Created() && join.Write(taken->joinCode + "\n") && join.Replace(folder / "join-code");
   }
+  if (written && !taken->next.empty()) {
+    TemporaryFile next(folder, "next");
+    written = next.Created() && next.Write(taken->next + "\n") && next.Replace(folder / "next");
+  }
   auto room = written
                   ? Room::Restore(SurroundingsOf(taken->lease), code, folder)
                   : Result<std::shared_ptr<Room>>(Error{folder.string() + ": cannot be written"});
@@ -316,7 +331,13 @@ Server::Found Server::TakeOver(const std::string& code) {
     return {nullptr, false, "", true, ""};
   }
   rooms_[code] = *room;
+  KeepNext(code, **room);
   return {*room, false, joinCodes_.Restore(code, folder), false, code};
+}
+
+void Server::KeepNext(const std::string& code, const Room& room) {
+  std::string next = room.Next();
+  if (!next.empty()) nextRooms_[code] = std::move(next);
 }
 
 std::shared_ptr<Room> Server::Detach(const std::string& code) {
@@ -334,6 +355,7 @@ void Server::LetGo(const std::string& code) {
   {
     std::lock_guard lock(roomsMutex_);
     joinCodes_.Forget(code);
+    nextRooms_.erase(code);
   }
   ReportLine("room " + code + " stops here: it goes on at another server");
   room->Close(false);
@@ -382,6 +404,7 @@ void Server::RestoreRooms() {
       std::lock_guard lock(roomsMutex_);
       rooms_[code] = *room;
       joinCodes_.Restore(code, folder);
+      KeepNext(code, **room);
       continue;
     }
     const std::filesystem::path aside = SetAsideName(folder);
