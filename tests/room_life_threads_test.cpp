@@ -304,9 +304,14 @@ TEST(RoomLifeThreads, PlayingAgainLeavesTheOldRoomsLeadingToTheNewestGame) {
         const std::string query = token.empty() ? "" : "&token=" + token;
         ASSERT_TRUE(page.Enter("127.0.0.1", server->Port(), "room=" + rooms[old] + query));
         EXPECT_EQ(page.seat, token.empty() ? 0 : 2);
+        // The answer to a ping comes after all the room sends a page that
+        // joins.
+        page.Send("1 ping");
         ASSERT_TRUE(RunUntil(
-            io, [&] { return !page.said.empty(); }, seconds(10)));
+            io, [&] { return Said(page, "1 pong"); }, seconds(10)));
         EXPECT_EQ(page.said.front(), "1 again " + newest);
+        // The short code went with the people.
+        EXPECT_EQ(LastSaid(page, "1 join "), "");
         EXPECT_EQ(before, std::make_optional(std::pair<std::uint64_t, std::size_t>(0, 0)));
       }
     }

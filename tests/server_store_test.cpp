@@ -297,6 +297,75 @@ TEST(ServerNetwork, AShortCodeInTheStoreLeadsToOneRoomAndMovesWithThePeople) {
   EXPECT_EQ(store.RoomOfJoinCode("k7mx4p"), "");
 }
 
+// The line that starts with `head` the page was told last, or "".
+std::string LastSaid(const RoomClient& page, const std::string& head) {
+  for (auto line = page.said.rbegin(); line != page.said.rend(); ++line) {
+    if (line->starts_with(head)) return *line;
+  }
+  return "";
+}
+
+// The people play again and their server is killed: the old room, taken
+// over by another server, still sends a page that comes back to it on to
+// the new game, where its seat waits.
+TEST(ServerNetwork, AnOldRoomTakenOverFromRedisStillLeadsToTheGameItsPeoplePlayNow) {
+  SKIP_WITHOUT_REDIS();
+  Servers servers(2, 2);
+  ASSERT_TRUE(servers.redis.Started());
+  const std::string code = NewRoomOnceUp(servers.servers[0]->Port());
+  ASSERT_FALSE(code.empty());
+  boost::asio::io_context io;
+  Pages people(io, servers.servers[0]->Port(), code);
+  RoomClient& first = *people.pages[0];
+  const auto asked = [&](const char* kind) {
+    return RunUntil(
+        io, [&] { return ParseAsked(first.question).kind == kind; }, seconds(10));
+  };
+  {
+    auto table = people.Table();
+    ASSERT_TRUE(PlayUntilAsked(table, first, "throw", 1));
+  }
+  first.Key("f10");
+  ASSERT_TRUE(asked("quit"));
+  first.Key("j");
+  ASSERT_TRUE(asked("exit"));
+  first.Key("space");
+  ASSERT_TRUE(RunUntil(
+      io, [&] { return !LastSaid(first, "1 ended").empty(); }, seconds(30)));
+  first.Send("1 again");
+  ASSERT_TRUE(RunUntil(
+      io, [&] { return !LastSaid(first, "1 again ").empty(); }, seconds(10)));
+  const std::string next = LastSaid(first, "1 again ").substr(8);
+  const std::string token = people.pages[1]->token;
+  ASSERT_TRUE(servers.servers[0]->Kill());
+  const auto limit = Clock::now() + seconds(20);
+  // The page comes back until the old room's lease has lapsed and the other
+  // server plays it.
+  for (const std::string& room : {code, next}) {
+    SCOPED_TRACE(room == code ? "the old room" : "the new room");
+    std::unique_ptr<RoomClient> page;
+    while (Clock::now() < limit) {
+      page = std::make_unique<RoomClient>(io);
+      if (page->Enter("127.0.0.1", servers.servers[1]->Port(), "room=" + room + "&token=" + token))
+        break;
+      RunUntil(
+          io, [] { return false; }, milliseconds(100));
+    }
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->seat, 2);
+    if (room == code) {
+      // The answer to a ping comes after all the room sends a page that
+      // joins.
+      page->Send("1 ping");
+      ASSERT_TRUE(RunUntil(
+          io, [&] { return !LastSaid(*page, "1 pong").empty(); }, seconds(10)));
+      EXPECT_EQ(page->said.front(), "1 again " + next);
+      // The short code went with the people.
+      EXPECT_EQ(LastSaid(*page, "1 join "), "");
+    }
+  }
+}
+
 TEST(ServerNetwork, AWriteUnderALeaseThatHasLapsedIsRefusedBeforeTheNextHolderHasWrittenAnything) {
   SKIP_WITHOUT_REDIS();
   const auto folder = MakeTemporaryDirectory();

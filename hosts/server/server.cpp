@@ -331,13 +331,16 @@ Server::Found Server::TakeOver(const std::string& code) {
     return {nullptr, false, "", true, ""};
   }
   rooms_[code] = *room;
-  KeepNext(code, **room);
-  return {*room, false, joinCodes_.Restore(code, folder), false, code};
+  return {*room, false, RestoreJoinCode(code, folder, **room), false, code};
 }
 
-void Server::KeepNext(const std::string& code, const Room& room) {
+std::string Server::RestoreJoinCode(const std::string& code, const std::filesystem::path& folder,
+                                    const Room& room) {
+  // The short code of a room whose people went on has gone with them.
   std::string next = room.Next();
-  if (!next.empty()) nextRooms_[code] = std::move(next);
+  if (next.empty()) return joinCodes_.Restore(code, folder);
+  nextRooms_[code] = std::move(next);
+  return "";
 }
 
 std::shared_ptr<Room> Server::Detach(const std::string& code) {
@@ -403,8 +406,7 @@ void Server::RestoreRooms() {
     if (room) {
       std::lock_guard lock(roomsMutex_);
       rooms_[code] = *room;
-      joinCodes_.Restore(code, folder);
-      KeepNext(code, **room);
+      RestoreJoinCode(code, folder, **room);
       continue;
     }
     const std::filesystem::path aside = SetAsideName(folder);

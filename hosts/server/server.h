@@ -104,9 +104,10 @@ class Server {
   // A room of the store, once its last server's lease has lapsed; under
   // roomsMutex_.
   Found TakeOver(const std::string& code);
-  // Where the people of the restored room `code` went on to, if they did;
-  // under roomsMutex_.
-  void KeepNext(const std::string& code, const Room& room);
+  // The short code of the restored room `code` in `folder` (none once its
+  // people went on, and then where they went is kept); under roomsMutex_.
+  std::string RestoreJoinCode(const std::string& code, const std::filesystem::path& folder,
+                              const Room& room);
   // The room of `code`, taken out of the server's list; null when there is none.
   std::shared_ptr<Room> Detach(const std::string& code);
   void CloseRoom(const std::string& code);
