@@ -224,43 +224,6 @@ TEST(RoomLifeThreads, PlayingAgainTakesEveryPageToANewGameWithThePeopleInTheirSe
   EXPECT_TRUE(PlayUntilAsked(table, first, "throw", 2));
 }
 
-// The two people of the room `code` (with their seats' tokens, once they
-// have them) play its game to its end, and the first asks to play again:
-// the room they are sent on to, "" when they are not.
-std::string PlayToTheEndAndAgain(boost::asio::io_context& io, unsigned short port,
-                                 const std::string& code, std::array<std::string, 2>& tokens) {
-  RoomClient first(io);
-  RoomClient second(io);
-  RoomClient* pages[] = {&first, &second};
-  for (std::size_t seat = 0; seat < 2; ++seat) {
-    const std::string token = tokens[seat].empty() ? "" : "&token=" + tokens[seat];
-    EXPECT_TRUE(pages[seat]->Enter("127.0.0.1", port, "room=" + code + token));
-    if (tokens[seat].empty()) tokens[seat] = pages[seat]->token;
-  }
-  RoomTable table(io, {&first, &second, nullptr, nullptr}, 2);
-  if (!PlayUntilAsked(table, first, "throw", 1)) return "";
-  first.Key("f10");
-  if (!RunUntil(
-          io, [&] { return Kind(first) == "quit"; }, seconds(10))) {
-    return "";
-  }
-  first.Key("j");
-  if (!RunUntil(
-          io, [&] { return Kind(first) == "exit"; }, seconds(10))) {
-    return "";
-  }
-  first.Key("space");
-  if (!RunUntil(
-          io, [&] { return Said(first, "1 ended"); }, seconds(30))) {
-    return "";
-  }
-  first.Send("1 again");
-  RunUntil(
-      io, [&] { return !LastSaid(second, "1 again ").empty(); }, seconds(10));
-  const std::string again = LastSaid(second, "1 again ");
-  return again.empty() ? "" : again.substr(8);
-}
-
 TEST(RoomLifeThreads, PlayingAgainLeavesTheOldRoomsLeadingToTheNewestGame) {
   struct Case {
     const char* what;
