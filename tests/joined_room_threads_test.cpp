@@ -119,14 +119,17 @@ TEST(JoinedRoomThreads, GoesOnFromARoomWhosePeoplePlayAgainToItsSeatInTheNewGame
     auto room = JoinedRoom::Open(old, kept, [&news] { news.Came(); });
     ASSERT_TRUE(room) << room.Why();
     bool ended = false;
+    std::vector<std::string> notices;
     // The old game's end, which the old room sends after where its people
     // went, is not this front end's.
     ASSERT_TRUE(PumpUntil(**room, news, [&](const JoinedRoom::Taken& taken) {
       ended = ended || taken.ended;
+      notices.insert(notices.end(), taken.notices.begin(), taken.notices.end());
       const RoomView& view = (*room)->View();
       return ended || (view.Code() == next && view.Seat() > 0 && view.HasScreen());
     }));
     EXPECT_FALSE(ended);
+    EXPECT_EQ(notices, std::vector<std::string>{"verder in kamer " + next});
     EXPECT_EQ((*room)->View().Seat(), c.seat);
     // The token is kept for the new room, where the front end comes back to
     // its seat.

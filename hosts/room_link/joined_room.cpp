@@ -76,6 +76,7 @@ void JoinedRoom::TakeLine(const std::string& line, Taken& taken) {
       }
       break;
     case RoomView::Line::kAgain:
+      taken.notices.push_back("verder in kamer " + view_.AgainCode());
       GoOn();
       break;
     case RoomView::Line::kEnded:
