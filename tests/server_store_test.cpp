@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -305,64 +306,52 @@ std::string LastSaid(const RoomClient& page, const std::string& head) {
   return "";
 }
 
-// The people play again and their server is killed: the old room, taken
-// over by another server, still sends a page that comes back to it on to
-// the new game, where its seat waits.
+// A page with the seat's `token` coming back to `room` at the server on
+// `port`, as a page does, until that server plays the room (its lease
+// elsewhere lapsed or handed over) or `limit` passes.
+std::unique_ptr<RoomClient> ComeBackTo(boost::asio::io_context& io, unsigned short port,
+                                       const std::string& room, const std::string& token,
+                                       Clock::time_point limit) {
+  while (Clock::now() < limit) {
+    auto page = std::make_unique<RoomClient>(io);
+    if (page->Enter("127.0.0.1", port, "room=" + room + "&token=" + token)) return page;
+    RunUntil(
+        io, [] { return false; }, milliseconds(100));
+  }
+  return nullptr;
+}
+
+// The people play again, their server is killed, they play again at the
+// next server: the old room, taken over by a third, still sends a page that
+// comes back to it on to the game of now, where its seat waits.
 TEST(ServerNetwork, AnOldRoomTakenOverFromRedisStillLeadsToTheGameItsPeoplePlayNow) {
   SKIP_WITHOUT_REDIS();
-  Servers servers(2, 2);
+  Servers servers(3, 2);
   ASSERT_TRUE(servers.redis.Started());
-  const std::string code = NewRoomOnceUp(servers.servers[0]->Port());
-  ASSERT_FALSE(code.empty());
+  std::vector<std::string> rooms = {NewRoomOnceUp(servers.servers[0]->Port())};
+  ASSERT_FALSE(rooms.back().empty());
   boost::asio::io_context io;
-  Pages people(io, servers.servers[0]->Port(), code);
-  RoomClient& first = *people.pages[0];
-  const auto asked = [&](const char* kind) {
-    return RunUntil(
-        io, [&] { return ParseAsked(first.question).kind == kind; }, seconds(10));
-  };
-  {
-    auto table = people.Table();
-    ASSERT_TRUE(PlayUntilAsked(table, first, "throw", 1));
-  }
-  first.Key("f10");
-  ASSERT_TRUE(asked("quit"));
-  first.Key("j");
-  ASSERT_TRUE(asked("exit"));
-  first.Key("space");
-  ASSERT_TRUE(RunUntil(
-      io, [&] { return !LastSaid(first, "1 ended").empty(); }, seconds(30)));
-  first.Send("1 again");
-  ASSERT_TRUE(RunUntil(
-      io, [&] { return !LastSaid(first, "1 again ").empty(); }, seconds(10)));
-  const std::string next = LastSaid(first, "1 again ").substr(8);
-  const std::string token = people.pages[1]->token;
+  std::array<std::string, 2> tokens;
+  rooms.push_back(PlayToTheEndAndAgain(io, servers.servers[0]->Port(), rooms.back(), tokens));
+  ASSERT_FALSE(rooms.back().empty());
   ASSERT_TRUE(servers.servers[0]->Kill());
-  const auto limit = Clock::now() + seconds(20);
-  // The page comes back until the old room's lease has lapsed and the other
-  // server plays it.
-  for (const std::string& room : {code, next}) {
-    SCOPED_TRACE(room == code ? "the old room" : "the new room");
-    std::unique_ptr<RoomClient> page;
-    while (Clock::now() < limit) {
-      page = std::make_unique<RoomClient>(io);
-      if (page->Enter("127.0.0.1", servers.servers[1]->Port(), "room=" + room + "&token=" + token))
-        break;
-      RunUntil(
-          io, [] { return false; }, milliseconds(100));
-    }
+  const auto limit = Clock::now() + seconds(30);
+  ASSERT_NE(ComeBackTo(io, servers.servers[1]->Port(), rooms.back(), tokens[1], limit), nullptr);
+  rooms.push_back(PlayToTheEndAndAgain(io, servers.servers[1]->Port(), rooms.back(), tokens));
+  ASSERT_FALSE(rooms.back().empty());
+  for (const std::string& room : {rooms[0], rooms[2]}) {
+    SCOPED_TRACE(room == rooms[0] ? "the old room" : "the new room");
+    const auto page = ComeBackTo(io, servers.servers[2]->Port(), room, tokens[1], limit);
     ASSERT_NE(page, nullptr);
-    ASSERT_EQ(page->seat, 2);
-    if (room == code) {
-      // The answer to a ping comes after all the room sends a page that
-      // joins.
-      page->Send("1 ping");
-      ASSERT_TRUE(RunUntil(
-          io, [&] { return !LastSaid(*page, "1 pong").empty(); }, seconds(10)));
-      EXPECT_EQ(page->said.front(), "1 again " + next);
-      // The short code went with the people.
-      EXPECT_EQ(LastSaid(*page, "1 join "), "");
-    }
+    EXPECT_EQ(page->seat, 2);
+    if (room != rooms[0]) continue;
+    // The answer to a ping comes after all the room sends a page that joins.
+    page->Send("1 ping");
+    ASSERT_TRUE(RunUntil(
+        io, [&] { return !LastSaid(*page, "1 pong").empty(); }, seconds(10)));
+    EXPECT_EQ(page->said.front(), "1 again " + rooms[2]);
+    // The short code went with the people.
+    EXPECT_EQ(LastSaid(*page, "1 join "), "");
   }
 }
 

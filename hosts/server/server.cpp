@@ -24,6 +24,9 @@ constexpr std::size_t kCodeLetters = 12;
 // New codes tried before a new room is refused (one is in use only by chance,
 // or when the store is out of reach).
 constexpr int kCodeTries = 3;
+// The rooms followed from an old room to the one its people play in now,
+// at most: however often a family plays again in an evening, far fewer.
+constexpr int kMostRoomsOn = 100;
 // A failed accept (no file left for a socket) is tried again after this.
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 // The threads that serve the connections when the setting leaves it to the
@@ -276,9 +279,13 @@ void Server::Again(const std::shared_ptr<Room>& room, RoomClient* client) {
 Server::Found Server::FindRoom(const std::string& code, const std::string& address) {
   std::lock_guard lock(roomsMutex_);
   const auto found = rooms_.find(code);
-  if (found != rooms_.end()) return {found->second, false, joinCodes_.CodeOf(code), false, code};
+  if (found != rooms_.end()) {
+    FollowOn(code, *found->second);
+    return {found->second, false, joinCodes_.CodeOf(code), false, code};
+  }
   if (config_.store && IsCodeText(code, 24)) {
     Found taken = TakeOver(code);
+    if (taken.room) FollowOn(code, *taken.room);
     if (taken.room || taken.elsewhere) return taken;
   }
   return {nullptr, !misses_.Allow(address), "", false, ""};
@@ -292,6 +299,22 @@ Server::Found Server::FindByJoinCode(const std::string& code, const std::string&
   // Another server's room: the page goes on to it by its room code.
   if (!room.empty()) return {nullptr, false, code, false, room};
   return {nullptr, !misses_.Allow(address), "", false, ""};
+}
+
+void Server::FollowOn(const std::string& code, Room& room) {
+  if (!config_.store) return;
+  const auto known = nextRooms_.find(code);
+  if (known == nextRooms_.end()) return;
+  std::string newest = known->second;
+  for (int step = 0; step < kMostRoomsOn; ++step) {
+    const auto here = nextRooms_.find(newest);
+    std::string after = here != nextRooms_.end() ? here->second : config_.store->NextRoom(newest);
+    if (!IsCodeText(after, 24) || after == newest) break;
+    newest = std::move(after);
+  }
+  if (newest == known->second) return;
+  known->second = newest;
+  room.GoneOnTo(newest);
 }
 
 Server::Found Server::TakeOver(const std::string& code) {

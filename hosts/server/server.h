@@ -101,6 +101,10 @@ class Server {
   // before it started, which the store keeps (and maybe another server
   // plays now).
   void RemoveWorkingCopies();
+  // With a store, the people of the ended room `code` may have played
+  // again at other servers since they left it: the room is told where they
+  // play now, as the store has it; under roomsMutex_.
+  void FollowOn(const std::string& code, Room& room);
   // A room of the store, once its last server's lease has lapsed; under
   // roomsMutex_.
   Found TakeOver(const std::string& code);

@@ -320,6 +320,11 @@ void RedisStore::ForgetJoinCode(const std::string& join, const std::string& room
   link_.Call({"EVAL", kForgetJoin, "1", JoinKeyOf(join), room});
 }
 
+std::string RedisStore::NextRoom(const std::string& code) {
+  const auto reply = link_.Call({"GET", KeyOf(code, "next")});
+  return reply && reply->kind == RedisReply::Kind::kText ? reply->text : "";
+}
+
 void RedisStore::Renew() {
   std::unique_lock lock(mutex_);
   for (;;) {

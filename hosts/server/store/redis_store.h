@@ -39,6 +39,7 @@ class RedisStore final : public RoomStore {
   bool LeadJoinCode(const std::string& join, const std::string& room, bool replace) override;
   std::string RoomOfJoinCode(const std::string& join) override;
   void ForgetJoinCode(const std::string& join, const std::string& room) override;
+  std::string NextRoom(const std::string& code) override;
 
  private:
   class Lease;

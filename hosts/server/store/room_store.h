@@ -72,6 +72,10 @@ class RoomStore {
   // `join` leads nowhere from now on, unless it leads to another room than
   // `room`.
   virtual void ForgetJoinCode(const std::string& join, const std::string& room) = 0;
+
+  // The room the people of the room `code` went on to, as its lease saved
+  // it; empty for none, or when the store is out of reach.
+  virtual std::string NextRoom(const std::string& code) = 0;
 };
 
 }  // namespace kegel
