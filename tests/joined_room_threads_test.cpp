@@ -2,6 +2,7 @@
 // connection taken up again by itself, and its seat by the token it keeps.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/websocket.hpp>
@@ -15,6 +16,7 @@
 #include "hostkit/room/room_address.h"
 #include "hosts/room_link/joined_room.h"
 #include "hosts/room_link/room_connection.h"
+#include "tests/support/room_table.h"
 #include "tests/support/server_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -87,6 +89,53 @@ TEST(JoinedRoomThreads, ComesBackToItsSeatByTheTokenItKept) {
   EXPECT_EQ(again->View().Seat(), 1);
   EXPECT_FALSE(again->View().TokenIsNew());
   std::filesystem::remove_all(folder);
+}
+
+TEST(JoinedRoomThreads, GoesOnFromARoomWhosePeoplePlayAgainToItsSeatInTheNewGame) {
+  TestServer server(kFast);
+  const std::string code = server.NewRoom();
+  boost::asio::io_context io;
+  std::array<std::string, 2> tokens;
+  const std::string next = testing::PlayToTheEndAndAgain(io, server.Port(), code, tokens);
+  ASSERT_FALSE(next.empty());
+  struct Case {
+    const char* what;
+    std::string token;  // kept for the old room
+    int seat;           // in the new one
+  };
+  const Case cases[] = {
+      {"a front end that sat in the old room", tokens[1], 2},
+      {"one that was never in it", "", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto folder = testing::MakeTemporaryDirectory();
+    const SeatTokens kept(folder / "seats");
+    const RoomAddress old = AddressOf(server, code);
+    if (!c.token.empty()) {
+      ASSERT_TRUE(kept.Keep(old, code, c.token));
+    }
+    News news;
+    auto room = JoinedRoom::Open(old, kept, [&news] { news.Came(); });
+    ASSERT_TRUE(room) << room.Why();
+    bool ended = false;
+    std::vector<std::string> notices;
+    // The old game's end, which the old room sends after where its people
+    // went, is not this front end's.
+    ASSERT_TRUE(PumpUntil(**room, news, [&](const JoinedRoom::Taken& taken) {
+      ended = ended || taken.ended;
+      notices.insert(notices.end(), taken.notices.begin(), taken.notices.end());
+      const RoomView& view = (*room)->View();
+      return ended || (view.Code() == next && view.Seat() > 0 && view.HasScreen());
+    }));
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(notices, std::vector<std::string>{"verder in kamer " + next});
+    EXPECT_EQ((*room)->View().Seat(), c.seat);
+    // The token is kept for the new room, where the front end comes back to
+    // its seat.
+    EXPECT_EQ(kept.Find(old, next), (*room)->View().Token());
+    std::filesystem::remove_all(folder);
+  }
 }
 
 TEST(JoinedRoomThreads, SaysWhenTheRoomIsNotThere) {

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "hostkit/replay/recording.h"
 #include "tests/support/room_client.h"
 #include "tests/support/room_table.h"
 #include "tests/support/server_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace kegel::testing {
 namespace {
@@ -218,6 +222,67 @@ TEST(RoomLifeThreads, PlayingAgainTakesEveryPageToANewGameWithThePeopleInTheirSe
   EXPECT_EQ(LastSaid(first, "1 join "), LastSaid(room.first, "1 join "));
   RoomTable table(room.io, {&first, &second, nullptr, nullptr}, 2);
   EXPECT_TRUE(PlayUntilAsked(table, first, "throw", 2));
+}
+
+TEST(RoomLifeThreads, PlayingAgainLeavesTheOldRoomsLeadingToTheNewestGame) {
+  struct Case {
+    const char* what;
+    int again;  // times the people play again
+    bool restart;
+  };
+  const Case cases[] = {
+      {"played again once", 1, false},
+      {"played again twice", 2, false},
+      {"played again twice, then the server restarted", 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path folder = MakeTemporaryDirectory();
+    auto server = std::make_unique<TestServer>(kFast, folder);
+    boost::asio::io_context io;
+    std::vector<std::string> rooms = {server->NewRoom()};
+    std::array<std::string, 2> tokens;
+    for (int game = 0; game < c.again; ++game) {
+      rooms.push_back(PlayToTheEndAndAgain(io, server->Port(), rooms.back(), tokens));
+      ASSERT_FALSE(rooms.back().empty()) << "game " << game + 1;
+    }
+    if (c.restart) {
+      server.reset();
+      server = std::make_unique<TestServer>(kFast, folder);
+    }
+    const std::string& newest = rooms.back();
+    for (std::size_t old = 0; old + 1 < rooms.size(); ++old) {
+      SCOPED_TRACE("room " + std::to_string(old + 1));
+      // A person coming back with the seat's token, and one who never had a
+      // seat there, who only watches the old room.
+      for (const std::string& token : {tokens[1], std::string()}) {
+        RoomClient page(io);
+        // What the room had sent when it sent the people on.
+        std::optional<std::pair<std::uint64_t, std::size_t>> before;
+        page.onMessage = [&] {
+          if (!before && !page.said.empty() && page.said.front().rfind("1 again ", 0) == 0) {
+            before.emplace(page.screenMessages, page.events.size());
+          }
+        };
+        const std::string query = token.empty() ? "" : "&token=" + token;
+        ASSERT_TRUE(page.Enter("127.0.0.1", server->Port(), "room=" + rooms[old] + query));
+        EXPECT_EQ(page.seat, token.empty() ? 0 : 2);
+        // The answer to a ping comes after all the room sends a page that
+        // joins.
+        page.Send("1 ping");
+        ASSERT_TRUE(RunUntil(
+            io, [&] { return Said(page, "1 pong"); }, seconds(10)));
+        EXPECT_EQ(page.said.front(), "1 again " + newest);
+        // The short code went with the people.
+        EXPECT_EQ(LastSaid(page, "1 join "), "");
+        EXPECT_EQ(before, std::make_optional(std::pair<std::uint64_t, std::size_t>(0, 0)));
+      }
+    }
+    // There the seat waits for its person.
+    RoomClient back(io);
+    ASSERT_TRUE(back.Enter("127.0.0.1", server->Port(), "room=" + newest + "&token=" + tokens[1]));
+    EXPECT_EQ(back.seat, 2);
+  }
 }
 
 TEST(RoomLifeThreads, OnlyTheTablesPersonGivesSeatsToTheComputer) {

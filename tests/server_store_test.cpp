@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -294,6 +295,63 @@ TEST(ServerNetwork, AShortCodeInTheStoreLeadsToOneRoomAndMovesWithThePeople) {
   EXPECT_EQ(store.RoomOfJoinCode("k7mx4p"), "after");
   other.ForgetJoinCode("k7mx4p", "after");
   EXPECT_EQ(store.RoomOfJoinCode("k7mx4p"), "");
+}
+
+// The line that starts with `head` the page was told last, or "".
+std::string LastSaid(const RoomClient& page, const std::string& head) {
+  for (auto line = page.said.rbegin(); line != page.said.rend(); ++line) {
+    if (line->starts_with(head)) return *line;
+  }
+  return "";
+}
+
+// A page with the seat's `token` coming back to `room` at the server on
+// `port`, as a page does, until that server plays the room (its lease
+// elsewhere lapsed or handed over) or `limit` passes.
+std::unique_ptr<RoomClient> ComeBackTo(boost::asio::io_context& io, unsigned short port,
+                                       const std::string& room, const std::string& token,
+                                       Clock::time_point limit) {
+  while (Clock::now() < limit) {
+    auto page = std::make_unique<RoomClient>(io);
+    if (page->Enter("127.0.0.1", port, "room=" + room + "&token=" + token)) return page;
+    RunUntil(
+        io, [] { return false; }, milliseconds(100));
+  }
+  return nullptr;
+}
+
+// The people play again, their server is killed, they play again at the
+// next server: the old room, taken over by a third, still sends a page that
+// comes back to it on to the game of now, where its seat waits.
+TEST(ServerNetwork, AnOldRoomTakenOverFromRedisStillLeadsToTheGameItsPeoplePlayNow) {
+  SKIP_WITHOUT_REDIS();
+  Servers servers(3, 2);
+  ASSERT_TRUE(servers.redis.Started());
+  std::vector<std::string> rooms = {NewRoomOnceUp(servers.servers[0]->Port())};
+  ASSERT_FALSE(rooms.back().empty());
+  boost::asio::io_context io;
+  std::array<std::string, 2> tokens;
+  rooms.push_back(PlayToTheEndAndAgain(io, servers.servers[0]->Port(), rooms.back(), tokens));
+  ASSERT_FALSE(rooms.back().empty());
+  ASSERT_TRUE(servers.servers[0]->Kill());
+  const auto limit = Clock::now() + seconds(30);
+  ASSERT_NE(ComeBackTo(io, servers.servers[1]->Port(), rooms.back(), tokens[1], limit), nullptr);
+  rooms.push_back(PlayToTheEndAndAgain(io, servers.servers[1]->Port(), rooms.back(), tokens));
+  ASSERT_FALSE(rooms.back().empty());
+  for (const std::string& room : {rooms[0], rooms[2]}) {
+    SCOPED_TRACE(room == rooms[0] ? "the old room" : "the new room");
+    const auto page = ComeBackTo(io, servers.servers[2]->Port(), room, tokens[1], limit);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->seat, 2);
+    if (room != rooms[0]) continue;
+    // The answer to a ping comes after all the room sends a page that joins.
+    page->Send("1 ping");
+    ASSERT_TRUE(RunUntil(
+        io, [&] { return !LastSaid(*page, "1 pong").empty(); }, seconds(10)));
+    EXPECT_EQ(page->said.front(), "1 again " + rooms[2]);
+    // The short code went with the people.
+    EXPECT_EQ(LastSaid(*page, "1 join "), "");
+  }
 }
 
 TEST(ServerNetwork, AWriteUnderALeaseThatHasLapsedIsRefusedBeforeTheNextHolderHasWrittenAnything) {

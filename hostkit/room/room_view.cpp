@@ -71,6 +71,13 @@ void RoomView::Connecting() {
   kept_.Forget();
 }
 
+void RoomView::GoOnTo(std::string code) {
+  RoomView there(std::move(code), watch_);
+  there.listener_ = listener_;
+  there.token_ = std::move(token_);
+  *this = std::move(there);
+}
+
 std::string RoomView::Target() const {
   std::string target = "/room?room=" + code_;
   if (watch_) {

@@ -62,6 +62,10 @@ class RoomView {
 
   // A new connection begins: its first screen is a whole one.
   void Connecting();
+  // The people play on in the room `code` (the room said `1 again CODE`):
+  // the view starts anew there, keeping its listener and the seat's token
+  // (or the spectator's wish), which the next connection brings.
+  void GoOnTo(std::string code);
   // The path and query of the room's WebSocket for the next connection: the
   // room, the seat's token or the spectator's wish, the last event seen.
   std::string Target() const;

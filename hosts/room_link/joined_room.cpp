@@ -32,6 +32,7 @@ JoinedRoom::Taken JoinedRoom::Pump() {
     switch (message.kind) {
       case RoomConnection::Message::Kind::kOpened:
         connected_ = true;
+        moving_ = false;
         view_.Connecting();
         break;
       case RoomConnection::Message::Kind::kLost:
@@ -39,9 +40,10 @@ JoinedRoom::Taken JoinedRoom::Pump() {
         taken.notices.emplace_back("verbinden...");
         break;
       case RoomConnection::Message::Kind::kText:
-        TakeLine(message.data, taken);
+        if (!moving_) TakeLine(message.data, taken);
         break;
       case RoomConnection::Message::Kind::kBytes:
+        if (moving_) break;
         switch (view_.TakeBytes(message.data)) {
           case RoomView::Bytes::kScreen:
             taken.screen = true;
@@ -73,6 +75,10 @@ void JoinedRoom::TakeLine(const std::string& line, Taken& taken) {
                                 " is aan de beurt");
       }
       break;
+    case RoomView::Line::kAgain:
+      taken.notices.push_back("verder in kamer " + view_.AgainCode());
+      GoOn();
+      break;
     case RoomView::Line::kEnded:
       taken.ended = true;
       over_ = true;
@@ -92,6 +98,17 @@ void JoinedRoom::TakeLine(const std::string& line, Taken& taken) {
     default:
       break;
   }
+}
+
+void JoinedRoom::GoOn() {
+  const std::string next = view_.AgainCode();
+  if (tokens_ && !address_.watch && !view_.Token().empty()) {
+    tokens_->Keep(address_, next, view_.Token());
+  }
+  view_.GoOnTo(next);
+  moving_ = true;
+  connection_->SetTarget(view_.Target());
+  connection_->Reconnect();
 }
 
 void JoinedRoom::Key(std::string_view key) {

@@ -54,6 +54,9 @@ class JoinedRoom {
  private:
   JoinedRoom(const RoomAddress& address, std::string room, std::optional<SeatTokens> tokens);
   void TakeLine(const std::string& line, Taken& taken);
+  // The room's people play in the room it named now: this front end goes
+  // there with its seat's token.
+  void GoOn();
 
   RoomAddress address_;
   std::optional<SeatTokens> tokens_;
@@ -61,6 +64,8 @@ class JoinedRoom {
   std::unique_ptr<RoomConnection> connection_;
   bool connected_ = false;
   bool over_ = false;
+  // Gone on to another room: what the old one still sends is not taken.
+  bool moving_ = false;
 };
 
 }  // namespace kegel

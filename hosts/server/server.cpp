@@ -24,6 +24,9 @@ constexpr std::size_t kCodeLetters = 12;
 // New codes tried before a new room is refused (one is in use only by chance,
 // or when the store is out of reach).
 constexpr int kCodeTries = 3;
+// The rooms followed from an old room to the one its people play in now,
+// at most: however often a family plays again in an evening, far fewer.
+constexpr int kMostRoomsOn = 100;
 // A failed accept (no file left for a socket) is tried again after this.
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 // The threads that serve the connections when the setting leaves it to the
@@ -245,6 +248,7 @@ void Server::Again(const std::shared_ptr<Room>& room, RoomClient* client) {
   const auto kept = room->SeatsForAgain(client);
   if (!kept) return;
   std::string next;
+  std::vector<std::shared_ptr<Room>> earlier;
   {
     std::lock_guard lock(roomsMutex_);
     const auto known = nextRooms_.find(room->Code());
@@ -257,17 +261,31 @@ void Server::Again(const std::shared_ptr<Room>& room, RoomClient* client) {
       nextRooms_[room->Code()] = next;
       joinCodes_.Move(room->Code(), config_.roomsFolder / room->Code(), next,
                       config_.roomsFolder / next);
+      // The rooms whose people came to this one lead to the new one too: an
+      // old address leads straight to the game of now, even once the rooms
+      // between have closed.
+      for (auto& [before, after] : nextRooms_) {
+        if (after != room->Code()) continue;
+        after = next;
+        const auto found = rooms_.find(before);
+        if (found != rooms_.end()) earlier.push_back(found->second);
+      }
     }
   }
   room->GoneOnTo(next);
+  for (const std::shared_ptr<Room>& before : earlier) before->GoneOnTo(next);
 }
 
 Server::Found Server::FindRoom(const std::string& code, const std::string& address) {
   std::lock_guard lock(roomsMutex_);
   const auto found = rooms_.find(code);
-  if (found != rooms_.end()) return {found->second, false, joinCodes_.CodeOf(code), false, code};
+  if (found != rooms_.end()) {
+    FollowOn(code, *found->second);
+    return {found->second, false, joinCodes_.CodeOf(code), false, code};
+  }
   if (config_.store && IsCodeText(code, 24)) {
     Found taken = TakeOver(code);
+    if (taken.room) FollowOn(code, *taken.room);
     if (taken.room || taken.elsewhere) return taken;
   }
   return {nullptr, !misses_.Allow(address), "", false, ""};
@@ -281,6 +299,22 @@ Server::Found Server::FindByJoinCode(const std::string& code, const std::string&
   // Another server's room: the page goes on to it by its room code.
   if (!room.empty()) return {nullptr, false, code, false, room};
   return {nullptr, !misses_.Allow(address), "", false, ""};
+}
+
+void Server::FollowOn(const std::string& code, Room& room) {
+  if (!config_.store) return;
+  const auto known = nextRooms_.find(code);
+  if (known == nextRooms_.end()) return;
+  std::string newest = known->second;
+  for (int step = 0; step < kMostRoomsOn; ++step) {
+    const auto here = nextRooms_.find(newest);
+    std::string after = here != nextRooms_.end() ? here->second : config_.store->NextRoom(newest);
+    if (!IsCodeText(after, 24) || after == newest) break;
+    newest = std::move(after);
+  }
+  if (newest == known->second) return;
+  known->second = newest;
+  room.GoneOnTo(newest);
 }
 
 Server::Found Server::TakeOver(const std::string& code) {
@@ -307,6 +341,10 @@ Server::Found Server::TakeOver(const std::string& code) {
     written =
         join.Created() && join.Write(taken->joinCode + "\n") && join.Replace(folder / "join-code");
   }
+  if (written && !taken->next.empty()) {
+    TemporaryFile next(folder, "next");
+    written = next.Created() && next.Write(taken->next + "\n") && next.Replace(folder / "next");
+  }
   auto room = written
                   ? Room::Restore(SurroundingsOf(taken->lease), code, folder)
                   : Result<std::shared_ptr<Room>>(Error{folder.string() + ": cannot be written"});
@@ -316,7 +354,16 @@ Server::Found Server::TakeOver(const std::string& code) {
     return {nullptr, false, "", true, ""};
   }
   rooms_[code] = *room;
-  return {*room, false, joinCodes_.Restore(code, folder), false, code};
+  return {*room, false, RestoreJoinCode(code, folder, **room), false, code};
+}
+
+std::string Server::RestoreJoinCode(const std::string& code, const std::filesystem::path& folder,
+                                    const Room& room) {
+  // The short code of a room whose people went on has gone with them.
+  std::string next = room.Next();
+  if (next.empty()) return joinCodes_.Restore(code, folder);
+  nextRooms_[code] = std::move(next);
+  return "";
 }
 
 std::shared_ptr<Room> Server::Detach(const std::string& code) {
@@ -334,6 +381,7 @@ void Server::LetGo(const std::string& code) {
   {
     std::lock_guard lock(roomsMutex_);
     joinCodes_.Forget(code);
+    nextRooms_.erase(code);
   }
   ReportLine("room " + code + " stops here: it goes on at another server");
   room->Close(false);
@@ -381,7 +429,7 @@ void Server::RestoreRooms() {
     if (room) {
       std::lock_guard lock(roomsMutex_);
       rooms_[code] = *room;
-      joinCodes_.Restore(code, folder);
+      RestoreJoinCode(code, folder, **room);
       continue;
     }
     const std::filesystem::path aside = SetAsideName(folder);

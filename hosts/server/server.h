@@ -86,7 +86,9 @@ class Server {
   Found FindByJoinCode(const std::string& code, const std::string& address);
   // A seat's person in the ended room `room` asks to play again: a new room
   // with the same seats (once, however many ask), which the room's short
-  // code leads to from now on; every page of the old room is sent on to it.
+  // code leads to from now on; every page of the old room is sent on to it,
+  // and so is every page that comes to it later, or to a room whose people
+  // went on to it.
   void Again(const std::shared_ptr<Room>& room, RoomClient* client);
   // Connections open now, page downloads included.
   std::size_t OpenConnections() const { return shares_.Open(); }
@@ -99,9 +101,17 @@ class Server {
   // before it started, which the store keeps (and maybe another server
   // plays now).
   void RemoveWorkingCopies();
+  // With a store, the people of the ended room `code` may have played
+  // again at other servers since they left it: the room is told where they
+  // play now, as the store has it; under roomsMutex_.
+  void FollowOn(const std::string& code, Room& room);
   // A room of the store, once its last server's lease has lapsed; under
   // roomsMutex_.
   Found TakeOver(const std::string& code);
+  // The short code of the restored room `code` in `folder` (none once its
+  // people went on, and then where they went is kept); under roomsMutex_.
+  std::string RestoreJoinCode(const std::string& code, const std::filesystem::path& folder,
+                              const Room& room);
   // The room of `code`, taken out of the server's list; null when there is none.
   std::shared_ptr<Room> Detach(const std::string& code);
   void CloseRoom(const std::string& code);
@@ -128,7 +138,9 @@ class Server {
   AddressRate newRooms_;                                // under roomsMutex_
   AddressRate misses_;                                  // under roomsMutex_
   JoinCodes joinCodes_;                                 // under roomsMutex_
-  std::map<std::string, std::string> nextRooms_;        // under roomsMutex_: by ended room
+  // Under roomsMutex_: where the people of an ended room play now, by the
+  // ended room.
+  std::map<std::string, std::string> nextRooms_;
 };
 
 }  // namespace kegel

@@ -105,4 +105,42 @@ bool PlayUntilAsked(RoomTable& table, RoomClient& watcher, const std::string& ki
       std::chrono::seconds(120));
 }
 
+std::string PlayToTheEndAndAgain(boost::asio::io_context& io, unsigned short port,
+                                 const std::string& code, std::array<std::string, 2>& tokens) {
+  RoomClient first(io);
+  RoomClient second(io);
+  RoomClient* pages[] = {&first, &second};
+  for (std::size_t seat = 0; seat < 2; ++seat) {
+    const std::string token = tokens[seat].empty() ? "" : "&token=" + tokens[seat];
+    if (!pages[seat]->Enter("127.0.0.1", port, "room=" + code + token)) return "";
+    if (tokens[seat].empty()) tokens[seat] = pages[seat]->token;
+  }
+  const auto asked = [&](const char* kind) {
+    return RunUntil(
+        io, [&] { return ParseAsked(first.question).kind == kind; }, std::chrono::seconds(10));
+  };
+  const auto told = [](const RoomClient& page, const std::string& head) {
+    for (auto line = page.said.rbegin(); line != page.said.rend(); ++line) {
+      if (line->starts_with(head)) return *line;
+    }
+    return std::string();
+  };
+  RoomTable table(io, {&first, &second, nullptr, nullptr}, 2);
+  if (!PlayUntilAsked(table, first, "throw", 1)) return "";
+  first.Key("f10");
+  if (!asked("quit")) return "";
+  first.Key("j");
+  if (!asked("exit")) return "";
+  first.Key("space");
+  if (!RunUntil(
+          io, [&] { return !told(first, "1 ended").empty(); }, std::chrono::seconds(30))) {
+    return "";
+  }
+  first.Send("1 again");
+  RunUntil(
+      io, [&] { return !told(second, "1 again ").empty(); }, std::chrono::seconds(10));
+  const std::string again = told(second, "1 again ");
+  return again.empty() ? "" : again.substr(8);
+}
+
 }  // namespace kegel::testing

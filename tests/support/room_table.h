@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -72,5 +73,13 @@ class RoomTable {
 // the call (a throw, not a pause of the turn), within two minutes.
 bool PlayUntilAsked(RoomTable& table, RoomClient& watcher, const std::string& kind, int seat,
                     int times = 1);
+
+// Two people enter the room `code` at the server on `port` (with their
+// seats' `tokens` when they have them, else taking the first two seats and
+// keeping the tokens they are given), the first stops the game at its first
+// throw, and asks to play again: the room the room sends them on to, "" when
+// it does not within a minute or so.
+std::string PlayToTheEndAndAgain(boost::asio::io_context& io, unsigned short port,
+                                 const std::string& code, std::array<std::string, 2>& tokens);
 
 }  // namespace kegel::testing

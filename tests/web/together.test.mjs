@@ -171,7 +171,8 @@ test('a phone with its board hidden plays by taps; the room\'s line names the pl
   await anna.close();
 });
 
-test('"Nog een keer" after a room\'s end brings its people to a new game in their own seats',
+test('"Nog een keer" after a room\'s end brings its people to a new game in their own seats, ' +
+     'which the old room\'s address leads to as well',
      async () => {
   const made = await fetch(chromium.url + '?room=new', {redirect: 'manual'});
   const code = /room=([a-z0-9]+)/.exec(made.headers.get('location'))[1];
@@ -205,7 +206,26 @@ test('"Nog een keer" after a room\'s end brings its people to a new game in thei
   for (const page of [anna, bob]) await enter(page);
   assert.deepEqual(await Promise.all([anna, bob].map(seatOf)), [1, 2]);
   await asked(anna, 'opening 0');
-  for (const page of [anna, bob]) {
+  // The old room's address leads there too: a page that comes back to it
+  // goes on to its seat in the new game, and one that was never in the room
+  // to a free seat there.
+  // On the way the old game's end is neither shown nor said.
+  await anna.evaluateOnNewDocument(() => {
+    window.addEventListener('pagehide', () => {
+      if (window.kegelrace.state === 'ended') sessionStorage.setItem('ended', location.search);
+    });
+  });
+  await anna.goto(chromium.url + `?room=${code}`);
+  const carl = await person(`?room=${code}`);
+  for (const page of [anna, carl]) {
+    await page.waitForFunction(() => kegelrace.state === 'ready');
+    await Promise.all([page.waitForNavigation(), page.click('#play')]);
+    assert.equal(new URL(page.url()).searchParams.get('room'), next[0]);
+    await enter(page);
+  }
+  assert.deepEqual(await Promise.all([anna, carl].map(seatOf)), [1, 3]);
+  assert.equal(await anna.evaluate(() => sessionStorage.getItem('ended')), null);
+  for (const page of [anna, bob, carl]) {
     assert.deepEqual(page.problems, []);
     await page.close();
   }

@@ -361,8 +361,12 @@
   }
 
   // The people play again in the room `next`: the seat's token goes with
-  // the page.
+  // the page.  The old room's game (which a page that comes back to it gets
+  // after this) is neither shown nor said on the way.
   function goOnTo(next) {
+    finished = true;
+    clearTimeout(retryTimer);
+    abandon();
     const token = storedToken() || room.token || '';
     if (token && !watching) {
       try {

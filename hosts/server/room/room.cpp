@@ -25,6 +25,9 @@ constexpr const char* kRecordingName = "recording";
 constexpr const char* kRestoringName = "recording.new";
 constexpr const char* kSeatsName = "seats";
 constexpr const char* kSeatsHead = "kegelrace room 1";
+constexpr const char* kNextName = "next";
+// The longest room code (a prefix and its random letters).
+constexpr std::size_t kRoomLetters = 24;
 
 // Asks the room's computer player only at the questions of a computer seat.
 class ComputerGate final : public KeySource {
@@ -129,7 +132,7 @@ Result<std::shared_ptr<Room>> Room::Create(Surroundings surroundings, std::strin
 Result<std::shared_ptr<Room>> Room::Restore(Surroundings surroundings, std::string code,
                                             std::filesystem::path folder) {
   // What a killed server was writing goes: its files, and the game's saves.
-  for (const char* name : {kRecordingName, kRestoringName, kSeatsName}) {
+  for (const char* name : {kRecordingName, kRestoringName, kSeatsName, kNextName}) {
     RemoveStaleTemporaryFilesOf(folder / name);
   }
   RemoveStaleTemporaryFiles(folder / "game");
@@ -161,6 +164,9 @@ Result<std::shared_ptr<Room>> Room::Restore(Surroundings surroundings, std::stri
     if (digest != "-") place.tokenDigest = digest;
     place.computer = holder == "computer";
   }
+  // The room its people went on to, when they did.
+  std::ifstream next(folder / kNextName);
+  if (std::getline(next, line) && IsCodeText(line, kRoomLetters)) room->next_ = line;
   // The recording is written anew as the program catches up with it, beside
   // the old one, which it replaces once it holds all of it.
   auto recorder =
@@ -403,6 +409,16 @@ void Room::SaveSeats() {
   }
 }
 
+void Room::SaveNext() {
+  TemporaryFile file(folder_, kNextName);
+  if (!file.Created() || !file.Write(next_ + "\n") || !file.Replace(folder_ / kNextName)) {
+    ReportLine("room " + code_ + ": cannot save the room its people went on to");
+  }
+  if (surroundings_.lease && !surroundings_.lease->SaveNext(next_)) {
+    ReportLine("room " + code_ + ": the room store refused the room its people went on to");
+  }
+}
+
 void Room::HoldSeat(int seat) {
   Seat& place = seats_[static_cast<std::size_t>(seat)];
   place.away = true;
@@ -503,7 +519,9 @@ bool Room::Join(const std::shared_ptr<RoomClient>& client, const std::string& to
       place.computer = false;
       place.away = false;
       place.hold.reset();
-    } else if (!watch) {
+    } else if (!watch && next_.empty()) {
+      // Once the people have gone on, one who comes without a seat's token
+      // only watches here: its seat is to be found where they play now.
       for (int s = 1; s <= 4 && seat == 0; ++s) {
         const Seat& place = seats_[static_cast<std::size_t>(s)];
         if (place.tokenDigest.empty() && !place.computer) seat = s;
@@ -528,6 +546,7 @@ bool Room::Join(const std::shared_ptr<RoomClient>& client, const std::string& to
     connections_.push_back({client, seat});
     idle_.reset();
     Tell(*client, "welcome " + code_ + " " + std::to_string(seat) + " " + newToken);
+    if (!next_.empty()) Tell(*client, "again " + next_);
     if (live_ && shown_.frame) client->Show(shown_);
     for (const auto& [number, text] : events_) {
       if (number > sinceEvent) Tell(*client, "event " + std::to_string(number) + " " + text);
@@ -598,7 +617,15 @@ std::optional<std::vector<Room::KeptSeat>> Room::SeatsForAgain(RoomClient* clien
 
 void Room::GoneOnTo(const std::string& code) {
   std::lock_guard lock(mutex_);
+  if (closed_ || code == next_) return;
+  next_ = code;
+  SaveNext();
   Broadcast(Shared("1 again " + code), false);
+}
+
+std::string Room::Next() const {
+  std::lock_guard lock(mutex_);
+  return next_;
 }
 
 void Room::GiveToComputer(RoomClient* client, int seat) {

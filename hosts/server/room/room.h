@@ -121,8 +121,12 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   // person of a seat and the room's program has ended; else nothing (and
   // the client is told it is refused).
   std::optional<std::vector<KeptSeat>> SeatsForAgain(RoomClient* client);
-  // The people go on to the room `code`, where their seats wait for them.
+  // The people play in the room `code` now, where their seats wait for
+  // them: every connection is told, and so is every one that joins from now
+  // on, right after its welcome.  Kept in the room's folder (and the store).
   void GoneOnTo(const std::string& code);
+  // The room its people play in now; "" while they have not gone on.
+  std::string Next() const;
 
   // Stops the program and its thread; the files, and the room in the store,
   // stay unless `remove` (a room that stays in the store is let go there for
@@ -171,6 +175,7 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   // The players' names of the game now, a `name SEAT NAME` line for each.
   std::vector<std::string> NameLines() const;
   void SaveSeats();
+  void SaveNext();
   void HoldSeat(int seat);
   // When the question asked is one the room's computer answers itself (the
   // table's with no person there, the colour settings of its seats), its key
@@ -205,6 +210,7 @@ class Room final : private RoomOutput, public std::enable_shared_from_this<Room>
   std::uint64_t eventCount_ = 0;
   std::deque<std::pair<std::uint64_t, std::string>> events_;
   std::vector<std::string> names_;  // the players of the game now, seat 1 first
+  std::string next_;                // the room its people play in now, once they have gone on
   std::unique_ptr<boost::asio::steady_timer> idle_;
   std::unique_ptr<boost::asio::steady_timer> computersAnswer_;
   bool closed_ = false;

@@ -35,9 +35,10 @@ local token = redis.call('INCR', KEYS[3]) .. ':' .. ARGV[1]
 redis.call('SET', KEYS[1], token, 'PX', ARGV[2])
 return token)";
 
-// KEYS: lease, recording, counter, seats, wanted, short code.  ARGV: server,
-// lease ms.  0: no such room; 1: its lease is held (and the holder is asked
-// to hand it over); else the token, the seats, the short code and the lines.
+// KEYS: lease, recording, counter, seats, wanted, short code, next room.
+// ARGV: server, lease ms.  0: no such room; 1: its lease is held (and the
+// holder is asked to hand it over); else the token, the seats, the short
+// code, the next room and the lines.
 constexpr const char* kTakeOver = R"(
 if redis.call('EXISTS', KEYS[2]) == 0 then return 0 end
 if redis.call('EXISTS', KEYS[1]) == 1 then
@@ -47,7 +48,8 @@ end
 redis.call('DEL', KEYS[5])
 local token = redis.call('INCR', KEYS[3]) .. ':' .. ARGV[1]
 redis.call('SET', KEYS[1], token, 'PX', ARGV[2])
-local out = {token, redis.call('GET', KEYS[4]) or '', redis.call('GET', KEYS[6]) or ''}
+local out = {token, redis.call('GET', KEYS[4]) or '', redis.call('GET', KEYS[6]) or '',
+             redis.call('GET', KEYS[7]) or ''}
 for _, line in ipairs(redis.call('LRANGE', KEYS[2], 0, -1)) do out[#out + 1] = line end
 return out)";
 
@@ -65,8 +67,9 @@ end
 redis.call('PEXPIRE', KEYS[1], ARGV[4])
 return 1)";
 
-// KEYS: lease, seats.  ARGV: token, text, lease ms.
-constexpr const char* kSeats = R"(
+// KEYS: lease, what is set (the seats, the next room).  ARGV: token, text,
+// lease ms.
+constexpr const char* kFencedSet = R"(
 if redis.call('GET', KEYS[1]) ~= ARGV[1] then return 0 end
 redis.call('SET', KEYS[2], ARGV[2])
 redis.call('PEXPIRE', KEYS[1], ARGV[3])
@@ -134,15 +137,21 @@ class RedisStore::Lease final : public RoomLease {
   }
 
   bool SaveSeats(const std::string& text) override {
-    return Fenced({"EVAL", kSeats, "2", KeyOf(code_, "lease"), KeyOf(code_, "seats"), token_, text,
-                   Milliseconds()});
+    return Fenced({"EVAL", kFencedSet, "2", KeyOf(code_, "lease"), KeyOf(code_, "seats"), token_,
+                   text, Milliseconds()});
+  }
+
+  bool SaveNext(const std::string& code) override {
+    return Fenced({"EVAL", kFencedSet, "2", KeyOf(code_, "lease"), KeyOf(code_, "next"), token_,
+                   code, Milliseconds()});
   }
 
   void Release() override { LetGo({KeyOf(code_, "lease")}); }
 
   void Remove() override {
     LetGo({KeyOf(code_, "lease"), KeyOf(code_, "recording"), KeyOf(code_, "seats"),
-           KeyOf(code_, "counter"), KeyOf(code_, "wanted"), KeyOf(code_, "join")});
+           KeyOf(code_, "counter"), KeyOf(code_, "wanted"), KeyOf(code_, "join"),
+           KeyOf(code_, "next")});
   }
 
   // Redis renewed the lease, asked at `sent`.
@@ -261,29 +270,30 @@ Result<TakenRoom> RedisStore::TakeNew(const std::string& code) {
   if (reply->kind != RedisReply::Kind::kText) {
     return Error{reply->kind == RedisReply::Kind::kError ? reply->text : "the code is in use"};
   }
-  return TakenRoom{Keep(code, reply->text, 0), {}, {}, {}};
+  return TakenRoom{Keep(code, reply->text, 0), {}, {}, {}, {}};
 }
 
 Result<TakenRoom> RedisStore::TakeOver(const std::string& code, Miss& miss) {
   miss = Miss::kHeld;
-  const auto reply =
-      link_.Call({"EVAL", kTakeOver, "6", KeyOf(code, "lease"), KeyOf(code, "recording"),
-                  KeyOf(code, "counter"), KeyOf(code, "seats"), KeyOf(code, "wanted"),
-                  KeyOf(code, "join"), server_, std::to_string(lease_.count())});
+  const auto reply = link_.Call({"EVAL", kTakeOver, "7", KeyOf(code, "lease"),
+                                 KeyOf(code, "recording"), KeyOf(code, "counter"),
+                                 KeyOf(code, "seats"), KeyOf(code, "wanted"), KeyOf(code, "join"),
+                                 KeyOf(code, "next"), server_, std::to_string(lease_.count())});
   if (!reply) return Error{"Redis does not answer"};
   if (reply->kind == RedisReply::Kind::kInteger) {
     if (reply->integer == 0) miss = Miss::kNoRoom;
     return Error{reply->integer == 0 ? "no such room" : "another server holds the room"};
   }
-  if (reply->kind != RedisReply::Kind::kList || reply->items.size() < 3 || !reply->items[0]) {
+  if (reply->kind != RedisReply::Kind::kList || reply->items.size() < 4 || !reply->items[0]) {
     return Error{reply->kind == RedisReply::Kind::kError ? reply->text : "an answer out of shape"};
   }
   TakenRoom taken;
-  for (std::size_t i = 3; i < reply->items.size(); ++i) {
+  for (std::size_t i = 4; i < reply->items.size(); ++i) {
     taken.recording.push_back(reply->items[i].value_or(""));
   }
   taken.seats = reply->items[1].value_or("");
   taken.joinCode = reply->items[2].value_or("");
+  taken.next = reply->items[3].value_or("");
   taken.lease = Keep(code, *reply->items[0], taken.recording.size());
   return taken;
 }
@@ -308,6 +318,11 @@ std::string RedisStore::RoomOfJoinCode(const std::string& join) {
 
 void RedisStore::ForgetJoinCode(const std::string& join, const std::string& room) {
   link_.Call({"EVAL", kForgetJoin, "1", JoinKeyOf(join), room});
+}
+
+std::string RedisStore::NextRoom(const std::string& code) {
+  const auto reply = link_.Call({"GET", KeyOf(code, "next")});
+  return reply && reply->kind == RedisReply::Kind::kText ? reply->text : "";
 }
 
 void RedisStore::Renew() {

@@ -14,16 +14,17 @@
 
 namespace kegel {
 
-// The rooms kept in Redis: a room's recording is a list of its lines, its
-// seats and its short code strings (and each short code a string that names
-// its room, apart from the room's keys), and its lease a string that holds the token of the server
-// playing it and lapses after the lease time unless renewed.  Each server's
-// token is new for each lease it takes (a counter of the room's, and the
-// server's own random name), and every write is a script that checks the
-// token first, so a write after the lease has passed is refused.  A thread
-// of the store renews every lease each sixth of the lease time, all in one
-// command, which also tells of the rooms another server has asked for (its
-// pages come to that server now: nginx sends them where the code hashes to).
+// The rooms kept in Redis: a room's recording is a list of its lines; its
+// seats, its short code and the room its people went on to are strings (and
+// each short code a string that names its room, apart from the room's keys);
+// its lease is a string that holds the token of the server playing it and
+// lapses after the lease time unless renewed.  Each server's token is new for
+// each lease it takes (a counter of the room's, and the server's own random
+// name), and every write is a script that checks the token first, so a write
+// after the lease has passed is refused.  A thread of the store renews every
+// lease each sixth of the lease time, all in one command, which also tells of
+// the rooms another server has asked for (its pages come to that server now:
+// nginx sends them where the code hashes to).
 class RedisStore final : public RoomStore {
  public:
   RedisStore(RedisAddress address, std::chrono::milliseconds lease);
@@ -38,6 +39,7 @@ class RedisStore final : public RoomStore {
   bool LeadJoinCode(const std::string& join, const std::string& room, bool replace) override;
   std::string RoomOfJoinCode(const std::string& join) override;
   void ForgetJoinCode(const std::string& join, const std::string& room) override;
+  std::string NextRoom(const std::string& code) override;
 
  private:
   class Lease;

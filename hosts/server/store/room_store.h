@@ -23,6 +23,9 @@ class RoomLease {
   virtual bool Append(std::size_t index, std::string_view line) = 0;
   // The room's seats, in the text of its seats file; false as for Append.
   virtual bool SaveSeats(const std::string& text) = 0;
+  // The room where the room's people play now, after it has ended; false
+  // as for Append.
+  virtual bool SaveNext(const std::string& code) = 0;
   // Lets the room go at once, for the next server to take it (it is kept).
   virtual void Release() = 0;
   // The room has closed for good: it goes from the store.
@@ -35,6 +38,7 @@ struct TakenRoom {
   std::vector<std::string> recording;  // its lines, none for a new room
   std::string seats;                   // the seats file's text, empty if never saved
   std::string joinCode;                // its short code, empty if it has none
+  std::string next;                    // where its people play now, empty if they do not
 };
 
 // The rooms of several servers, kept where each of them reaches: a room is
@@ -68,6 +72,10 @@ class RoomStore {
   // `join` leads nowhere from now on, unless it leads to another room than
   // `room`.
   virtual void ForgetJoinCode(const std::string& join, const std::string& room) = 0;
+
+  // The room the people of the room `code` went on to, as its lease saved
+  // it; empty for none, or when the store is out of reach.
+  virtual std::string NextRoom(const std::string& code) = 0;
 };
 
 }  // namespace kegel
