@@ -1,5 +1,6 @@
 #include "hosts/room_link/joined_room.h"
 
+#include "hostkit/room/room_notices.h"
 #include "hosts/room_link/short_code.h"
 
 namespace kegel {
@@ -63,15 +64,11 @@ JoinedRoom::Taken JoinedRoom::Pump() {
 }
 
 void JoinedRoom::TakeLine(const std::string& line, Taken& taken) {
-  switch (view_.TakeText(line)) {
+  const RoomView::Line kind = view_.TakeText(line);
+  if (auto notice = NoticeOf(view_, kind)) taken.notices.push_back(std::move(*notice));
+  switch (kind) {
     case RoomView::Line::kWelcome:
       if (tokens_ && view_.TokenIsNew()) tokens_->Keep(address_, view_.Code(), view_.Token());
-      break;
-    case RoomView::Line::kRefused:
-      if (view_.Why() == "turn") {
-        taken.notices.push_back("niet jouw beurt: speler " + std::to_string(view_.RefusedSeat()) +
-                                " is aan de beurt");
-      }
       break;
     case RoomView::Line::kEnded:
       taken.ended = true;

@@ -102,9 +102,8 @@ int RunLines(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSignal
     // The seat the room gave, said once it is known and again when it changes.
     if (room.View().Seat() != seat && room.View().Seat() >= 0) {
       seat = room.View().Seat();
-      lines.Write(
-          "Kamer " + room.View().Code() +
-          (seat > 0 ? ": je bent speler " + std::to_string(seat) + "." : ": je kijkt mee."));
+      lines.Write("Kamer " + room.View().Code() +
+                  (seat > 0 ? ": je bent " + room.View().Who(seat) + "." : ": je kijkt mee."));
     }
     for (const SoundMessage& piece : taken.sounds) sound.Take(piece);
     for (const std::string& notice : taken.notices) lines.Write(notice);

@@ -14,6 +14,7 @@
 #include "hosts/window/desktop/main_window.h"
 #include "hosts/window/desktop/sdl_video.h"
 #include "hosts/window/desktop/title_notice.h"
+#include "hosts/window/joined_title.h"
 #include "hosts/window/keys/hotkeys.h"
 #include "hosts/window/keys/key_map.h"
 #include "hosts/window/picture/presenter.h"
@@ -26,19 +27,6 @@ namespace {
 
 constexpr int kRoomGone = 1;
 constexpr int kCannotStart = 2;
-
-// The window's title: the room, the seat and whose turn it is.
-std::string TitleOf(const RoomView& view, bool connected) {
-  std::string title = std::string(TitleNotice::kTitle) + " - kamer " + view.Code();
-  if (view.Seat() > 0) title += ", speler " + std::to_string(view.Seat());
-  if (view.Seat() == 0) title += ", je kijkt mee";
-  if (!connected) return title + " - verbinden...";
-  const int asked = view.Answering();
-  if (view.Asking().kind == QuestionKind::kNone) return title;
-  if (asked > 0 && asked == view.Seat()) return title + " - jij bent aan de beurt";
-  if (asked == 0) return title + " - de computer is aan de beurt";
-  return title + " - speler " + std::to_string(asked) + " is aan de beurt";
-}
 
 class JoinedWindow {
  public:
@@ -91,7 +79,7 @@ class JoinedWindow {
   // The room and the seat in the title, while no notice is there.
   void ShowTitle() {
     if (notice_->MillisecondsToEnd() >= 0) return;
-    const std::string title = TitleOf(room_.View(), room_.Connected());
+    const std::string title = JoinedTitle(room_.View(), room_.Connected());
     if (title == title_) return;
     title_ = title;
     SDL_SetWindowTitle(window_.get(), title_.c_str());
