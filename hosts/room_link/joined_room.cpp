@@ -4,6 +4,19 @@
 #include "hosts/room_link/short_code.h"
 
 namespace kegel {
+namespace {
+
+// Why the server's answer to the handshake, a client's error, leaves the
+// player no room here.
+std::string RefusalOf(const std::string& status, const RoomAddress& address) {
+  const std::string code = " (HTTP " + status + ")";
+  if (status == "404") return "op dit adres is geen kamer" + code;
+  if (status == "421")
+    return "de server neemt het adres " + address.HostField() + " niet aan" + code;
+  return "de server weigert de verbinding met deze kamer" + code;
+}
+
+}  // namespace
 
 Result<std::unique_ptr<JoinedRoom>> JoinedRoom::Open(const RoomAddress& address,
                                                      std::optional<SeatTokens> tokens,
@@ -38,6 +51,10 @@ JoinedRoom::Taken JoinedRoom::Pump() {
       case RoomConnection::Message::Kind::kLost:
         connected_ = false;
         taken.notices.emplace_back("verbinden...");
+        break;
+      case RoomConnection::Message::Kind::kRefused:
+        taken.failure = RefusalOf(message.data, address_);
+        over_ = true;
         break;
       case RoomConnection::Message::Kind::kText:
         TakeLine(message.data, taken);

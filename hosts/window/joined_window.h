@@ -11,9 +11,9 @@ namespace kegel {
 // screen, mute, quit).  A dropped connection is taken up again by itself;
 // the seat's token, kept in the user's state folder, brings the window back
 // to its seat.  Returns 0 when the room's program has ended or the window
-// was closed, 1 when the room is not there (said on standard error and in
-// the window until a key), 2 when no window could be opened or the room's
-// short code leads nowhere.
+// was closed, 1 when the room is not there or the server refuses its address
+// (said on standard error and in the window until a key), 2 when no window
+// could be opened or the room's short code leads nowhere.
 int RunJoinedWindow(const WindowOptions& options, const RoomAddress& address);
 
 }  // namespace kegel
