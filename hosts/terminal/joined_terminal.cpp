@@ -4,9 +4,13 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "hostkit/room/room_announcer.h"
 #include "hostkit/run/signal_watcher.h"
@@ -24,8 +28,18 @@
 namespace kegel {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int kRoomGone = 1;
 constexpr int kCannotStart = 2;
+// How long a notice (a refused key, the connection lost) stays on the
+// terminal's bottom row in the screen mode.
+constexpr auto kNoticeTime = std::chrono::seconds(3);
+
+int MillisecondsUntil(Clock::time_point when) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+}
 
 // A pipe the terminal's loop waits on: written when the room has news and
 // when a signal asks the front end to end.
@@ -130,12 +144,29 @@ int RunScreen(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSigna
   }
   TerminalScreen& screen = **opened;
   std::optional<std::string> failure;
+  // The notices to show (the last of them); the one shown stays until `noticeEnds` (none shows at
+  // its greatest).
+  std::vector<std::string> notices;
+  constexpr Clock::time_point kNoNotice = Clock::time_point::max();
+  Clock::time_point noticeEnds = kNoNotice;
   int status = -1;
   while (status < 0) {
     wakeups.Empty();
     JoinedRoom::Taken taken = room.Pump();
     for (const SoundMessage& piece : taken.sounds) sound.Take(piece);
-    if (taken.screen) screen.Show(room.View().Frame(), true);
+    bool redraw = taken.screen;
+    notices.insert(notices.end(), taken.notices.begin(), taken.notices.end());
+    if (!notices.empty()) {
+      screen.SetNotice(notices.back());
+      notices.clear();
+      noticeEnds = Clock::now() + kNoticeTime;
+      redraw = true;
+    } else if (noticeEnds != kNoNotice && Clock::now() >= noticeEnds) {
+      screen.SetNotice({});
+      noticeEnds = kNoNotice;
+      redraw = true;
+    }
+    if (redraw) screen.Show(room.View().Frame(), true);
     if (taken.failure) {
       failure = taken.failure;
       status = kRoomGone;
@@ -146,7 +177,7 @@ int RunScreen(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSigna
     pollfd waits[] = {{STDIN_FILENO, POLLIN, 0},
                       {wakeups.Descriptor(), POLLIN, 0},
                       {terminalSignals.Descriptor(), POLLIN, 0}};
-    if (poll(waits, 3, -1) < 0) continue;
+    if (poll(waits, 3, noticeEnds == kNoNotice ? -1 : MillisecondsUntil(noticeEnds)) < 0) continue;
     if ((waits[0].revents & POLLIN) != 0) {
       for (const TermKey& key : screen.ReadKeys()) {
         if (!screen.LargeEnough()) continue;
@@ -158,7 +189,8 @@ int RunScreen(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSigna
     }
     for (const int signal : terminalSignals.Take()) {
       screen.Follow(signal);
-      if (room.View().HasScreen()) screen.Show(room.View().Frame(), true);
+      if (room.View().HasScreen() || noticeEnds != kNoNotice)
+        screen.Show(room.View().Frame(), true);
     }
   }
   opened->reset();
