@@ -81,8 +81,11 @@ JoinedRoom::Taken JoinedRoom::Pump() {
 }
 
 void JoinedRoom::TakeLine(const std::string& line, Taken& taken) {
+  const auto seatsBefore = view_.Seats();
   const RoomView::Line kind = view_.TakeText(line);
-  if (auto notice = NoticeOf(view_, kind)) taken.notices.push_back(std::move(*notice));
+  if (auto notice = NoticeOf(view_, kind, seatsBefore)) {
+    taken.notices.push_back(std::move(*notice));
+  }
   switch (kind) {
     case RoomView::Line::kWelcome:
       if (tokens_ && view_.TokenIsNew()) tokens_->Keep(address_, view_.Code(), view_.Token());
@@ -106,6 +109,13 @@ void JoinedRoom::TakeLine(const std::string& line, Taken& taken) {
     default:
       break;
   }
+}
+
+std::optional<std::string> JoinedRoom::GiveToComputer(int seat) {
+  if (over_) return std::nullopt;
+  if (auto why = NoComputerAt(view_, seat)) return why;
+  connection_->Send("1 computer " + std::to_string(seat));
+  return std::nullopt;
 }
 
 void JoinedRoom::Key(std::string_view key) {

@@ -17,6 +17,7 @@
 #include "hosts/audio/quiet_libraries.h"
 #include "hosts/audio/room_sound.h"
 #include "hosts/room_link/joined_room.h"
+#include "hosts/terminal/joined_keys.h"
 #include "hosts/terminal/reader_front_end.h"
 #include "hosts/terminal/reader_lines.h"
 #include "hosts/terminal/terminal_keys.h"
@@ -98,10 +99,12 @@ int RunLines(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSignal
       if (count <= 0) break;
       decoder.Feed(std::string_view(bytes, static_cast<std::size_t>(count)));
     }
-    for (const TermKey& key : decoder.Take(ready == 0)) {
-      if (const auto question = ReaderQuestionOf(key)) {
+    for (const RoomKey& read : RoomKeysOf(decoder.Take(ready == 0))) {
+      if (read.computerSeat > 0) {
+        if (const auto why = room.GiveToComputer(read.computerSeat)) lines.Write(*why);
+      } else if (const auto question = ReaderQuestionOf(read.key)) {
         lines.Write(ReaderAnswer(announced.Get(), *question));
-      } else if (auto gameKey = GameKey(key)) {
+      } else if (auto gameKey = GameKey(read.key)) {
         room.Key(*gameKey);
       }
     }
@@ -144,8 +147,8 @@ int RunScreen(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSigna
   }
   TerminalScreen& screen = **opened;
   std::optional<std::string> failure;
-  // The notices to show (the last of them); the one shown stays until `noticeEnds` (none shows at
-  // its greatest).
+  // The notices to show (the last of them), from the room and the keys; the
+  // one shown stays until `noticeEnds` (none shows at its greatest).
   std::vector<std::string> notices;
   constexpr Clock::time_point kNoNotice = Clock::time_point::max();
   Clock::time_point noticeEnds = kNoNotice;
@@ -179,9 +182,13 @@ int RunScreen(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSigna
                       {terminalSignals.Descriptor(), POLLIN, 0}};
     if (poll(waits, 3, noticeEnds == kNoNotice ? -1 : MillisecondsUntil(noticeEnds)) < 0) continue;
     if ((waits[0].revents & POLLIN) != 0) {
-      for (const TermKey& key : screen.ReadKeys()) {
+      for (const RoomKey& read : RoomKeysOf(screen.ReadKeys())) {
         if (!screen.LargeEnough()) continue;
-        if (auto gameKey = GameKey(key)) room.Key(*gameKey);
+        if (read.computerSeat > 0) {
+          if (auto why = room.GiveToComputer(read.computerSeat)) notices.push_back(std::move(*why));
+        } else if (auto gameKey = GameKey(read.key)) {
+          room.Key(*gameKey);
+        }
       }
     } else if ((waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
       // The terminal has gone (a closed connection).

@@ -104,7 +104,14 @@ class JoinedWindow {
   bool HandleKeyDown(const SDL_KeyboardEvent& key) {
     // A room that is not there stays said until a key.
     if (failed_) return false;
-    if (auto hotkey = HotkeyOf(key.keysym, options_.adapter == Adapter::kHercules)) {
+    if (auto seat = ComputerSeatKey(key.keysym)) {
+      if (key.repeat == 0) {
+        if (auto why = room_.GiveToComputer(*seat)) Notice(*why);
+      }
+      // The digit the key types is no key for the room.
+      SDL_PumpEvents();
+      SDL_FlushEvent(SDL_TEXTINPUT);
+    } else if (auto hotkey = HotkeyOf(key.keysym, options_.adapter == Adapter::kHercules)) {
       if (key.repeat != 0) return true;
       switch (*hotkey) {
         case Hotkey::kFullScreen:
