@@ -311,6 +311,10 @@ std::string UsageText() {
          "  Ctrl+F9, Ctrl+Q quit at once\n"
          "  F11             next phosphor colour (hercules only)\n"
          "\n"
+         "Keys of the window and the terminal in a room (--join):\n"
+         "  Alt+1 to Alt+4  before the game begins, who answers the table's questions\n"
+         "                  gives that free seat to the computer (the left Alt)\n"
+         "\n"
          "Settings: $XDG_CONFIG_HOME/kegelrace/kegelrace.conf (else ~/.config/...), lines\n"
          "of key = value: adapter, phosphor, volume, mute, and the window's place and size\n"
          "that the game keeps there itself.  The command line wins over the file.\n";

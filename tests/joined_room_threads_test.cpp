@@ -5,6 +5,9 @@
 #include <array>
 #include <atomic>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/streambuf.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
 #include <condition_variable>
@@ -155,6 +158,109 @@ TEST(JoinedRoomThreads, SaysWhenTheRoomIsNotThere) {
     return failure.has_value();
   }));
   EXPECT_EQ(*failure, "deze kamer bestaat niet (meer)");
+}
+
+// A web server on the loopback address that answers every request with one
+// status and closes, counting the requests.
+class Answering {
+ public:
+  explicit Answering(int status)
+      : status_(status),
+        acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}),
+        port_(acceptor_.local_endpoint().port()) {
+    Accept();
+    thread_ = std::thread([this] { io_.run(); });
+  }
+  ~Answering() {
+    io_.stop();
+    thread_.join();
+  }
+  unsigned short Port() const { return port_; }
+  int Requests() const { return requests_; }
+
+ private:
+  using tcp = boost::asio::ip::tcp;
+  void Accept() {
+    acceptor_.async_accept([this](boost::system::error_code error, tcp::socket socket) {
+      if (error) return;
+      auto peer = std::make_shared<tcp::socket>(std::move(socket));
+      auto request = std::make_shared<boost::asio::streambuf>();
+      boost::asio::async_read_until(
+          *peer, *request, "\r\n\r\n",
+          [this, peer, request](boost::system::error_code readError, std::size_t) {
+            if (readError) return;
+            ++requests_;
+            auto answer = std::make_shared<std::string>(
+                "HTTP/1.1 " + std::to_string(status_) +
+                " No\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            boost::asio::async_write(*peer, boost::asio::buffer(*answer),
+                                     [peer, answer](boost::system::error_code, std::size_t) {
+                                       boost::system::error_code ignored;
+                                       peer->shutdown(tcp::socket::shutdown_both, ignored);
+                                     });
+          });
+      Accept();
+    });
+  }
+
+  const int status_;
+  boost::asio::io_context io_;
+  tcp::acceptor acceptor_;
+  const unsigned short port_;
+  std::atomic<int> requests_{0};
+  std::thread thread_;
+};
+
+// A handshake the server declines for the address itself ends the joining
+// with the sentence that says so; one it declines for its own trouble is
+// tried again.
+TEST(JoinedRoomThreads, StopsWhereTheAddressIsRefusedAndTriesAgainAfterAServersError) {
+  struct Case {
+    int status;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {404, "op dit adres is geen kamer (HTTP 404)"},
+      {400, "de server weigert de verbinding met deze kamer (HTTP 400)"},
+  };
+  for (const Case& c : cases) {
+    Answering web(c.status);
+    const auto address =
+        ParseRoomAddress("http://127.0.0.1:" + std::to_string(web.Port()) + "/?room=abc");
+    News news;
+    auto room = JoinedRoom::Open(*address, std::nullopt, [&news] { news.Came(); });
+    ASSERT_TRUE(room);
+    std::optional<std::string> failure;
+    EXPECT_TRUE(PumpUntil(**room, news, [&](const JoinedRoom::Taken& taken) {
+      failure = taken.failure;
+      return failure.has_value();
+    })) << c.status;
+    EXPECT_EQ(failure.value_or(""), c.failure);
+  }
+  // The game server's own answer to a name it does not serve.
+  TestServer server({"hosts=kegel.example.org"});
+  News news;
+  auto room = JoinedRoom::Open(AddressOf(server, "abc"), std::nullopt, [&news] { news.Came(); });
+  ASSERT_TRUE(room);
+  std::optional<std::string> failure;
+  EXPECT_TRUE(PumpUntil(**room, news, [&](const JoinedRoom::Taken& taken) {
+    failure = taken.failure;
+    return failure.has_value();
+  }));
+  EXPECT_EQ(failure.value_or(""), "de server neemt het adres 127.0.0.1:" +
+                                      std::to_string(server.Port()) + " niet aan (HTTP 421)");
+  // A server that cannot serve now is asked again.
+  Answering busy(503);
+  const auto address =
+      ParseRoomAddress("http://127.0.0.1:" + std::to_string(busy.Port()) + "/?room=abc");
+  auto tried = JoinedRoom::Open(*address, std::nullopt, [&news] { news.Came(); });
+  ASSERT_TRUE(tried);
+  bool failed = false;
+  EXPECT_TRUE(PumpUntil(**tried, news, [&](const JoinedRoom::Taken& taken) {
+    failed = failed || taken.failure.has_value();
+    return failed || busy.Requests() >= 3;
+  }));
+  EXPECT_FALSE(failed);
 }
 
 TEST(JoinedRoomThreads, ConnectsAgainByItselfWhenTheRoomDropsIt) {

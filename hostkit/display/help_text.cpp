@@ -35,6 +35,10 @@ constexpr HelpLine kPageKeys[] = {
     {"de knoppen", "de toetsen die het spel nu neemt (een toets verbergt ze)"},
 };
 
+constexpr HelpLine kRoomKeys[] = {
+    {"Alt+1 - Alt+4", "voor het begin: die vrije plaats aan de computer"},
+};
+
 }  // namespace
 
 std::span<const HelpLine> GameKeysHelp() {
@@ -49,6 +53,10 @@ std::span<const HelpLine> PageKeysHelp() {
   return kPageKeys;
 }
 
+std::span<const HelpLine> RoomKeysHelp() {
+  return kRoomKeys;
+}
+
 std::string_view GameKeysHeading() {
   return "Toetsen van het spel";
 }
@@ -59,6 +67,10 @@ std::string_view WindowKeysHeading() {
 
 std::string_view PageKeysHeading() {
   return "Toetsen van de pagina";
+}
+
+std::string_view RoomKeysHeading() {
+  return "Toetsen in een kamer";
 }
 
 }  // namespace kegel

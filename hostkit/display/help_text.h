@@ -20,9 +20,14 @@ std::span<const HelpLine> WindowKeysHelp();
 // The keys and the touches of the page, which the game never sees either.
 std::span<const HelpLine> PageKeysHelp();
 
+// The keys of a window or terminal in a room of the game server, which the
+// room never sees.
+std::span<const HelpLine> RoomKeysHelp();
+
 // The headings of the lists.
 std::string_view GameKeysHeading();
 std::string_view WindowKeysHeading();
 std::string_view PageKeysHeading();
+std::string_view RoomKeysHeading();
 
 }  // namespace kegel

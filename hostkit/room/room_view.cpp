@@ -186,6 +186,11 @@ const std::string& RoomView::Name(int seat) const {
   return names_[static_cast<std::size_t>(seat - 1)];
 }
 
+std::string RoomView::Who(int seat) const {
+  const std::string& name = Name(seat);
+  return name.empty() ? "speler " + std::to_string(seat) : name;
+}
+
 void RoomView::TakeQuestion(std::string_view text) {
   NewGameDone();
   catchingUp_ = false;

@@ -109,6 +109,9 @@ class RoomView {
   int RefusedSeat() const { return refusedSeat_; }
   // The name of the player at `seat` (1-4) as the room last said it, or "".
   const std::string& Name(int seat) const;
+  // The player at `seat` as the room's sentences name them: the name the
+  // room told, else "speler N".
+  std::string Who(int seat) const;
   // The room's short code for its invitation, or "".
   const std::string& JoinCode() const { return joinCode_; }
   // The room where the people play again, once the room has said so, or "".

@@ -1,8 +1,22 @@
 #include "hosts/room_link/joined_room.h"
 
+#include "hostkit/room/room_notices.h"
 #include "hosts/room_link/short_code.h"
 
 namespace kegel {
+namespace {
+
+// Why the server's answer to the handshake, a client's error, leaves the
+// player no room here.
+std::string RefusalOf(const std::string& status, const RoomAddress& address) {
+  const std::string code = " (HTTP " + status + ")";
+  if (status == "404") return "op dit adres is geen kamer" + code;
+  if (status == "421")
+    return "de server neemt het adres " + address.HostField() + " niet aan" + code;
+  return "de server weigert de verbinding met deze kamer" + code;
+}
+
+}  // namespace
 
 Result<std::unique_ptr<JoinedRoom>> JoinedRoom::Open(const RoomAddress& address,
                                                      std::optional<SeatTokens> tokens,
@@ -39,6 +53,10 @@ JoinedRoom::Taken JoinedRoom::Pump() {
         connected_ = false;
         taken.notices.emplace_back("verbinden...");
         break;
+      case RoomConnection::Message::Kind::kRefused:
+        taken.failure = RefusalOf(message.data, address_);
+        over_ = true;
+        break;
       case RoomConnection::Message::Kind::kText:
         if (!moving_) TakeLine(message.data, taken);
         break;
@@ -65,15 +83,14 @@ JoinedRoom::Taken JoinedRoom::Pump() {
 }
 
 void JoinedRoom::TakeLine(const std::string& line, Taken& taken) {
-  switch (view_.TakeText(line)) {
+  const auto seatsBefore = view_.Seats();
+  const RoomView::Line kind = view_.TakeText(line);
+  if (auto notice = NoticeOf(view_, kind, seatsBefore)) {
+    taken.notices.push_back(std::move(*notice));
+  }
+  switch (kind) {
     case RoomView::Line::kWelcome:
       if (tokens_ && view_.TokenIsNew()) tokens_->Keep(address_, view_.Code(), view_.Token());
-      break;
-    case RoomView::Line::kRefused:
-      if (view_.Why() == "turn") {
-        taken.notices.push_back("niet jouw beurt: speler " + std::to_string(view_.RefusedSeat()) +
-                                " is aan de beurt");
-      }
       break;
     case RoomView::Line::kAgain:
       taken.notices.push_back("verder in kamer " + view_.AgainCode());
@@ -109,6 +126,13 @@ void JoinedRoom::GoOn() {
   moving_ = true;
   connection_->SetTarget(view_.Target());
   connection_->Reconnect();
+}
+
+std::optional<std::string> JoinedRoom::GiveToComputer(int seat) {
+  if (over_) return std::nullopt;
+  if (auto why = NoComputerAt(view_, seat)) return why;
+  connection_->Send("1 computer " + std::to_string(seat));
+  return std::nullopt;
 }
 
 void JoinedRoom::Key(std::string_view key) {

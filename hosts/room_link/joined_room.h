@@ -48,6 +48,10 @@ class JoinedRoom {
   Taken Pump();
   // A key as the keyboard queue holds it; a spectator's keys go nowhere.
   void Key(std::string_view key);
+  // Gives the free `seat` to the computer, as the page's buttons do; the
+  // sentence why not when this seat cannot (NoComputerAt).  The room's seats
+  // or its refusal come later, in what Pump takes.
+  std::optional<std::string> GiveToComputer(int seat);
   // Leaves the room: no further connection.
   void Leave() { connection_->Finish(); }
 

@@ -24,6 +24,13 @@ constexpr std::chrono::milliseconds kHeartbeat{10000};
 // The largest message a room sends: a whole pixel screen and its head.
 constexpr std::size_t kLargestMessage = 2 << 20;
 
+// Whether an HTTP status that declines the handshake says that this address
+// will not do, whenever it is asked: a client's error, but for a request that
+// took too long or came too often.  A server's error may pass.
+bool Refuses(unsigned status) {
+  return status >= 400 && status < 500 && status != 408 && status != 429;
+}
+
 }  // namespace
 
 struct RoomConnection::Attempt {
@@ -32,6 +39,7 @@ struct RoomConnection::Attempt {
   websocket::stream<beast::tcp_stream> ws;
   boost::asio::steady_timer beat;
   beast::flat_buffer buffer;
+  websocket::response_type answer;  // the server's answer to the handshake
   std::deque<std::string> out;
   bool writing = false;
   bool open = false;
@@ -129,13 +137,17 @@ void RoomConnection::Connect() {
               beast::get_lowest_layer(attempt->ws)
                   .socket()
                   .set_option(tcp::no_delay(true), connectError);
-              attempt->ws.async_handshake(hostField_, target,
-                                          [this, attempt](beast::error_code handshakeError) {
-                                            if (handshakeError || attempt->over) {
-                                              return Lost(attempt);
-                                            }
-                                            Opened(attempt);
-                                          });
+              attempt->ws.async_handshake(
+                  attempt->answer, hostField_, target,
+                  [this, attempt](beast::error_code handshakeError) {
+                    if (attempt->over) return Lost(attempt);
+                    if (handshakeError == websocket::error::upgrade_declined &&
+                        Refuses(attempt->answer.result_int())) {
+                      return Refused(attempt, attempt->answer.result_int());
+                    }
+                    if (handshakeError) return Lost(attempt);
+                    Opened(attempt);
+                  });
             });
       });
 }
@@ -196,6 +208,14 @@ void RoomConnection::Close(const std::shared_ptr<Attempt>& attempt) {
   beast::error_code ignored;
   beast::get_lowest_layer(attempt->ws).socket().shutdown(tcp::socket::shutdown_both, ignored);
   beast::get_lowest_layer(attempt->ws).close();
+}
+
+void RoomConnection::Refused(const std::shared_ptr<Attempt>& attempt, unsigned status) {
+  if (attempt != current_) return;
+  Close(attempt);
+  current_.reset();
+  finished_ = true;
+  Deliver({Message::Kind::kRefused, std::to_string(status)});
 }
 
 void RoomConnection::Lost(const std::shared_ptr<Attempt>& attempt) {

@@ -20,13 +20,17 @@ namespace kegel {
 // seconds, and a connection that has heard nothing since the last ping by the
 // next one, or that has not opened within ten seconds, is given up, so a
 // network that has gone silent is noticed within twenty seconds (well inside
-// the room's own timeout).  What comes is kept until the front end takes it,
+// the room's own timeout).  A handshake the server declines for the address
+// itself (a client's error) ends the connecting; a server's error is tried
+// again as a network's is.  What comes is kept until the front end takes it,
 // and `news` (called on the connection's thread) tells it that something
 // came.
 class RoomConnection {
  public:
+  // kRefused: the server declined the handshake with a client's error (400,
+  // 404, 421 ...), its status in `data`; no further connection is tried.
   struct Message {
-    enum class Kind { kOpened, kText, kBytes, kLost };
+    enum class Kind { kOpened, kText, kBytes, kLost, kRefused };
     Kind kind = Kind::kText;
     std::string data;
   };
@@ -66,6 +70,8 @@ class RoomConnection {
   void Beat(const std::shared_ptr<Attempt>& attempt);
   // The attempt has ended or is given up: the next is tried after the pause.
   void Lost(const std::shared_ptr<Attempt>& attempt);
+  // The server will not take this address: no next attempt.
+  void Refused(const std::shared_ptr<Attempt>& attempt, unsigned status);
   void Close(const std::shared_ptr<Attempt>& attempt);
   void Deliver(Message message);
 

@@ -4,15 +4,20 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "hostkit/room/room_announcer.h"
 #include "hostkit/run/signal_watcher.h"
 #include "hosts/audio/quiet_libraries.h"
 #include "hosts/audio/room_sound.h"
 #include "hosts/room_link/joined_room.h"
+#include "hosts/terminal/joined_keys.h"
 #include "hosts/terminal/reader_front_end.h"
 #include "hosts/terminal/reader_lines.h"
 #include "hosts/terminal/terminal_keys.h"
@@ -24,8 +29,18 @@
 namespace kegel {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int kRoomGone = 1;
 constexpr int kCannotStart = 2;
+// How long a notice (a refused key, the connection lost) stays on the
+// terminal's bottom row in the screen mode.
+constexpr auto kNoticeTime = std::chrono::seconds(3);
+
+int MillisecondsUntil(Clock::time_point when) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+}
 
 // A pipe the terminal's loop waits on: written when the room has news and
 // when a signal asks the front end to end.
@@ -84,10 +99,12 @@ int RunLines(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSignal
       if (count <= 0) break;
       decoder.Feed(std::string_view(bytes, static_cast<std::size_t>(count)));
     }
-    for (const TermKey& key : decoder.Take(ready == 0)) {
-      if (const auto question = ReaderQuestionOf(key)) {
+    for (const RoomKey& read : RoomKeysOf(decoder.Take(ready == 0))) {
+      if (read.computerSeat > 0) {
+        if (const auto why = room.GiveToComputer(read.computerSeat)) lines.Write(*why);
+      } else if (const auto question = ReaderQuestionOf(read.key)) {
         lines.Write(ReaderAnswer(announced.Get(), *question));
-      } else if (auto gameKey = GameKey(key)) {
+      } else if (auto gameKey = GameKey(read.key)) {
         room.Key(*gameKey);
       }
     }
@@ -102,9 +119,8 @@ int RunLines(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSignal
     // The seat the room gave, said once it is known and again when it changes.
     if (room.View().Seat() != seat && room.View().Seat() >= 0) {
       seat = room.View().Seat();
-      lines.Write(
-          "Kamer " + room.View().Code() +
-          (seat > 0 ? ": je bent speler " + std::to_string(seat) + "." : ": je kijkt mee."));
+      lines.Write("Kamer " + room.View().Code() +
+                  (seat > 0 ? ": je bent " + room.View().Who(seat) + "." : ": je kijkt mee."));
     }
     for (const SoundMessage& piece : taken.sounds) sound.Take(piece);
     for (const std::string& notice : taken.notices) lines.Write(notice);
@@ -131,12 +147,29 @@ int RunScreen(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSigna
   }
   TerminalScreen& screen = **opened;
   std::optional<std::string> failure;
+  // The notices to show (the last of them), from the room and the keys; the
+  // one shown stays until `noticeEnds` (none shows at its greatest).
+  std::vector<std::string> notices;
+  constexpr Clock::time_point kNoNotice = Clock::time_point::max();
+  Clock::time_point noticeEnds = kNoNotice;
   int status = -1;
   while (status < 0) {
     wakeups.Empty();
     JoinedRoom::Taken taken = room.Pump();
     for (const SoundMessage& piece : taken.sounds) sound.Take(piece);
-    if (taken.screen) screen.Show(room.View().Frame(), true);
+    bool redraw = taken.screen;
+    notices.insert(notices.end(), taken.notices.begin(), taken.notices.end());
+    if (!notices.empty()) {
+      screen.SetNotice(notices.back());
+      notices.clear();
+      noticeEnds = Clock::now() + kNoticeTime;
+      redraw = true;
+    } else if (noticeEnds != kNoNotice && Clock::now() >= noticeEnds) {
+      screen.SetNotice({});
+      noticeEnds = kNoNotice;
+      redraw = true;
+    }
+    if (redraw) screen.Show(room.View().Frame(), true);
     if (taken.failure) {
       failure = taken.failure;
       status = kRoomGone;
@@ -147,11 +180,15 @@ int RunScreen(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSigna
     pollfd waits[] = {{STDIN_FILENO, POLLIN, 0},
                       {wakeups.Descriptor(), POLLIN, 0},
                       {terminalSignals.Descriptor(), POLLIN, 0}};
-    if (poll(waits, 3, -1) < 0) continue;
+    if (poll(waits, 3, noticeEnds == kNoNotice ? -1 : MillisecondsUntil(noticeEnds)) < 0) continue;
     if ((waits[0].revents & POLLIN) != 0) {
-      for (const TermKey& key : screen.ReadKeys()) {
+      for (const RoomKey& read : RoomKeysOf(screen.ReadKeys())) {
         if (!screen.LargeEnough()) continue;
-        if (auto gameKey = GameKey(key)) room.Key(*gameKey);
+        if (read.computerSeat > 0) {
+          if (auto why = room.GiveToComputer(read.computerSeat)) notices.push_back(std::move(*why));
+        } else if (auto gameKey = GameKey(read.key)) {
+          room.Key(*gameKey);
+        }
       }
     } else if ((waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
       // The terminal has gone (a closed connection).
@@ -159,7 +196,8 @@ int RunScreen(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSigna
     }
     for (const int signal : terminalSignals.Take()) {
       screen.Follow(signal);
-      if (room.View().HasScreen()) screen.Show(room.View().Frame(), true);
+      if (room.View().HasScreen() || noticeEnds != kNoNotice)
+        screen.Show(room.View().Frame(), true);
     }
   }
   opened->reset();

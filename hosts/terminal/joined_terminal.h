@@ -12,9 +12,9 @@ namespace kegel {
 // device; the player's keys to the room.  A dropped connection is taken up
 // again by itself, and the seat's token, kept in the user's state folder,
 // brings it back to its seat.  Returns 0 when the room's program has ended
-// or a signal ends it, 1 when the room is not there (said on standard
-// error), 2 when the terminal cannot be used or the short code leads
-// nowhere.
+// or a signal ends it, 1 when the room is not there or the server refuses
+// its address (said on standard error), 2 when the terminal cannot be used
+// or the short code leads nowhere.
 int RunJoinedTerminal(const TerminalOptions& options, const RoomAddress& address);
 
 }  // namespace kegel

@@ -3,21 +3,19 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "hostkit/display/player_texts.h"
+#include "hostkit/display/help_text.h"
 #include "hostkit/run/signal_watcher.h"
 #include "hosts/audio/room_sound.h"
 #include "hosts/room_link/joined_room.h"
-#include "hosts/window/desktop/full_screen.h"
-#include "hosts/window/desktop/main_window.h"
 #include "hosts/window/desktop/sdl_video.h"
-#include "hosts/window/desktop/title_notice.h"
+#include "hosts/window/joined_title.h"
 #include "hosts/window/keys/hotkeys.h"
 #include "hosts/window/keys/key_map.h"
-#include "hosts/window/picture/presenter.h"
-#include "hosts/window/picture/window_surface.h"
+#include "hosts/window/window_parts.h"
 #include "os/report.h"
 #include "pc/screen/video.h"
 
@@ -27,35 +25,14 @@ namespace {
 constexpr int kRoomGone = 1;
 constexpr int kCannotStart = 2;
 
-// The window's title: the room, the seat and whose turn it is.
-std::string TitleOf(const RoomView& view, bool connected) {
-  std::string title = std::string(TitleNotice::kTitle) + " - kamer " + view.Code();
-  if (view.Seat() > 0) title += ", speler " + std::to_string(view.Seat());
-  if (view.Seat() == 0) title += ", je kijkt mee";
-  if (!connected) return title + " - verbinden...";
-  const int asked = view.Answering();
-  if (view.Asking().kind == QuestionKind::kNone) return title;
-  if (asked > 0 && asked == view.Seat()) return title + " - jij bent aan de beurt";
-  if (asked == 0) return title + " - de computer is aan de beurt";
-  return title + " - speler " + std::to_string(asked) + " is aan de beurt";
-}
-
 class JoinedWindow {
  public:
   JoinedWindow(const WindowOptions& options, JoinedRoom& room, std::uint32_t newsEvent)
       : options_(options), room_(room), newsEvent_(newsEvent), video_(options.adapter) {}
 
   Result<void> Open() {
-    auto window = MakeMainWindow(options_);
-    if (!window) return ErrorOf(window);
-    window_ = std::move(*window);
-    notice_.emplace(window_.get());
-    fullScreen_ = std::make_unique<FullScreen>(window_.get());
-    if (options_.fullScreen) fullScreen_->Enter();
-    SDL_ShowWindow(window_.get());
-    surface_ = std::make_unique<SdlWindowSurface>(window_.get());
-    presenter_ = std::make_unique<Presenter>(*surface_);
-    presenter_->Hold(room_.View().Frame());
+    if (const auto opened = parts_.Open(options_); !opened) return opened;
+    Hold();
     muted_ = options_.mute;
     sound_.emplace(options_.volume, muted_);
     SDL_StartTextInput();
@@ -67,15 +44,15 @@ class JoinedWindow {
     while (true) {
       newsPending = false;
       if (const int status = TakeNews(); status >= 0) return status;
-      if (const auto shown = presenter_->Update(video_, redraw); !shown) {
+      if (const auto shown = parts_.Picture().Update(video_, redraw); !shown) {
         ReportLine("cannot show the screen (" + shown.Why() + ")");
         return kRoomGone;
       }
       redraw = false;
-      notice_->EndIfDue();
+      parts_.Notice().EndIfDue();
       ShowTitle();
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, notice_->MillisecondsToEnd()) == 0) continue;
+      if (SDL_WaitEventTimeout(&event, parts_.Notice().MillisecondsToEnd()) == 0) continue;
       do {
         if (!Handle(event, redraw)) return failed_ ? kRoomGone : 0;
       } while (SDL_PollEvent(&event) != 0);
@@ -83,29 +60,37 @@ class JoinedWindow {
   }
 
  private:
+  // The room's screen in the picture, in the phosphor chosen with F11.
+  void Hold() {
+    if (!phosphor_) return parts_.Picture().Hold(room_.View().Frame());
+    VideoFrame frame = room_.View().Frame();
+    frame.phosphor = *phosphor_;
+    parts_.Picture().Hold(frame);
+  }
+
   // A notice in the title for a while; the room's title comes back after it.
   void Notice(const std::string& text) {
-    notice_->Show(text);
+    parts_.Notice().Show(text);
     title_.clear();
   }
   // The room and the seat in the title, while no notice is there.
   void ShowTitle() {
-    if (notice_->MillisecondsToEnd() >= 0) return;
-    const std::string title = TitleOf(room_.View(), room_.Connected());
+    if (parts_.Notice().MillisecondsToEnd() >= 0) return;
+    const std::string title = JoinedTitle(room_.View(), room_.Connected());
     if (title == title_) return;
     title_ = title;
-    SDL_SetWindowTitle(window_.get(), title_.c_str());
+    SDL_SetWindowTitle(parts_.Window(), title_.c_str());
   }
 
   // What came from the room; a status once the window is to close, else -1.
   int TakeNews() {
     JoinedRoom::Taken taken = room_.Pump();
-    if (taken.screen) presenter_->Hold(room_.View().Frame());
+    if (taken.screen) Hold();
     for (const SoundMessage& sound : taken.sounds) sound_->Take(sound);
     for (const std::string& notice : taken.notices) Notice(notice);
     if (taken.failure && !failed_) {
       ReportLine(*taken.failure);
-      presenter_->SetOverlay(FailureBox(*taken.failure));
+      parts_.ShowFailure(*taken.failure);
       failed_ = true;
     }
     // The room's program has ended, as the window's own program ends.
@@ -113,29 +98,63 @@ class JoinedWindow {
     return -1;
   }
 
+  void SaveScreenshot() {
+    VideoFrame frame = room_.View().Frame();
+    if (phosphor_) frame.phosphor = *phosphor_;
+    // Without a pictures folder the file is in the folder the window was
+    // started in.
+    std::error_code error;
+    const auto folder = options_.screenshotDirectory.value_or(std::filesystem::current_path(error));
+    if (const auto failed =
+            parts_.SaveScreenshot(frame, folder, options_.screenshotDirectory.has_value())) {
+      ReportLine(*failed);
+    }
+  }
+
+  // Does what a window key asks; false when it closes the window.
+  bool Obey(Hotkey hotkey) {
+    // Each key's notice takes the title for a while.
+    title_.clear();
+    switch (hotkey) {
+      case Hotkey::kHelp:
+        parts_.ShowHelp(RoomKeysHeading(), RoomKeysHelp());
+        break;
+      case Hotkey::kFullScreen:
+        parts_.ToggleFullScreen();
+        break;
+      case Hotkey::kScreenshot:
+        SaveScreenshot();
+        break;
+      case Hotkey::kMute:
+        muted_ = !muted_;
+        sound_->SetMuted(muted_);
+        Notice(muted_ ? "geluid uit" : "geluid aan");
+        break;
+      case Hotkey::kPhosphor:
+        phosphor_ = parts_.NextPhosphor(phosphor_.value_or(room_.View().Frame().phosphor));
+        Hold();
+        break;
+      case Hotkey::kQuit:
+        return false;
+    }
+    return true;
+  }
+
   bool HandleKeyDown(const SDL_KeyboardEvent& key) {
     // A room that is not there stays said until a key.
     if (failed_) return false;
-    if (auto hotkey = HotkeyOf(key.keysym, options_.adapter == Adapter::kHercules)) {
-      if (key.repeat != 0) return true;
-      switch (*hotkey) {
-        case Hotkey::kFullScreen:
-          if (fullScreen_->On()) {
-            fullScreen_->Leave();
-          } else {
-            fullScreen_->Enter();
-          }
-          break;
-        case Hotkey::kMute:
-          muted_ = !muted_;
-          sound_->SetMuted(muted_);
-          Notice(muted_ ? "geluid uit" : "geluid aan");
-          break;
-        case Hotkey::kQuit:
-          return false;
-        default:
-          break;
+    if (parts_.CloseBox(key.timestamp)) return true;
+    // F11 where the room's screen is the monochrome one.
+    const bool monochrome = room_.View().Frame().adapter == Adapter::kHercules;
+    if (auto seat = ComputerSeatKey(key.keysym)) {
+      if (key.repeat == 0) {
+        if (auto why = room_.GiveToComputer(*seat)) Notice(*why);
       }
+      // The digit the key types is no key for the room.
+      SDL_PumpEvents();
+      SDL_FlushEvent(SDL_TEXTINPUT);
+    } else if (auto hotkey = HotkeyOf(key.keysym, monochrome)) {
+      if (key.repeat == 0) return Obey(*hotkey);
     } else if (auto given = KeyFromPress(key.keysym)) {
       room_.Key(*given);
     }
@@ -149,12 +168,15 @@ class JoinedWindow {
         return false;
       case SDL_KEYDOWN:
         return HandleKeyDown(event.key);
+      case SDL_MOUSEBUTTONDOWN:
+        if (parts_.Shown() == WindowParts::Box::kHelp) parts_.CloseBox(event.button.timestamp);
+        break;
       case SDL_TEXTINPUT:
-        if (failed_) break;
+        if (failed_ || parts_.Shown() != WindowParts::Box::kNone) break;
         for (const std::string& key : KeysFromText(event.text.text)) room_.Key(key);
         break;
       case SDL_WINDOWEVENT:
-        if (fullScreen_->Noted(event.window)) redraw = true;
+        if (parts_.Full().Noted(event.window)) redraw = true;
         break;
       default:
         break;
@@ -167,13 +189,10 @@ class JoinedWindow {
   const std::uint32_t newsEvent_;
   // What the presenter is handed besides the room's frame, which it holds.
   const Video video_;
-  WindowPointer window_;
-  std::optional<TitleNotice> notice_;
-  std::unique_ptr<FullScreen> fullScreen_;
-  std::unique_ptr<SdlWindowSurface> surface_;
-  std::unique_ptr<Presenter> presenter_;
+  WindowParts parts_;
   std::optional<RoomSound> sound_;
   bool muted_ = false;
+  std::optional<Phosphor> phosphor_;  // chosen with F11
   bool failed_ = false;
   std::string title_;  // the title shown, empty while a notice is
 };

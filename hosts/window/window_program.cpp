@@ -30,15 +30,7 @@ WindowProgram::WindowProgram(const WindowOptions& options,
 
 Result<void> WindowProgram::OpenWindow() {
   if (const auto started = sdl_.Start(); !started) return started;
-  auto window = MakeMainWindow(options_);
-  if (!window) return ErrorOf(window);
-  window_ = std::move(*window);
-  notice_.emplace(window_.get());
-  fullScreen_ = std::make_unique<FullScreen>(window_.get());
-  if (options_.fullScreen) fullScreen_->Enter();
-  SDL_ShowWindow(window_.get());
-  surface_ = std::make_unique<SdlWindowSurface>(window_.get());
-  presenter_ = std::make_unique<Presenter>(*surface_);
+  if (const auto opened = parts_.Open(options_); !opened) return opened;
   screenChangedEvent_ = SDL_RegisterEvents(2);
   if (screenChangedEvent_ == static_cast<std::uint32_t>(-1)) return Error{SdlError()};
   programEndedEvent_ = screenChangedEvent_ + 1;
@@ -79,7 +71,7 @@ void WindowProgram::Give(std::string key) {
 
 void WindowProgram::Remember() {
   if (!options_.settingsPath) return;
-  const auto saved = RememberWindow(*options_.settingsPath, *fullScreen_,
+  const auto saved = RememberWindow(*options_.settingsPath, parts_.Full(),
                                     phosphorChosen_ ? std::optional(phosphor_) : std::nullopt);
   if (!saved) host_.Report("the window's place is not kept (" + saved.Why() + ")");
 }

@@ -12,14 +12,10 @@
 #include "hostkit/run/program_shell.h"
 #include "hostkit/run/sleeping_host.h"
 #include "hosts/audio/window_sound.h"
-#include "hosts/window/desktop/full_screen.h"
-#include "hosts/window/desktop/main_window.h"
 #include "hosts/window/desktop/sdl_video.h"
-#include "hosts/window/desktop/title_notice.h"
 #include "hosts/window/keys/hotkeys.h"
-#include "hosts/window/picture/presenter.h"
-#include "hosts/window/picture/window_surface.h"
 #include "hosts/window/window_options.h"
+#include "hosts/window/window_parts.h"
 #include "os/result.h"
 #include "pc/machine.h"
 #include "pc/program.h"
@@ -57,9 +53,6 @@ class WindowProgram final : private Machine::Observer {
   bool ShowsBox() const { return showsBox_.load(); }
 
  private:
-  // What the event loop does with the events that come.
-  enum class Shown { kGame, kHelp, kFailure };
-
   WindowProgram(const WindowOptions& options, const std::filesystem::path& gameDirectory,
                 Program program, int speedup);
   // SDL, the window, its surface and the sound.
@@ -101,11 +94,7 @@ class WindowProgram final : private Machine::Observer {
   const WindowOptions options_;
   const std::filesystem::path gameDirectory_;
   const int speedup_;
-  WindowPointer window_;
-  std::unique_ptr<FullScreen> fullScreen_;
-  std::optional<TitleNotice> notice_;
-  std::unique_ptr<SdlWindowSurface> surface_;
-  std::unique_ptr<Presenter> presenter_;
+  WindowParts parts_;
   std::uint32_t screenChangedEvent_ = 0;
   std::uint32_t programEndedEvent_ = 0;
   std::atomic<bool> screenEventPending_{false};
@@ -114,8 +103,6 @@ class WindowProgram final : private Machine::Observer {
   bool muted_ = false;
   Phosphor phosphor_ = Phosphor::kGreen;
   bool phosphorChosen_ = false;
-  Shown shown_ = Shown::kGame;
-  std::uint32_t boxShownAt_ = 0;  // SDL's ticks when the box came
   std::atomic<bool> showsBox_{false};
   std::atomic<std::uint64_t> keysGiven_{0};
   bool programEnded_ = false;

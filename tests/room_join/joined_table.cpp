@@ -4,8 +4,8 @@
 // page (seat 3), each answering its own seat's questions, the table's
 // questions answered at the first seat: the window, joined with --join, as
 // the keys of a person at it would.  A key at another seat's turn is refused
-// and the front end says whose turn it is.  Exit status 0 when all of it
-// holds; each failure is said in a line.
+// and the front end says whose turn it is, by the name the page typed.  Exit status 0 when all of
+// it holds; each failure is said in a line.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -182,12 +182,12 @@ bool Play(const std::filesystem::path& program) {
           refusedTerminal = Within(
               io,
               [&] {
-                return ReaderLines().find("niet jouw beurt: speler 3 is aan de beurt") !=
+                return ReaderLines().find("niet jouw beurt: p3 is aan de beurt") !=
                        std::string::npos;
               },
               seconds(20));
-          refusedWindow = WindowTitle(ends).find("niet jouw beurt: speler 3 is aan de beurt") !=
-                          std::string::npos;
+          refusedWindow =
+              WindowTitle(ends).find("niet jouw beurt: p3 is aan de beurt") != std::string::npos;
         }
         for (const std::string& key : AnswerOf(asked, 3, tries)) {
           if (seat == 3) {

@@ -10,6 +10,16 @@ bool IsFullScreenToggle(const SDL_Keysym& key) {
   return IsEnter(key.scancode) && (key.mod & KMOD_ALT) != 0;
 }
 
+std::optional<int> ComputerSeatKey(const SDL_Keysym& key) {
+  // The left Alt only: AltGr with a digit types a character on many layouts.
+  if ((key.mod & KMOD_LALT) == 0 ||
+      (key.mod & (KMOD_RALT | KMOD_MODE | KMOD_CTRL | KMOD_SHIFT | KMOD_GUI)) != 0) {
+    return std::nullopt;
+  }
+  if (key.scancode < SDL_SCANCODE_1 || key.scancode > SDL_SCANCODE_4) return std::nullopt;
+  return key.scancode - SDL_SCANCODE_1 + 1;
+}
+
 std::optional<Hotkey> HotkeyOf(const SDL_Keysym& key, bool monochrome) {
   if (IsFullScreenToggle(key)) return Hotkey::kFullScreen;
   const bool control = (key.mod & KMOD_CTRL) != 0;

@@ -18,6 +18,11 @@ enum class Hotkey {
 };
 std::optional<Hotkey> HotkeyOf(const SDL_Keysym& key, bool monochrome);
 
+// The joined window's Alt+1 to Alt+4 (the left Alt, the digits above the
+// letters): the seat its person gives to the computer.  No other window
+// takes them.
+std::optional<int> ComputerSeatKey(const SDL_Keysym& key);
+
 // Enter on either side of the keyboard.
 bool IsEnter(SDL_Scancode scancode);
 
