@@ -65,6 +65,8 @@ JoinedRoom::Taken JoinedRoom::Pump() {
 }
 
 void JoinedRoom::TakeLine(const std::string& line, Taken& taken) {
+  // A connection taken up again at an ended room hears its end again.
+  const bool ended = view_.Ended();
   switch (view_.TakeText(line)) {
     case RoomView::Line::kWelcome:
       if (tokens_ && view_.TokenIsNew()) tokens_->Keep(address_, view_.Code(), view_.Token());
@@ -80,9 +82,9 @@ void JoinedRoom::TakeLine(const std::string& line, Taken& taken) {
       GoOn();
       break;
     case RoomView::Line::kEnded:
-      taken.ended = true;
-      over_ = true;
-      connection_->Finish();
+      // The connection stays, to hear where the people play again.
+      if (!ended) taken.ended = true;
+      if (wantAgain_) connection_->Send("1 again");
       break;
     case RoomView::Line::kError:
       if (view_.Why() == "token") {
@@ -107,12 +109,24 @@ void JoinedRoom::GoOn() {
   }
   view_.GoOnTo(next);
   moving_ = true;
+  wantAgain_ = false;
   connection_->SetTarget(view_.Target());
   connection_->Reconnect();
 }
 
 void JoinedRoom::Key(std::string_view key) {
-  if (view_.Seat() > 0 && !over_) connection_->Send(RoomView::KeyMessage(key));
+  if (view_.Seat() <= 0 || over_) return;
+  if (!view_.Ended()) {
+    connection_->Send(RoomView::KeyMessage(key));
+  } else if (key == "n" || key == "N") {
+    wantAgain_ = true;
+    connection_->Send("1 again");
+  }
+}
+
+std::string JoinedRoom::EndSentence() const {
+  return view_.Seat() > 0 ? "Het spel is afgelopen. N: nog een keer, Esc: stoppen."
+                          : "Het spel is afgelopen. Esc: stoppen.";
 }
 
 }  // namespace kegel
