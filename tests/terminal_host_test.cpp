@@ -152,5 +152,36 @@ TEST(ScreenCells, CentresTheTextScreenAndHalvesAPixelScreen) {
   EXPECT_EQ(lineCells, 1) << "a thin line stays visible, once";
 }
 
+// A joined terminal's notice: on the row below the text screen where the
+// terminal has one, over the screen's last row where it has not.
+TEST(ScreenCells, PutsANoticeOnTheBottomRowAlone) {
+  VideoFrame text;
+  text.palette = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+  for (Cell& cell : text.cells) cell = Cell{'x', 0x1E};
+  CellGrid grid;
+  CellsOf(text, 80, 26, grid);
+  const CellGrid before = grid;
+  PutNotice("niet jouw beurt: Zo\u00eb is aan de beurt", grid);
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      ASSERT_EQ(grid.At(row, column), before.At(row, column)) << row << "," << column;
+    }
+  }
+  std::u32string bottom;
+  for (int column = 0; column < 80; ++column) bottom += grid.At(25, column).ch;
+  const std::u32string said = U"niet jouw beurt: Zo\u00eb is aan de beurt";
+  const std::size_t left = (80 - said.size()) / 2;
+  EXPECT_EQ(bottom.substr(left, said.size()), said);
+  EXPECT_EQ(bottom.substr(0, left), std::u32string(left, U' '));
+  EXPECT_EQ(grid.At(25, static_cast<int>(left)).inkIndex, 15);
+  EXPECT_EQ(grid.At(25, static_cast<int>(left)).paperIndex, 0);
+  // A long one is cut at the terminal's width.
+  CellsOf(text, 80, 25, grid);
+  PutNotice(std::string(100, 'a'), grid);
+  EXPECT_EQ(grid.At(24, 0).ch, U'a');
+  EXPECT_EQ(grid.At(24, 79).ch, U'a');
+  EXPECT_EQ(grid.At(23, 0).ch, U'x');
+}
+
 }  // namespace
 }  // namespace kegel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "hostkit/display/renderer.h"
 #include "hosts/terminal/terminal_colours.h"
@@ -132,6 +133,25 @@ void CellsOf(const VideoFrame& frame, int columns, int rows, CellGrid& out) {
   } else {
     PixelCells(frame, out);
   }
+}
+
+void PutNotice(std::string_view notice, CellGrid& out) {
+  if (out.rows == 0) return;
+  std::vector<char32_t> text;
+  while (!notice.empty() && static_cast<int>(text.size()) < out.columns) {
+    const auto ch = TakeUtf8Char(notice);
+    if (!ch) notice.remove_prefix(1);
+    text.push_back(ch && *ch >= U' ' ? *ch : U'?');
+  }
+  const int row = out.rows - 1;
+  const int left = (out.columns - static_cast<int>(text.size())) / 2;
+  for (int column = 0; column < out.columns; ++column) {
+    const int at = column - left;
+    const bool inText = at >= 0 && at < static_cast<int>(text.size());
+    out.At(row, column) =
+        TermCell{inText ? text[static_cast<std::size_t>(at)] : U' ', 0xFFFFFFFF, 0xFF000000, 15, 0};
+  }
+  if (out.cursorRow == row) out.cursorRow = out.cursorColumn = -1;
 }
 
 }  // namespace kegel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "pc/screen/video_frame.h"
@@ -50,5 +51,10 @@ inline constexpr int kLeastRows = kTextRows;
 // the terminal; a pixel screen scaled down to half-block cells, two pixels
 // each, at its shape of 4:3, as large as the terminal allows and centred.
 void CellsOf(const VideoFrame& frame, int columns, int rows, CellGrid& out);
+
+// A notice (UTF-8) over the grid's bottom row, centred, in bright white on
+// black: below the text screen on a terminal of more than 25 rows, over the
+// picture's last row (for the notice's few seconds) on one of 25.
+void PutNotice(std::string_view notice, CellGrid& out);
 
 }  // namespace kegel

@@ -323,6 +323,7 @@ void TerminalScreen::Show(const VideoFrame& frame, bool blinkVisible) {
     tooSmallShown_ = false;
   }
   CellsOf(frame, COLS, LINES, grid_);
+  if (!notice_.empty()) PutNotice(notice_, grid_);
   const bool fresh = shown_.columns != grid_.columns || shown_.rows != grid_.rows;
   // A terminal has only so many colour pairs: when this picture needs more
   // than are left, they are all made anew and everything is drawn again.

@@ -39,6 +39,9 @@ class TerminalScreen {
   // false and the terminal does not blink them itself; on a terminal that
   // is too small, one sentence asking for a larger one instead.
   void Show(const VideoFrame& frame, bool blinkVisible);
+  // A notice over the terminal's bottom row (PutNotice) in what Show draws
+  // from now on; empty: none.
+  void SetNotice(std::string notice) { notice_ = std::move(notice); }
   // The terminal's size changed: take it, and draw everything anew.
   void Resize();
   // Gives the terminal back for a while (the program is suspended) and takes
@@ -73,6 +76,7 @@ class TerminalScreen {
   std::vector<bool> shownHidden_;
   CellGrid grid_;
   bool tooSmallShown_ = false;
+  std::string notice_;
 };
 
 }  // namespace kegel
