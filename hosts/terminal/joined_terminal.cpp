@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "hostkit/room/room_announcer.h"
 #include "hostkit/run/signal_watcher.h"
@@ -72,6 +73,7 @@ int RunLines(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSignal
   KeyDecoder decoder;
   int status = -1;
   int seat = -1;
+  std::string code;
   while (status < 0) {
     pollfd waits[] = {{STDIN_FILENO, POLLIN, 0},
                       {wakeups.Descriptor(), POLLIN, 0},
@@ -88,7 +90,11 @@ int RunLines(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSignal
       if (const auto question = ReaderQuestionOf(key)) {
         lines.Write(ReaderAnswer(announced.Get(), *question));
       } else if (auto gameKey = GameKey(key)) {
-        room.Key(*gameKey);
+        if (room.Stops(*gameKey)) {
+          status = 0;
+        } else {
+          room.Key(*gameKey);
+        }
       }
     }
     for (const int signal : terminalSignals.Take()) {
@@ -99,21 +105,21 @@ int RunLines(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSignal
     }
     wakeups.Empty();
     JoinedRoom::Taken taken = room.Pump();
-    // The seat the room gave, said once it is known and again when it changes.
-    if (room.View().Seat() != seat && room.View().Seat() >= 0) {
+    // The room and the seat it gave, said once they are known and again when
+    // they change (in the room where the people play again).
+    if ((room.View().Seat() != seat || room.View().Code() != code) && room.View().Seat() >= 0) {
       seat = room.View().Seat();
+      code = room.View().Code();
       lines.Write(
           "Kamer " + room.View().Code() +
           (seat > 0 ? ": je bent speler " + std::to_string(seat) + "." : ": je kijkt mee."));
     }
     for (const SoundMessage& piece : taken.sounds) sound.Take(piece);
     for (const std::string& notice : taken.notices) lines.Write(notice);
+    if (taken.ended) lines.Write(room.EndSentence());
     if (taken.failure) {
       lines.Write(*taken.failure);
       status = kRoomGone;
-    } else if (taken.ended) {
-      lines.Write("Het spel is afgelopen.");
-      status = 0;
     } else if (ending) {
       status = 0;
     }
@@ -131,16 +137,24 @@ int RunScreen(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSigna
   }
   TerminalScreen& screen = **opened;
   std::optional<std::string> failure;
+  // The end said on the bottom row while the room's game has ended.
+  std::string ended;
   int status = -1;
   while (status < 0) {
     wakeups.Empty();
     JoinedRoom::Taken taken = room.Pump();
     for (const SoundMessage& piece : taken.sounds) sound.Take(piece);
-    if (taken.screen) screen.Show(room.View().Frame(), true);
+    std::string endedNow = room.View().Ended() ? room.EndSentence() : std::string();
+    const bool endChanged = endedNow != ended;
+    if (endChanged) {
+      ended = std::move(endedNow);
+      screen.SetNotice(ended);
+    }
+    if (taken.screen || endChanged) screen.Show(room.View().Frame(), true);
     if (taken.failure) {
       failure = taken.failure;
       status = kRoomGone;
-    } else if (taken.ended || ending) {
+    } else if (ending) {
       status = 0;
     }
     if (status >= 0) break;
@@ -151,7 +165,13 @@ int RunScreen(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSigna
     if ((waits[0].revents & POLLIN) != 0) {
       for (const TermKey& key : screen.ReadKeys()) {
         if (!screen.LargeEnough()) continue;
-        if (auto gameKey = GameKey(key)) room.Key(*gameKey);
+        if (auto gameKey = GameKey(key)) {
+          if (room.Stops(*gameKey)) {
+            status = 0;
+          } else {
+            room.Key(*gameKey);
+          }
+        }
       }
     } else if ((waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
       // The terminal has gone (a closed connection).

@@ -66,7 +66,7 @@ class JoinedWindow {
     bool redraw = true;
     while (true) {
       newsPending = false;
-      if (const int status = TakeNews(); status >= 0) return status;
+      TakeNews();
       if (const auto shown = presenter_->Update(video_, redraw); !shown) {
         ReportLine("cannot show the screen (" + shown.Why() + ")");
         return kRoomGone;
@@ -91,14 +91,15 @@ class JoinedWindow {
   // The room and the seat in the title, while no notice is there.
   void ShowTitle() {
     if (notice_->MillisecondsToEnd() >= 0) return;
-    const std::string title = TitleOf(room_.View(), room_.Connected());
+    std::string title = TitleOf(room_.View(), room_.Connected());
+    if (room_.View().Ended()) title += " - " + room_.EndSentence();
     if (title == title_) return;
     title_ = title;
     SDL_SetWindowTitle(window_.get(), title_.c_str());
   }
 
-  // What came from the room; a status once the window is to close, else -1.
-  int TakeNews() {
+  // What came from the room.
+  void TakeNews() {
     JoinedRoom::Taken taken = room_.Pump();
     if (taken.screen) presenter_->Hold(room_.View().Frame());
     for (const SoundMessage& sound : taken.sounds) sound_->Take(sound);
@@ -108,9 +109,6 @@ class JoinedWindow {
       presenter_->SetOverlay(FailureBox(*taken.failure));
       failed_ = true;
     }
-    // The room's program has ended, as the window's own program ends.
-    if (taken.ended) return 0;
-    return -1;
   }
 
   bool HandleKeyDown(const SDL_KeyboardEvent& key) {
@@ -137,6 +135,7 @@ class JoinedWindow {
           break;
       }
     } else if (auto given = KeyFromPress(key.keysym)) {
+      if (room_.Stops(*given)) return false;
       room_.Key(*given);
     }
     return true;
