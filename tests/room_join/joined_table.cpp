@@ -208,15 +208,20 @@ bool Play(const std::filesystem::path& program) {
   // Both front ends stay at the end, say so and what their keys do now, and
   // end at Esc.
   const std::string end = "Het spel is afgelopen. N: nog een keer, Esc: stoppen.";
-  if (!Within(
-          io, [&] { return WindowTitle(ends).find(end) != std::string::npos; }, seconds(20))) {
-    good = Fail("the window's title does not say the end: " + WindowTitle(ends));
-  }
   int status = -1;
-  if (waitpid(ends.windowProcess, &status, WNOHANG) != 0) {
+  bool windowEnded = false;
+  const bool endSaid = Within(
+      io,
+      [&] {
+        windowEnded = waitpid(ends.windowProcess, &status, WNOHANG) != 0;
+        return windowEnded || WindowTitle(ends).find(end) != std::string::npos;
+      },
+      seconds(20));
+  if (windowEnded) {
     ends.windowProcess = -1;
     return Fail("the window ended with the room's game");
   }
+  if (!endSaid) good = Fail("the window's title does not say the end: " + WindowTitle(ends));
   ends.Key(1, "esc");
   for (int wait = 0; wait < 200 && waitpid(ends.windowProcess, &status, WNOHANG) == 0; ++wait) {
     usleep(100000);
