@@ -141,6 +141,104 @@ TEST(JoinedRoomThreads, GoesOnFromARoomWhosePeoplePlayAgainToItsSeatInTheNewGame
   }
 }
 
+// Two people play a room to its last question; the second's seat is then
+// taken over by a joined front end with the second's token, which is in the
+// room when its game ends.  Then someone asks to play again.
+struct AskedAgain {
+  const char* what;
+  bool mine;  // this front end's person asks, not another seat's
+};
+void PrintTo(const AskedAgain& asked, std::ostream* out) {
+  *out << asked.what;
+}
+class EndedRoom : public ::testing::TestWithParam<AskedAgain> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(first_.Enter("127.0.0.1", server_.Port(), "room=" + code_));
+    {
+      testing::RoomClient second(io_);
+      ASSERT_TRUE(second.Enter("127.0.0.1", server_.Port(), "room=" + code_));
+      ASSERT_TRUE(kept_.Keep(AddressOf(server_, code_), code_, second.token));
+      testing::RoomTable table(io_, {&first_, &second, nullptr, nullptr}, 2);
+      ASSERT_TRUE(testing::PlayUntilAsked(table, first_, "throw", 1));
+      first_.Key("f10");
+      ASSERT_TRUE(Asked("quit"));
+      first_.Key("j");
+      ASSERT_TRUE(Asked("exit"));
+    }
+    auto room = JoinedRoom::Open(AddressOf(server_, code_), kept_, [this] { news_.Came(); });
+    ASSERT_TRUE(room) << room.Why();
+    room_ = std::move(*room);
+    ASSERT_TRUE(PumpUntil(*room_, news_, [&](const auto&) {
+      return room_->View().Seat() == 2 && room_->View().HasScreen();
+    }));
+    first_.Key("space");
+    ASSERT_TRUE(
+        PumpUntil(*room_, news_, [](const JoinedRoom::Taken& taken) { return taken.ended; }));
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  bool Asked(const char* kind) {
+    return testing::RunUntil(
+        io_, [&] { return testing::ParseAsked(first_.question).kind == kind; },
+        std::chrono::seconds(10));
+  }
+  // The room the first person's page is told its people play in now, or "".
+  std::string ToldAgain() {
+    const auto told = [&] {
+      for (const std::string& line : first_.said) {
+        if (line.starts_with("1 again ")) return line.substr(8);
+      }
+      return std::string();
+    };
+    testing::RunUntil(
+        io_, [&] { return !told().empty(); }, std::chrono::seconds(30));
+    return told();
+  }
+
+  TestServer server_{kFast};
+  const std::string code_ = server_.NewRoom();
+  boost::asio::io_context io_;
+  testing::RoomClient first_{io_};
+  const std::filesystem::path folder_ = testing::MakeTemporaryDirectory();
+  const SeatTokens kept_{folder_ / "seats"};
+  News news_;
+  std::unique_ptr<JoinedRoom> room_;
+};
+
+// At the end the front end stays in the room, and goes on to its seat in the
+// new game when anyone asks for one: another seat's person or its own.
+TEST_P(EndedRoom, StaysAtTheEndAndGoesOnToItsSeatInTheNewGame) {
+  EXPECT_TRUE(room_->Connected());
+  EXPECT_EQ(room_->EndSentence(), "Het spel is afgelopen. N: nog een keer, Esc: stoppen.");
+  EXPECT_TRUE(room_->Stops("\x1b"));
+  EXPECT_FALSE(room_->Stops("n"));
+  if (GetParam().mine) {
+    room_->Key("n");
+  } else {
+    first_.Send("1 again");
+  }
+  const std::string next = ToldAgain();
+  ASSERT_FALSE(next.empty());
+  std::vector<std::string> notices;
+  ASSERT_TRUE(PumpUntil(*room_, news_, [&](const JoinedRoom::Taken& taken) {
+    notices.insert(notices.end(), taken.notices.begin(), taken.notices.end());
+    const RoomView& view = room_->View();
+    return view.Code() == next && view.Seat() > 0 && view.HasScreen();
+  }));
+  EXPECT_EQ(notices, std::vector<std::string>{"verder in kamer " + next});
+  EXPECT_EQ(room_->View().Seat(), 2);
+  EXPECT_FALSE(room_->Stops("\x1b"));
+  EXPECT_EQ(kept_.Find(AddressOf(server_, code_), next), room_->View().Token());
+}
+
+INSTANTIATE_TEST_SUITE_P(JoinedRoomThreads, EndedRoom,
+                         ::testing::Values(AskedAgain{"AnotherSeatsPersonAsks", false},
+                                           AskedAgain{"ItsOwnPersonAsks", true}),
+                         [](const ::testing::TestParamInfo<AskedAgain>& asked) {
+                           return std::string(asked.param.what);
+                         });
+
 TEST(JoinedRoomThreads, SaysWhenTheRoomIsNotThere) {
   TestServer server(kFast);
   const std::string port = std::to_string(server.Port());

@@ -83,6 +83,8 @@ JoinedRoom::Taken JoinedRoom::Pump() {
 }
 
 void JoinedRoom::TakeLine(const std::string& line, Taken& taken) {
+  // A connection taken up again at an ended room hears its end again.
+  const bool ended = view_.Ended();
   const auto seatsBefore = view_.Seats();
   const RoomView::Line kind = view_.TakeText(line);
   if (auto notice = NoticeOf(view_, kind, seatsBefore)) {
@@ -97,9 +99,9 @@ void JoinedRoom::TakeLine(const std::string& line, Taken& taken) {
       GoOn();
       break;
     case RoomView::Line::kEnded:
-      taken.ended = true;
-      over_ = true;
-      connection_->Finish();
+      // The connection stays, to hear where the people play again.
+      if (!ended) taken.ended = true;
+      if (wantAgain_) connection_->Send("1 again");
       break;
     case RoomView::Line::kError:
       if (view_.Why() == "token") {
@@ -124,6 +126,7 @@ void JoinedRoom::GoOn() {
   }
   view_.GoOnTo(next);
   moving_ = true;
+  wantAgain_ = false;
   connection_->SetTarget(view_.Target());
   connection_->Reconnect();
 }
@@ -136,7 +139,18 @@ std::optional<std::string> JoinedRoom::GiveToComputer(int seat) {
 }
 
 void JoinedRoom::Key(std::string_view key) {
-  if (view_.Seat() > 0 && !over_) connection_->Send(RoomView::KeyMessage(key));
+  if (view_.Seat() <= 0 || over_) return;
+  if (!view_.Ended()) {
+    connection_->Send(RoomView::KeyMessage(key));
+  } else if (key == "n" || key == "N") {
+    wantAgain_ = true;
+    connection_->Send("1 again");
+  }
+}
+
+std::string JoinedRoom::EndSentence() const {
+  return view_.Seat() > 0 ? "Het spel is afgelopen. N: nog een keer, Esc: stoppen."
+                          : "Het spel is afgelopen. Esc: stoppen.";
 }
 
 }  // namespace kegel

@@ -25,7 +25,7 @@ class JoinedRoom {
   // What Pump took.
   struct Taken {
     bool screen = false;  // the screen changed
-    bool ended = false;   // the room's program has ended
+    bool ended = false;   // the room's program has ended (said once a room)
     std::vector<SoundMessage> sounds;
     // What the front end tells the player: whose turn it is when a key was
     // refused, the connection lost and found.
@@ -47,11 +47,19 @@ class JoinedRoom {
 
   Taken Pump();
   // A key as the keyboard queue holds it; a spectator's keys go nowhere.
+  // Once the room's game has ended, a seat's N asks for a new game with the
+  // same people (`1 again`, sent again at the next `1 ended` when no
+  // connection was open) and no other key goes.
   void Key(std::string_view key);
   // Gives the free `seat` to the computer, as the page's buttons do; the
   // sentence why not when this seat cannot (NoComputerAt).  The room's seats
   // or its refusal come later, in what Pump takes.
   std::optional<std::string> GiveToComputer(int seat);
+  // Whether `key` ends the front end: Esc, once the room's game has ended.
+  bool Stops(std::string_view key) const { return view_.Ended() && key == "\x1b"; }
+  // What the front end says while the room's game has ended: the end and
+  // what its keys do now.
+  std::string EndSentence() const;
   // Leaves the room: no further connection.
   void Leave() { connection_->Finish(); }
 
@@ -70,6 +78,8 @@ class JoinedRoom {
   bool over_ = false;
   // Gone on to another room: what the old one still sends is not taken.
   bool moving_ = false;
+  // This seat's person has asked to play again.
+  bool wantAgain_ = false;
 };
 
 }  // namespace kegel

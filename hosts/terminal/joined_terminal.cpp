@@ -87,6 +87,7 @@ int RunLines(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSignal
   KeyDecoder decoder;
   int status = -1;
   int seat = -1;
+  std::string code;
   while (status < 0) {
     pollfd waits[] = {{STDIN_FILENO, POLLIN, 0},
                       {wakeups.Descriptor(), POLLIN, 0},
@@ -105,7 +106,11 @@ int RunLines(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSignal
       } else if (const auto question = ReaderQuestionOf(read.key)) {
         lines.Write(ReaderAnswer(announced.Get(), *question));
       } else if (auto gameKey = GameKey(read.key)) {
-        room.Key(*gameKey);
+        if (room.Stops(*gameKey)) {
+          status = 0;
+        } else {
+          room.Key(*gameKey);
+        }
       }
     }
     for (const int signal : terminalSignals.Take()) {
@@ -116,20 +121,20 @@ int RunLines(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSignal
     }
     wakeups.Empty();
     JoinedRoom::Taken taken = room.Pump();
-    // The seat the room gave, said once it is known and again when it changes.
-    if (room.View().Seat() != seat && room.View().Seat() >= 0) {
+    // The room and the seat it gave, said once they are known and again when
+    // they change (in the room where the people play again).
+    if ((room.View().Seat() != seat || room.View().Code() != code) && room.View().Seat() >= 0) {
       seat = room.View().Seat();
+      code = room.View().Code();
       lines.Write("Kamer " + room.View().Code() +
                   (seat > 0 ? ": je bent " + room.View().Who(seat) + "." : ": je kijkt mee."));
     }
     for (const SoundMessage& piece : taken.sounds) sound.Take(piece);
     for (const std::string& notice : taken.notices) lines.Write(notice);
+    if (taken.ended) lines.Write(room.EndSentence());
     if (taken.failure) {
       lines.Write(*taken.failure);
       status = kRoomGone;
-    } else if (taken.ended) {
-      lines.Write("Het spel is afgelopen.");
-      status = 0;
     } else if (ending) {
       status = 0;
     }
@@ -152,6 +157,9 @@ int RunScreen(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSigna
   std::vector<std::string> notices;
   constexpr Clock::time_point kNoNotice = Clock::time_point::max();
   Clock::time_point noticeEnds = kNoNotice;
+  // The end said on the bottom row while the room's game has ended and no
+  // other notice is shown.
+  std::string ended;
   int status = -1;
   while (status < 0) {
     wakeups.Empty();
@@ -159,21 +167,27 @@ int RunScreen(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSigna
     for (const SoundMessage& piece : taken.sounds) sound.Take(piece);
     bool redraw = taken.screen;
     notices.insert(notices.end(), taken.notices.begin(), taken.notices.end());
+    std::string endedNow = room.View().Ended() ? room.EndSentence() : std::string();
+    const bool endChanged = endedNow != ended;
+    ended = std::move(endedNow);
     if (!notices.empty()) {
       screen.SetNotice(notices.back());
       notices.clear();
       noticeEnds = Clock::now() + kNoticeTime;
       redraw = true;
     } else if (noticeEnds != kNoNotice && Clock::now() >= noticeEnds) {
-      screen.SetNotice({});
+      screen.SetNotice(ended);
       noticeEnds = kNoNotice;
+      redraw = true;
+    } else if (endChanged && noticeEnds == kNoNotice) {
+      screen.SetNotice(ended);
       redraw = true;
     }
     if (redraw) screen.Show(room.View().Frame(), true);
     if (taken.failure) {
       failure = taken.failure;
       status = kRoomGone;
-    } else if (taken.ended || ending) {
+    } else if (ending) {
       status = 0;
     }
     if (status >= 0) break;
@@ -187,7 +201,11 @@ int RunScreen(JoinedRoom& room, Wakeups& wakeups, TerminalSignals& terminalSigna
         if (read.computerSeat > 0) {
           if (auto why = room.GiveToComputer(read.computerSeat)) notices.push_back(std::move(*why));
         } else if (auto gameKey = GameKey(read.key)) {
-          room.Key(*gameKey);
+          if (room.Stops(*gameKey)) {
+            status = 0;
+          } else {
+            room.Key(*gameKey);
+          }
         }
       }
     } else if ((waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {

@@ -43,7 +43,7 @@ class JoinedWindow {
     bool redraw = true;
     while (true) {
       newsPending = false;
-      if (const int status = TakeNews(); status >= 0) return status;
+      TakeNews();
       if (const auto shown = parts_.Picture().Update(video_, redraw); !shown) {
         ReportLine("cannot show the screen (" + shown.Why() + ")");
         return kRoomGone;
@@ -76,14 +76,15 @@ class JoinedWindow {
   // The room and the seat in the title, while no notice is there.
   void ShowTitle() {
     if (parts_.Notice().MillisecondsToEnd() >= 0) return;
-    const std::string title = JoinedTitle(room_.View(), room_.Connected());
+    std::string title = JoinedTitle(room_.View(), room_.Connected());
+    if (room_.View().Ended()) title += " - " + room_.EndSentence();
     if (title == title_) return;
     title_ = title;
     SDL_SetWindowTitle(parts_.Window(), title_.c_str());
   }
 
-  // What came from the room; a status once the window is to close, else -1.
-  int TakeNews() {
+  // What came from the room.
+  void TakeNews() {
     JoinedRoom::Taken taken = room_.Pump();
     if (taken.screen) Hold();
     for (const SoundMessage& sound : taken.sounds) sound_->Take(sound);
@@ -93,9 +94,6 @@ class JoinedWindow {
       parts_.ShowFailure(*taken.failure);
       failed_ = true;
     }
-    // The room's program has ended, as the window's own program ends.
-    if (taken.ended) return 0;
-    return -1;
   }
 
   void SaveScreenshot() {
@@ -156,6 +154,7 @@ class JoinedWindow {
     } else if (auto hotkey = HotkeyOf(key.keysym, monochrome)) {
       if (key.repeat == 0) return Obey(*hotkey);
     } else if (auto given = KeyFromPress(key.keysym)) {
+      if (room_.Stops(*given)) return false;
       room_.Key(*given);
     }
     return true;

@@ -4,7 +4,8 @@
 // page (seat 3), each answering its own seat's questions, the table's
 // questions answered at the first seat: the window, joined with --join, as
 // the keys of a person at it would.  A key at another seat's turn is refused
-// and the front end says whose turn it is, by the name the page typed.  Exit status 0 when all of
+// and the front end says whose turn it is, by the name the page typed.  At
+// the end both stay and say so, and leave at Esc.  Exit status 0 when all of
 // it holds; each failure is said in a line.
 #include <spawn.h>
 #include <sys/wait.h>
@@ -204,17 +205,37 @@ bool Play(const std::filesystem::path& program) {
   if (!refusedWindow) good = Fail("the window did not say whose turn it was");
   if (!ended) return Fail("the room's game did not end; last asked " + watcher.question);
   if (page.seat != 3) good = Fail("the test page lost its seat");
-  // Both front ends end with the room's program.
+  // Both front ends stay at the end, say so and what their keys do now, and
+  // end at Esc.
+  const std::string end = "Het spel is afgelopen. N: nog een keer, Esc: stoppen.";
   int status = -1;
+  bool windowEnded = false;
+  const bool endSaid = Within(
+      io,
+      [&] {
+        windowEnded = waitpid(ends.windowProcess, &status, WNOHANG) != 0;
+        return windowEnded || WindowTitle(ends).find(end) != std::string::npos;
+      },
+      seconds(20));
+  if (windowEnded) {
+    ends.windowProcess = -1;
+    return Fail("the window ended with the room's game");
+  }
+  if (!endSaid) good = Fail("the window's title does not say the end: " + WindowTitle(ends));
+  ends.Key(1, "esc");
   for (int wait = 0; wait < 200 && waitpid(ends.windowProcess, &status, WNOHANG) == 0; ++wait) {
     usleep(100000);
   }
   if (WIFEXITED(status)) ends.windowProcess = -1;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) good = Fail("the window did not end well");
   if (!Within(
-          io, [&] { return ReaderLines().find("Het spel is afgelopen.") != std::string::npos; },
-          seconds(20))) {
+          io, [&] { return ReaderLines().find(end) != std::string::npos; }, seconds(20))) {
     good = Fail("the terminal did not say that the game is over");
+  }
+  ends.Key(2, "esc");
+  if (!Within(
+          io, [&] { return SeatWord(watcher.seats, 2) == "away"; }, seconds(20))) {
+    good = Fail("the terminal did not leave the room at Esc");
   }
   const std::string lines = ReaderLines();
   if (lines.find("gewonnen") == std::string::npos) {
