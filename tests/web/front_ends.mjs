@@ -1,14 +1,15 @@
 // The joined window and the joined terminal (kegelrace --join URL) as the
 // browser tests drive them beside a page: the window on the X display the
 // test runs on (ctest starts such a test under xvfb-run, as it does the
-// window tests), found, typed into and named with xdotool and pictured with
-// ImageMagick's import; the terminal with the screen reader's lines in a
-// tmux server of its own, typed into with send-keys and read with
-// capture-pane, as the terminal tests do.  Each keeps its seats' tokens in a
+// window tests), found and typed into with xdotool, its titles followed with
+// xprop and pictured with ImageMagick's import; the terminal with the screen
+// reader's lines in a tmux server of its own, typed into with send-keys and
+// read with capture-pane, as the terminal tests do.  Each keeps its seats' tokens in a
 // state folder of its own.
 import {execFile, spawn} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import readline from 'node:readline';
 import {promisify} from 'node:util';
 
 import {kProgram} from './support.mjs';
@@ -41,26 +42,37 @@ export async function openWindow(url, folder) {
     env: {...process.env, XDG_STATE_HOME: state, SDL_AUDIODRIVER: 'dummy'},
     stdio: ['ignore', 'ignore', 'pipe'],
   });
-  const window = {program, status: null, said: ''};
-  program.stderr.on('data', (chunk) => { window.said += chunk; });
+  const window = {program, status: null, errors: ''};
+  program.stderr.on('data', (chunk) => { window.errors += chunk; });
   program.on('exit', (status, signal) => { window.status = signal || status; });
   const found = await run('xdotool', ['search', '--sync', '--onlyvisible', '--name', '^Kegelrace'],
                           {timeout: 60000}).catch(() => ({stdout: ''}));
   window.id = found.stdout.split('\n')[0];
   if (!window.id) {
     program.kill('SIGKILL');
-    throw new Error(`no window shows: ${window.said}`);
+    throw new Error(`no window shows: ${window.errors}`);
   }
+  // Every title the window has had, as they come: a notice stays in it for a
+  // few seconds only.
+  window.titles = [];
+  const titles = spawn('xprop', ['-id', window.id, '-spy', '_NET_WM_NAME'],
+                       {stdio: ['ignore', 'pipe', 'ignore']});
+  readline.createInterface({input: titles.stdout}).on('line', (line) => {
+    const title = /^_NET_WM_NAME\(UTF8_STRING\) = "(.*)"$/.exec(line);
+    if (title) window.titles.push(title[1].replace(/\\(.)/g, '$1'));
+  });
   window.running = () => window.status === null;
-  window.title = async () => {
-    const named = await run('xdotool', ['getwindowname', window.id]).catch(() => ({stdout: ''}));
-    return named.stdout.trimEnd();
-  };
+  // Whether the window's title has said `text` since the `from`th title.
+  window.titled = (text, from = 0) => window.titles.slice(from).some((t) => t.includes(text));
+  window.title = () => window.titles.at(-1) ?? '';
   window.key = (name) =>
     run('xdotool', ['windowfocus', window.id, 'key', kWindowKeys[name] || name]);
   window.type = (text) => run('xdotool', ['windowfocus', window.id, 'type', text]);
   window.picture = (file) => run('import', ['-window', window.id, file]);
-  window.close = () => { if (window.running()) program.kill('SIGKILL'); };
+  window.close = () => {
+    titles.kill('SIGKILL');
+    if (window.running()) program.kill('SIGKILL');
+  };
   return window;
 }
 

@@ -86,15 +86,15 @@ test('a phone\'s page, the joined window and the joined terminal play one room t
   assert.equal(seat, 1);
 
   // The window comes in by the short code, the terminal by the room's address.
-  const window = await openWindow(`${chromium.url}?join=${join}`, folder);
-  closing.push(() => window.close());
+  const windowed = await openWindow(`${chromium.url}?join=${join}`, folder);
+  closing.push(() => windowed.close());
   await phone.waitForFunction(() => KegelRoom.probe.seats.startsWith('person person free'));
-  await expect('the window\'s title names no room and seat 2',
-               async () => (await window.title()).includes(`kamer ${code}, speler 2`));
+  await expect('the window\'s title does not name the room and seat 2',
+               () => windowed.titled(`kamer ${code}, speler 2`));
   const terminal = await openTerminal(`${chromium.url}?room=${code}`, folder);
   closing.push(() => terminal.close());
   await phone.waitForFunction(() => KegelRoom.probe.seats.startsWith('person person person'));
-  await expect('the terminal says no room and seat 3',
+  await expect('the terminal does not say the room and seat 3',
                async () => (await terminal.lines()).includes(`Kamer ${code}: je bent speler 3.`));
 
   // Each seat's front end, as a person answers there.
@@ -104,10 +104,10 @@ test('a phone\'s page, the joined window and the joined terminal play one room t
           await phone.type('#name-field', name);
           await phone.tap('#name-enter');
         }},
-    2: {answer: (key) => window.key(key),
+    2: {answer: (key) => windowed.key(key),
         async name(name) {
-          await window.type(name);
-          await window.key('enter');
+          await windowed.type(name);
+          await windowed.key('enter');
         }},
     3: {answer: (key) => terminal.key(key),
         async name(name) {
@@ -120,10 +120,11 @@ test('a phone\'s page, the joined window and the joined terminal play one room t
   const firstThrow = {
     async 1() {
       await expect('the window\'s title does not name Anna at her turn',
-                   async () => (await window.title()).includes('Anna is aan de beurt'));
+                   () => windowed.title().includes('Anna is aan de beurt'));
       if (shots) {
         await phone.screenshot({path: shot('phone-board.png')});
-        await window.picture(shot('window-board.png'));
+        await windowed.picture(shot('window-board.png'));
+        fs.writeFileSync(shot('window-board-title.txt'), windowed.title() + '\n');
         fs.writeFileSync(shot('terminal-board.txt'), await terminal.lines());
       }
     },
@@ -136,12 +137,22 @@ test('a phone\'s page, the joined window and the joined terminal play one room t
       const shown = await line(phone);
       assert.match(shown, /jij bent Anna/);
       assert.match(shown, /Bert is aan de beurt/);
-      // A tap on the picture gives no key; a key of the phone's keyboard is
-      // refused, as the only refusal.
+      // A tap on the picture sends no key; a key of the phone's keyboard is
+      // sent, and refused.
+      await phone.evaluate(() => {
+        const send = WebSocket.prototype.send;
+        window.keysSent = [];
+        WebSocket.prototype.send = function (message) {
+          if (String(message).startsWith('1 key ')) window.keysSent.push(message);
+          return send.call(this, message);
+        };
+      });
       await phone.tap('#picture');
       await phone.keyboard.press('Space');
       await phone.waitForFunction(() => KegelRoom.probe.said.length > 0);
+      assert.deepEqual(await phone.evaluate(() => window.keysSent), ['1 key space']);
       assert.deepEqual((await probe(phone)).said, ['1 refused turn 2']);
+      // The keyboard's key hid the keys on the screen; a touch brings them back.
       await phone.tap('#picture');
       await terminal.key('space');
       await expect('the terminal does not say that it is Bert\'s turn',
@@ -151,11 +162,11 @@ test('a phone\'s page, the joined window and the joined terminal play one room t
     async 3() {
       assert.match(await line(phone), /Cor is aan de beurt/);
       await expect('the window\'s title does not name Cor at his turn',
-                   async () => (await window.title()).includes('Cor is aan de beurt'));
-      await window.key('space');
+                   () => windowed.title().includes('Cor is aan de beurt'));
+      const from = windowed.titles.length;
+      await windowed.key('space');
       await expect('the window\'s title does not say that it is Cor\'s turn',
-                   async () => (await window.title())
-                                   .includes('niet jouw beurt: Cor is aan de beurt'));
+                   () => windowed.titled('niet jouw beurt: Cor is aan de beurt', from));
     },
   };
 
@@ -202,27 +213,27 @@ test('a phone\'s page, the joined window and the joined terminal play one room t
   assert.notEqual(next, code);
   await enter(phone);
   assert.equal((await probe(phone)).seat, 1);
-  await phone.waitForFunction((n) => KegelRoom.probe.asked > 0 &&
-                                     KegelRoom.probe.question.startsWith('opening 0'));
-  if (!window.running()) {
-    faults.push(`the window ended (${window.status}) with the room's game, so it cannot come ` +
+  await phone.waitForFunction(() => KegelRoom.probe.question.startsWith('opening 0'));
+  if (!windowed.running()) {
+    faults.push(`the window ended (${windowed.status}) with the room's game, so it cannot come ` +
                 'to the new one');
   } else {
     await expect('the window\'s title does not name the new room and seat 2',
-                 async () => /kamer \w+, (speler 2|Bert)\b/.test(await window.title()) &&
-                             (await window.title()).includes(`kamer ${next}`));
+                 () => new RegExp(`kamer ${next}, (speler 2|Bert)\\b`).test(windowed.title()));
   }
   if (!terminal.running()) {
     faults.push('the terminal ended with the room\'s game, so it cannot come to the new one');
   } else {
-    await expect('the terminal does not say the new room',
-                 async () => (await terminal.lines()).includes(`Kamer ${next}`));
+    await expect('the terminal does not say the new game\'s opening',
+                 async () => (await terminal.lines()).split('Het spel is afgelopen.').pop()
+                                 .includes('De opening: druk op een toets.'));
   }
   await expect('the window and the terminal are not back at seats 2 and 3 of the new room',
                async () => (await probe(phone)).seats.startsWith('person person person'));
   if (shots) {
     await phone.screenshot({path: shot('phone-again.png')});
-    if (window.running()) await window.picture(shot('window-again.png'));
+    if (windowed.running()) await windowed.picture(shot('window-again.png'));
+    fs.writeFileSync(shot('window-again-title.txt'), windowed.title() + '\n');
     fs.writeFileSync(shot('terminal-again.txt'), await terminal.lines());
   }
   assert.deepEqual(phone.problems, []);
