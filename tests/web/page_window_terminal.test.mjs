@@ -232,8 +232,10 @@ test('a phone\'s page, the joined window and the joined terminal play one room t
                async () => (await probe(phone)).seats.startsWith('person person person'));
   if (shots) {
     await phone.screenshot({path: shot('phone-again.png')});
-    if (windowed.running()) await windowed.picture(shot('window-again.png'));
-    fs.writeFileSync(shot('window-again-title.txt'), windowed.title() + '\n');
+    if (windowed.running()) {
+      await windowed.picture(shot('window-again.png'));
+      fs.writeFileSync(shot('window-again-title.txt'), windowed.title() + '\n');
+    }
     fs.writeFileSync(shot('terminal-again.txt'), await terminal.lines());
   }
   assert.deepEqual(phone.problems, []);
