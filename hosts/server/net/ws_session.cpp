@@ -365,12 +365,32 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
   std::optional<boost::asio::steady_timer> pause_;
 };
 
+std::string RoomOf(const http::request<http::string_body>& request) {
+  const std::string_view target(request.target().data(), request.target().size());
+  const std::size_t mark = target.find('?');
+  return mark == std::string_view::npos ? "" : Query(target.substr(mark + 1)).Get("room");
+}
+
+// The connection, with nothing under way on it, on the thread of `context`.
+beast::tcp_stream MovedTo(boost::asio::io_context& context, beast::tcp_stream stream) {
+  tcp::socket socket = stream.release_socket();
+  boost::system::error_code error;
+  const tcp protocol = socket.local_endpoint(error).protocol();
+  if (error) return beast::tcp_stream(std::move(socket));
+  const tcp::socket::native_handle_type handle = socket.release(error);
+  if (error) return beast::tcp_stream(std::move(socket));
+  return beast::tcp_stream(tcp::socket(context, protocol, handle));
+}
+
 }  // namespace
 
 void ServeRoomSocket(Server& server, beast::tcp_stream stream,
                      http::request<http::string_body> request, ConnectionShares::Ticket ticket,
                      std::string address) {
-  std::make_shared<RoomSocket>(server, std::move(stream), std::move(ticket), std::move(address))
+  // The pages of a room share a thread: what the room sends them all wakes
+  // one thread.
+  auto moved = MovedTo(server.Connections().ForRoom(RoomOf(request)), std::move(stream));
+  std::make_shared<RoomSocket>(server, std::move(moved), std::move(ticket), std::move(address))
       ->Start(std::move(request));
 }
 

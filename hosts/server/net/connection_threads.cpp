@@ -1,0 +1,40 @@
+#include "hosts/server/net/connection_threads.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace kegel {
+
+ConnectionThreads::ConnectionThreads(unsigned count) {
+  for (unsigned i = 0; i < std::max(count, 1U); ++i) {
+    // One thread runs each: its scheduler queues the work a handler starts
+    // on the thread itself, not on the queue the threads would share.
+    contexts_.push_back(std::make_unique<boost::asio::io_context>(1));
+    guards_.emplace_back(contexts_.back()->get_executor());
+  }
+}
+
+ConnectionThreads::~ConnectionThreads() {
+  Stop();
+}
+
+boost::asio::io_context& ConnectionThreads::Next() {
+  return *contexts_[next_.fetch_add(1, std::memory_order_relaxed) % contexts_.size()];
+}
+
+boost::asio::io_context& ConnectionThreads::ForRoom(std::string_view code) {
+  return *contexts_[std::hash<std::string_view>{}(code) % contexts_.size()];
+}
+
+void ConnectionThreads::Start() {
+  for (auto& context : contexts_) threads_.emplace_back([&context] { context->run(); });
+}
+
+void ConnectionThreads::Stop() {
+  guards_.clear();
+  for (auto& context : contexts_) context->stop();
+  for (std::thread& thread : threads_) thread.join();
+  threads_.clear();
+}
+
+}  // namespace kegel
