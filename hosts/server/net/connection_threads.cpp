@@ -22,8 +22,20 @@ boost::asio::io_context& ConnectionThreads::Next() {
   return *contexts_[next_.fetch_add(1, std::memory_order_relaxed) % contexts_.size()];
 }
 
-boost::asio::io_context& ConnectionThreads::ForRoom(std::string_view code) {
-  return *contexts_[std::hash<std::string_view>{}(code) % contexts_.size()];
+std::shared_ptr<PageWakes> ConnectionThreads::WakesFor(const std::string& code) {
+  std::lock_guard lock(wakesMutex_);
+  std::weak_ptr<PageWakes>& known = wakes_[code];
+  if (auto wakes = known.lock()) return wakes;
+  auto wakes = std::make_shared<PageWakes>(
+      *contexts_[std::hash<std::string_view>{}(code) % contexts_.size()]);
+  known = wakes;
+  // The rooms whose pages have all gone leave their places behind: swept
+  // whenever the list has doubled since the last time.
+  if (wakes_.size() >= pruneAt_) {
+    std::erase_if(wakes_, [](const auto& entry) { return entry.second.expired(); });
+    pruneAt_ = std::max<std::size_t>(64, 2 * wakes_.size());
+  }
+  return wakes;
 }
 
 void ConnectionThreads::Start() {

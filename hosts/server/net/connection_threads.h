@@ -3,10 +3,14 @@
 #include <atomic>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+#include <map>
 #include <memory>
-#include <string_view>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "hosts/server/net/page_wakes.h"
 
 namespace kegel {
 
@@ -25,8 +29,9 @@ class ConnectionThreads {
 
   // Each in turn, for a new connection.
   boost::asio::io_context& Next();
-  // The one for the room of `code`, the same for every page of the room.
-  boost::asio::io_context& ForRoom(std::string_view code);
+  // The wakes of the pages of the room of `code`, on the thread that serves
+  // them: the same for every page of the room while any holds them.
+  std::shared_ptr<PageWakes> WakesFor(const std::string& code);
 
   // Starts the threads; they serve until Stop.
   void Start();
@@ -39,6 +44,9 @@ class ConnectionThreads {
   std::vector<Guard> guards_;
   std::vector<std::thread> threads_;
   std::atomic<std::size_t> next_{0};
+  std::mutex wakesMutex_;
+  std::map<std::string, std::weak_ptr<PageWakes>, std::less<>> wakes_;  // under wakesMutex_
+  std::size_t pruneAt_ = 0;  // the size of wakes_ that sweeps it again
 };
 
 }  // namespace kegel
