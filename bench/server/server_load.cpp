@@ -350,6 +350,7 @@ bool OpenRooms(std::vector<std::unique_ptr<Worker>>& workers, int roomCount, uns
           // while it moves, a page is let go and tries again, as a page does.
           const auto limit = Clock::now() + retrying;
           auto page = std::make_unique<RoomClient>(worker.io);
+          page->drawScreens = false;
           while (!(seated ? page->Enter("127.0.0.1", port, query)
                           : page->Connect("127.0.0.1", port, query))) {
             if (Clock::now() > limit) {
@@ -357,6 +358,7 @@ bool OpenRooms(std::vector<std::unique_ptr<Worker>>& workers, int roomCount, uns
               return;
             }
             page = std::make_unique<RoomClient>(worker.io);
+            page->drawScreens = false;
             worker.io.restart();
             worker.io.run_for(std::chrono::milliseconds(100));
           }
@@ -480,6 +482,7 @@ void Rejoin(Worker& worker, unsigned short port, Clock::time_point killed, Clock
               (way.tokens[i].empty() ? "&watch=1" : "&token=" + way.tokens[i]) +
               "&since=" + std::to_string(way.seen[i]);
           room.pages[i] = std::make_unique<RoomClient>(worker.io);
+          room.pages[i]->drawScreens = false;
           room.pages[i]->Connect("127.0.0.1", port, query);
         }
         if (!all) continue;
