@@ -123,10 +123,11 @@ Result<void> Server::Start() {
 }
 
 void Server::Accept() {
-  // Each connection on one of the connections' threads, in turn; a room's
-  // socket moves on to its room's.
-  acceptor_->async_accept(connections_.Next(), [this](boost::system::error_code error,
-                                                      boost::asio::ip::tcp::socket socket) {
+  // The socket is taken on the listening socket's own thread, so that what
+  // waits for the next one when the server goes holds nothing of the
+  // connections' threads.
+  acceptor_->async_accept([this](boost::system::error_code error,
+                                 boost::asio::ip::tcp::socket socket) {
     if (error == boost::asio::error::operation_aborted) return;
     if (error) {
       // Out of files for sockets: the stalled connections time out and free
@@ -147,7 +148,13 @@ void Server::Accept() {
       // page in turn delays) would add tens of milliseconds to a move.
       boost::system::error_code ignored;
       socket.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
-      ServeHttp(*this, std::move(socket), std::move(*ticket), peer);
+      // Each connection on one of the connections' threads, in turn; a
+      // room's socket moves on to its room's.
+      boost::asio::io_context& thread = connections_.Next();
+      boost::asio::post(thread, [this, socket = MovedTo(thread, std::move(socket)),
+                                 ticket = std::move(*ticket), peer]() mutable {
+        ServeHttp(*this, std::move(socket), std::move(ticket), peer);
+      });
     } else {
       boost::system::error_code ignored;
       socket.close(ignored);

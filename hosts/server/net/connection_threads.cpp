@@ -49,4 +49,14 @@ void ConnectionThreads::Stop() {
   threads_.clear();
 }
 
+boost::asio::ip::tcp::socket MovedTo(boost::asio::io_context& context,
+                                     boost::asio::ip::tcp::socket socket) {
+  boost::system::error_code error;
+  const auto protocol = socket.local_endpoint(error).protocol();
+  if (error) return socket;
+  const auto handle = socket.release(error);
+  if (error) return socket;
+  return boost::asio::ip::tcp::socket(context, protocol, handle);
+}
+
 }  // namespace kegel

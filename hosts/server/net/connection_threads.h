@@ -3,6 +3,7 @@
 #include <atomic>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -48,5 +49,9 @@ class ConnectionThreads {
   std::map<std::string, std::weak_ptr<PageWakes>, std::less<>> wakes_;  // under wakesMutex_
   std::size_t pruneAt_ = 0;  // the size of wakes_ that sweeps it again
 };
+
+// `socket`, with nothing under way on it, on the thread of `context`.
+boost::asio::ip::tcp::socket MovedTo(boost::asio::io_context& context,
+                                     boost::asio::ip::tcp::socket socket);
 
 }  // namespace kegel

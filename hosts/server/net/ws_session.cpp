@@ -375,17 +375,6 @@ std::string RoomOf(const http::request<http::string_body>& request) {
   return mark == std::string_view::npos ? "" : Query(target.substr(mark + 1)).Get("room");
 }
 
-// The connection, with nothing under way on it, on the thread of `context`.
-beast::tcp_stream MovedTo(boost::asio::io_context& context, beast::tcp_stream stream) {
-  tcp::socket socket = stream.release_socket();
-  boost::system::error_code error;
-  const tcp protocol = socket.local_endpoint(error).protocol();
-  if (error) return beast::tcp_stream(std::move(socket));
-  const tcp::socket::native_handle_type handle = socket.release(error);
-  if (error) return beast::tcp_stream(std::move(socket));
-  return beast::tcp_stream(tcp::socket(context, protocol, handle));
-}
-
 }  // namespace
 
 void ServeRoomSocket(Server& server, beast::tcp_stream stream,
@@ -394,7 +383,7 @@ void ServeRoomSocket(Server& server, beast::tcp_stream stream,
   // The pages of a room share a thread: what the room sends them all wakes
   // it once.
   auto wakes = server.Connections().WakesFor(RoomOf(request));
-  auto moved = MovedTo(wakes->Context(), std::move(stream));
+  beast::tcp_stream moved(MovedTo(wakes->Context(), stream.release_socket()));
   std::make_shared<RoomSocket>(server, std::move(wakes), std::move(moved), std::move(ticket),
                                std::move(address))
       ->Start(std::move(request));
