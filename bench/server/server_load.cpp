@@ -26,7 +26,9 @@
 // Then the same pages, with the same client, in the same process, go to a
 // WebSocket server that does nothing but pass each message of a page on to
 // every page of its room, with as many keys as the game's rooms had: the
-// floor under the server's times, and their ratio.
+// floor under the server's times, and their ratio.  That server runs in a
+// process of its own (this program, started again with --echo), so that its
+// sockets and the pages' do not share one process's limit of open files.
 //
 // What it reports: the time from a throw's key, sent when the room's sound
 // has played out (else the game takes it only at the sound's end), to the
@@ -34,7 +36,9 @@
 // each page receives for a move (a throw to the next); the bytes a second a
 // page receives at rest at the opening, at the title and at the board; the
 // server's peak and final memory and its processor time at rest.
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -346,6 +350,7 @@ bool OpenRooms(std::vector<std::unique_ptr<Worker>>& workers, int roomCount, uns
           // while it moves, a page is let go and tries again, as a page does.
           const auto limit = Clock::now() + retrying;
           auto page = std::make_unique<RoomClient>(worker.io);
+          page->drawScreens = false;
           while (!(seated ? page->Enter("127.0.0.1", port, query)
                           : page->Connect("127.0.0.1", port, query))) {
             if (Clock::now() > limit) {
@@ -353,6 +358,7 @@ bool OpenRooms(std::vector<std::unique_ptr<Worker>>& workers, int roomCount, uns
               return;
             }
             page = std::make_unique<RoomClient>(worker.io);
+            page->drawScreens = false;
             worker.io.restart();
             worker.io.run_for(std::chrono::milliseconds(100));
           }
@@ -476,6 +482,7 @@ void Rejoin(Worker& worker, unsigned short port, Clock::time_point killed, Clock
               (way.tokens[i].empty() ? "&watch=1" : "&token=" + way.tokens[i]) +
               "&since=" + std::to_string(way.seen[i]);
           room.pages[i] = std::make_unique<RoomClient>(worker.io);
+          room.pages[i]->drawScreens = false;
           room.pages[i]->Connect("127.0.0.1", port, query);
         }
         if (!all) continue;
@@ -570,9 +577,67 @@ void RaiseOpenFiles() {
   setrlimit(RLIMIT_NOFILE, &limit);
 }
 
+// The echo server in a process of its own, which ends when its input does.
+class EchoProcess {
+ public:
+  explicit EchoProcess(const char* self) {
+    int toChild[2], fromChild[2];
+    if (pipe(toChild) != 0) return;
+    if (pipe(fromChild) != 0) {
+      close(toChild[0]);
+      close(toChild[1]);
+      return;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, toChild[1]);
+    posix_spawn_file_actions_addclose(&actions, fromChild[0]);
+    char echoFlag[] = "--echo";
+    char* arguments[] = {const_cast<char*>(self), echoFlag, nullptr};
+    if (posix_spawn(&pid_, self, &actions, nullptr, arguments, environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(toChild[0]);
+    close(fromChild[1]);
+    input_ = toChild[1];
+    std::string line;
+    char letter = 0;
+    while (read(fromChild[0], &letter, 1) == 1 && letter != '\n') line += letter;
+    close(fromChild[0]);
+    port_ = static_cast<unsigned short>(std::atoi(line.c_str()));
+  }
+  ~EchoProcess() {
+    if (input_ >= 0) close(input_);
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+  EchoProcess(const EchoProcess&) = delete;
+  EchoProcess& operator=(const EchoProcess&) = delete;
+
+  unsigned short Port() const { return port_; }
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+  unsigned short port_ = 0;
+};
+
+// The echo server's process: says its port, and serves until its input ends.
+int ServeEcho() {
+  RaiseOpenFiles();
+  const kegel::bench::EchoServer echo;
+  std::printf("%u\n", static_cast<unsigned>(echo.Port()));
+  std::fflush(stdout);
+  char rest = 0;
+  while (read(STDIN_FILENO, &rest, 1) > 0) {
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--echo") return ServeEcho();
   const bool redis = argc > 1 && std::string(argv[1]) == "--redis";
   if (redis) {
     --argc;
@@ -751,7 +816,11 @@ int main(int argc, char** argv) {
   server.reset();
 
   // The floor: the same pages and keys on a server that only passes them on.
-  kegel::bench::EchoServer echo;
+  const EchoProcess echo("/proc/self/exe");
+  if (echo.Port() == 0) {
+    std::cerr << "server_load: the echo server did not start\n";
+    return finish(1);
+  }
   const Clock::duration interval =
       keys == 0 ? std::chrono::milliseconds(100)
                 : std::chrono::duration_cast<Clock::duration>(

@@ -70,6 +70,7 @@ unsigned ServingThreads(std::size_t setting) {
 Server::Server(ServerConfig config)
     : config_(std::move(config)),
       shares_(config_.settings.connections, config_.settings.connectionsPerAddress),
+      connections_(ServingThreads(config_.settings.threads)),
       strand_(boost::asio::make_strand(io_)),
       newRooms_(config_.settings.newRoomRate),
       misses_(config_.settings.newRoomRate),
@@ -125,39 +126,44 @@ Result<void> Server::Start() {
 }
 
 void Server::Accept() {
-  // Each connection on a strand of its own: its handlers never run at once,
-  // while the server's threads serve many connections together.
-  acceptor_->async_accept(
-      boost::asio::make_strand(io_),
-      [this](boost::system::error_code error, boost::asio::ip::tcp::socket socket) {
-        if (error == boost::asio::error::operation_aborted) return;
-        if (error) {
-          // Out of files for sockets: the stalled connections time out and free
-          // theirs; meanwhile the server rests instead of spinning.
-          acceptPause_->expires_after(kAcceptPause);
-          acceptPause_->async_wait([this](boost::system::error_code waited) {
-            if (!waited) Accept();
-          });
-          return;
-        }
-        // A proxy's connection counts against the client it names, once its
-        // request says which.
-        const std::string peer = PeerAddress(socket);
-        auto ticket =
-            shares_.Admit(IsTrustedProxy(peer, config_.settings.trustedProxies) ? "" : peer);
-        if (ticket) {
-          // A page waits for each screen and sound as it comes: a small message
-          // held back until the page acknowledges the one before it (which the
-          // page in turn delays) would add tens of milliseconds to a move.
-          boost::system::error_code ignored;
-          socket.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
-          ServeHttp(*this, std::move(socket), std::move(*ticket), peer);
-        } else {
-          boost::system::error_code ignored;
-          socket.close(ignored);
-        }
-        Accept();
+  // The socket is taken on the listening socket's own thread, so that what
+  // waits for the next one when the server goes holds nothing of the
+  // connections' threads.
+  acceptor_->async_accept([this](boost::system::error_code error,
+                                 boost::asio::ip::tcp::socket socket) {
+    if (error == boost::asio::error::operation_aborted) return;
+    if (error) {
+      // Out of files for sockets: the stalled connections time out and free
+      // theirs; meanwhile the server rests instead of spinning.
+      acceptPause_->expires_after(kAcceptPause);
+      acceptPause_->async_wait([this](boost::system::error_code waited) {
+        if (!waited) Accept();
       });
+      return;
+    }
+    // A proxy's connection counts against the client it names, once its
+    // request says which.
+    const std::string peer = PeerAddress(socket);
+    auto ticket = shares_.Admit(IsTrustedProxy(peer, config_.settings.trustedProxies) ? "" : peer);
+    if (ticket) {
+      // A page waits for each screen and sound as it comes: a small message
+      // held back until the page acknowledges the one before it (which the
+      // page in turn delays) would add tens of milliseconds to a move.
+      boost::system::error_code ignored;
+      socket.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
+      // Each connection on one of the connections' threads, in turn; a
+      // room's socket moves on to its room's.
+      boost::asio::io_context& thread = connections_.Next();
+      boost::asio::post(thread, [this, socket = MovedTo(thread, std::move(socket)),
+                                 ticket = std::move(*ticket), peer]() mutable {
+        ServeHttp(*this, std::move(socket), std::move(ticket), peer);
+      });
+    } else {
+      boost::system::error_code ignored;
+      socket.close(ignored);
+    }
+    Accept();
+  });
 }
 
 void Server::Run(bool signals) {
@@ -167,12 +173,11 @@ void Server::Run(bool signals) {
     stops->async_wait([this](boost::system::error_code, int) { Stop(); });
   }
   // Sending each screen and sound to every page of every room is most of the
-  // server's work: several threads share it, each connection on its strand.
-  const unsigned threads = ServingThreads(config_.settings.threads);
-  std::vector<std::thread> helpers;
-  for (unsigned helper = 1; helper < threads; ++helper) helpers.emplace_back([this] { io_.run(); });
+  // server's work: the connections' threads share it, each connection on
+  // one of them.
+  connections_.Start();
   io_.run();
-  for (std::thread& helper : helpers) helper.join();
+  connections_.Stop();
 }
 
 void Server::Stop() {

@@ -14,6 +14,7 @@
 #include "hosts/server/join_codes.h"
 #include "hosts/server/net/address_rate.h"
 #include "hosts/server/net/connection_shares.h"
+#include "hosts/server/net/connection_threads.h"
 #include "hosts/server/net/static_files.h"
 #include "hosts/server/room/room.h"
 #include "hosts/server/server_settings.h"
@@ -41,8 +42,9 @@ unsigned ServingThreads(std::size_t setting);
 
 // The game server: the page's files over HTTP and the rooms over WebSocket,
 // on a few threads of Boost.Asio (each room's program has a thread of its
-// own).  Each connection keeps to a strand of its own, so that its handlers
-// never run at once.  Rooms live in folders of their own under the rooms folder, and a
+// own).  Each connection keeps to one of the connections' threads, so that its
+// handlers never run at once; the rooms' timers and the listening socket have
+// a thread of their own.  Rooms live in folders of their own under the rooms folder, and a
 // server started again restores every room it finds there.
 class Server {
  public:
@@ -60,6 +62,7 @@ class Server {
 
   // --- for the connections, on the server's thread ---
   boost::asio::io_context& Io() { return io_; }
+  ConnectionThreads& Connections() { return connections_; }
   const ServerSettings& Settings() const { return config_.settings; }
   StaticFiles& Files() { return *files_; }
   // A new room for a page at `address`: its code, or the refusal in a word
@@ -127,6 +130,9 @@ class Server {
   // places back as it goes.
   ConnectionShares shares_;
   boost::asio::io_context io_;
+  // After io_: a connection let go as they stop may hold the last share of a
+  // room, whose timers are io_'s.
+  ConnectionThreads connections_;
   // The listening socket's own strand, for accepting and stopping.
   boost::asio::strand<boost::asio::io_context::executor_type> strand_;
   std::unique_ptr<StaticFiles> files_;

@@ -106,6 +106,9 @@ void RoomClient::Take(const std::string& message, bool binary) {
       if (!DecodeSound(message, sound)) badMessage = true;
       ++soundMessages;
       soundBytes += message.size();
+    } else if (!drawScreens) {
+      haveFrame = true;
+      ++screenMessages;
     } else if (kept_.Apply(message, frame)) {
       haveFrame = true;
       ++screenMessages;

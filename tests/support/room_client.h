@@ -75,6 +75,10 @@ class RoomClient {
   // the server sets them, or a page of another site).
   std::string from;
   std::vector<std::pair<std::string, std::string>> headers;
+  // False: screen messages are counted but not drawn (`haveFrame` tells that
+  // one came, `frame` stays empty), for a benchmark whose thousands of pages
+  // would each hold a screen and its kept changes.
+  bool drawScreens = true;
 
  private:
   void Read();

@@ -13,6 +13,7 @@
 #include "hosts/server/net/client_message.h"
 #include "hosts/server/net/keep_alive.h"
 #include "hosts/server/net/page_outbox.h"
+#include "hosts/server/net/page_wakes.h"
 #include "hosts/server/net/query.h"
 #include "hosts/server/room/tokens.h"
 #include "hosts/server/server.h"
@@ -43,11 +44,14 @@ bool OriginAllowed(const http::request<http::string_body>& request,
   return false;
 }
 
-class RoomSocket final : public RoomClient, public std::enable_shared_from_this<RoomSocket> {
+class RoomSocket final : public RoomClient,
+                         public WokenPage,
+                         public std::enable_shared_from_this<RoomSocket> {
  public:
-  RoomSocket(Server& server, beast::tcp_stream stream, ConnectionShares::Ticket ticket,
-             std::string address)
+  RoomSocket(Server& server, std::shared_ptr<PageWakes> wakes, beast::tcp_stream stream,
+             ConnectionShares::Ticket ticket, std::string address)
       : server_(server),
+        wakes_(std::move(wakes)),
         ws_(std::move(stream)),
         ticket_(std::move(ticket)),
         address_(std::move(address)),
@@ -90,9 +94,10 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
         request, [self = shared_from_this()](beast::error_code error) { self->Accepted(error); });
   }
 
-  // The room's messages go straight into the outbox, and the connection's
-  // strand is woken once for all that come before it runs: nothing of the
-  // room's waits in the strand's own queue, however slow the page.
+  // The room's messages go straight into the outbox, and the connection is
+  // woken once for all that come before it runs, together with the room's
+  // other pages: nothing of the room's waits in the thread's own queue,
+  // however slow the page.
   void Send(std::shared_ptr<const std::string> message, bool binary) override {
     {
       std::lock_guard lock(outboxMutex_);
@@ -108,7 +113,7 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
       if (wakePending_) return;
       wakePending_ = true;
     }
-    Wake();
+    wakes_->Wake(shared_from_this());
   }
 
   void Show(const RoomScreen& screen) override {
@@ -119,7 +124,21 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
       if (wakePending_) return;
       wakePending_ = true;
     }
-    Wake();
+    wakes_->Wake(shared_from_this());
+  }
+
+  void Woken() override {
+    bool tooSlow = false;
+    {
+      std::lock_guard lock(outboxMutex_);
+      wakePending_ = false;
+      tooSlow = tooSlow_;
+    }
+    if (tooSlow && !dropping_) {
+      dropping_ = true;
+      why_ = "too slow";
+    }
+    if (!writing_) Write();
   }
 
   void Drop(const std::string& why) override {
@@ -240,22 +259,6 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
     room->Leave(this);
   }
 
-  void Wake() {
-    boost::asio::post(ws_.get_executor(), [self = shared_from_this()] {
-      bool tooSlow = false;
-      {
-        std::lock_guard lock(self->outboxMutex_);
-        self->wakePending_ = false;
-        tooSlow = self->tooSlow_;
-      }
-      if (tooSlow && !self->dropping_) {
-        self->dropping_ = true;
-        self->why_ = "too slow";
-      }
-      if (!self->writing_) self->Write();
-    });
-  }
-
   // The connection's own last word, before it closes.
   void Queue(std::shared_ptr<const std::string> message) {
     if (closing_) return;
@@ -336,6 +339,7 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
   }
 
   Server& server_;
+  std::shared_ptr<PageWakes> wakes_;
   websocket::stream<beast::tcp_stream> ws_;
   ConnectionShares::Ticket ticket_;
   beast::flat_buffer buffer_;
@@ -365,12 +369,23 @@ class RoomSocket final : public RoomClient, public std::enable_shared_from_this<
   std::optional<boost::asio::steady_timer> pause_;
 };
 
+std::string RoomOf(const http::request<http::string_body>& request) {
+  const std::string_view target(request.target().data(), request.target().size());
+  const std::size_t mark = target.find('?');
+  return mark == std::string_view::npos ? "" : Query(target.substr(mark + 1)).Get("room");
+}
+
 }  // namespace
 
 void ServeRoomSocket(Server& server, beast::tcp_stream stream,
                      http::request<http::string_body> request, ConnectionShares::Ticket ticket,
                      std::string address) {
-  std::make_shared<RoomSocket>(server, std::move(stream), std::move(ticket), std::move(address))
+  // The pages of a room share a thread: what the room sends them all wakes
+  // it once.
+  auto wakes = server.Connections().WakesFor(RoomOf(request));
+  beast::tcp_stream moved(MovedTo(wakes->Context(), stream.release_socket()));
+  std::make_shared<RoomSocket>(server, std::move(wakes), std::move(moved), std::move(ticket),
+                               std::move(address))
       ->Start(std::move(request));
 }
 

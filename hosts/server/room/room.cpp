@@ -1,5 +1,7 @@
 #include "hosts/server/room/room.h"
 
+#include <sys/resource.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -21,6 +23,10 @@ constexpr std::size_t kKeptEvents = 4096;
 // ample room for what a sanitizer adds.  Only the part a thread has used
 // takes memory; the rest is address space.
 constexpr std::size_t kProgramStack = 512 * 1024;
+// A room's program gives way to the connections' threads when the
+// processors are short: what they do for a page is little, and a handshake
+// or a key that waits behind hundreds of rooms' drawing would time out.
+constexpr int kProgramNice = 19;
 constexpr const char* kRecordingName = "recording";
 constexpr const char* kRestoringName = "recording.new";
 constexpr const char* kSeatsName = "seats";
@@ -207,7 +213,12 @@ void Room::Start(double clockSeconds, std::optional<Recording> restored) {
     host_->SetKeySource(gate_.get());
   }
   playing_ = true;
-  thread_.Start(kProgramStack, [this] { RunProgram(); });
+  thread_.Start(kProgramStack, [this] {
+    // Raising one's nice value needs no privilege; where it fails the
+    // program runs as it would.
+    setpriority(PRIO_PROCESS, 0, kProgramNice);
+    RunProgram();
+  });
 }
 
 KeyRecorder::Copy Room::CopyOrNone() {
