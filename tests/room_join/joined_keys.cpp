@@ -28,6 +28,7 @@
 
 #include "hostkit/display/renderer.h"
 #include "hostkit/image/png_writer.h"
+#include "tests/room_join/shell_commands.h"
 #include "tests/support/room_client.h"
 #include "tests/support/room_table.h"
 #include "tests/support/server_fixture.h"
@@ -42,28 +43,6 @@ std::filesystem::path work;
 std::string program;
 std::string compare;
 std::string tmux;  // the tmux command with the test's own socket
-
-// What `command` wrote on its standard output.
-std::string Output(const std::string& command) {
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, count);
-    pclose(pipe);
-  }
-  return text;
-}
-
-// The exit status of `command`, -1 when it did not end by itself.
-int Status(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool Run(const std::string& command) {
-  return Status(command) == 0;
-}
 
 bool Fail(const std::string& why) {
   std::cout << "joined keys: " << why << "\n";

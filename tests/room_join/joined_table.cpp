@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/room_join/shell_commands.h"
 #include "tests/support/room_client.h"
 #include "tests/support/room_table.h"
 #include "tests/support/server_fixture.h"
@@ -36,22 +37,6 @@ using std::chrono::seconds;
 
 std::filesystem::path work;
 std::string tmux;  // the tmux command with the test's own socket
-
-// What `command` wrote on its standard output.
-std::string Output(const std::string& command) {
-  std::string text;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, count);
-    pclose(pipe);
-  }
-  return text;
-}
-
-bool Run(const std::string& command) {
-  return std::system(command.c_str()) == 0;
-}
 
 // The window's key for a key's protocol name, as xdotool names it.
 std::string WindowKey(const std::string& name) {
