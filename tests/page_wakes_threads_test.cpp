@@ -71,5 +71,32 @@ TEST(PageWakesThreads, APageThatAsksAgainFromItsWakeIsWokenAgainAfterTheOthers) 
   EXPECT_EQ(woken, (std::vector<int>{1, 2, 1}));
 }
 
+// A page as the server's are: it holds its room's wakes.
+class HoldingPage final : public WokenPage {
+ public:
+  explicit HoldingPage(std::shared_ptr<PageWakes> wakes) : wakes_(std::move(wakes)) {}
+  void Woken() override {}
+
+ private:
+  std::shared_ptr<PageWakes> wakes_;
+};
+
+TEST(PageWakesThreads, AWakeWhoseThreadStoppedBeforeItRanKeepsNoPageAlive) {
+  std::weak_ptr<WokenPage> seen;
+  {
+    auto connections = std::make_unique<boost::asio::io_context>(1);
+    auto wakes = std::make_shared<PageWakes>(*connections);
+    auto page = std::make_shared<HoldingPage>(wakes);
+    seen = page;
+    wakes->Wake(page);
+    // The server stops: the connection thread's loop goes without running
+    // the wake, and the server lets go of the page and its room.
+    page.reset();
+    wakes.reset();
+    connections.reset();
+  }
+  EXPECT_TRUE(seen.expired());
+}
+
 }  // namespace
 }  // namespace kegel

@@ -4,10 +4,10 @@
 
 namespace kegel {
 
-void PageWakes::Wake(std::shared_ptr<WokenPage> page) {
+void PageWakes::Wake(const std::shared_ptr<WokenPage>& page) {
   {
     std::lock_guard lock(mutex_);
-    due_.push_back(std::move(page));
+    due_.emplace_back(page);
     if (posted_) return;
     posted_ = true;
   }
@@ -20,7 +20,9 @@ void PageWakes::WakeAll() {
     waking_.swap(due_);
     posted_ = false;
   }
-  for (const auto& page : waking_) page->Woken();
+  for (const auto& known : waking_) {
+    if (const auto page = known.lock()) page->Woken();
+  }
   waking_.clear();
 }
 

@@ -18,23 +18,26 @@ class WokenPage {
 // thread gives them one after another (a screen for every page, a word for
 // every page) wakes the connection thread once, and that one piece of work
 // lets every page that was given something go on.  The lists are used
-// again, so a wake allocates nothing but its one piece of work.
+// again, so a wake allocates nothing but its one piece of work.  The lists
+// hold the pages weakly: a page holds its room's wakes, and a wake that never
+// runs (its thread stopped) must not keep its pages alive; a page gone before
+// its wake needs none.
 class PageWakes : public std::enable_shared_from_this<PageWakes> {
  public:
   explicit PageWakes(boost::asio::io_context& context) : context_(context) {}
 
   boost::asio::io_context& Context() { return context_; }
   // From any thread: `page` is to be woken (once until it has been).
-  void Wake(std::shared_ptr<WokenPage> page);
+  void Wake(const std::shared_ptr<WokenPage>& page);
 
  private:
   void WakeAll();
 
   boost::asio::io_context& context_;
   std::mutex mutex_;
-  std::vector<std::shared_ptr<WokenPage>> due_;     // under mutex_
-  bool posted_ = false;                             // under mutex_
-  std::vector<std::shared_ptr<WokenPage>> waking_;  // on the connection thread
+  std::vector<std::weak_ptr<WokenPage>> due_;     // under mutex_
+  bool posted_ = false;                           // under mutex_
+  std::vector<std::weak_ptr<WokenPage>> waking_;  // on the connection thread
 };
 
 }  // namespace kegel
