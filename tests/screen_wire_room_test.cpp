@@ -77,6 +77,17 @@ class CountingPage final : public kegel::RoomClient {
     std::lock_guard lock(mutex_);
     return SeenNow();
   }
+  // Waits until no screen bytes have come for `quiet`; false when they keep
+  // coming until `limit`.
+  bool QuietFor(milliseconds quiet, milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    std::unique_lock lock(mutex_);
+    while (std::chrono::steady_clock::now() < end) {
+      const std::uint64_t bytes = screenBytes_;
+      if (!changed_.wait_for(lock, quiet, [&] { return screenBytes_ != bytes; })) return true;
+    }
+    return false;
+  }
   bool Refused() {
     std::lock_guard lock(mutex_);
     return refused_;
@@ -171,9 +182,11 @@ class QuietRoom {
   std::shared_ptr<Room> room_;
 };
 
-// The screen bytes a page gets while the room sits at a question: `settle`
-// waits until what the question shows is there, `window` until the time
-// measured has passed; `seconds` of the room's time are measured.
+// The screen bytes a page gets while the room sits at a question: `settled`
+// waits until what the question shows is there (none: until the screen's
+// bytes have stopped coming, as a question's word may reach the page before
+// the screen drawn for it), `measured` until the time measured has passed;
+// `roomSeconds` of the room's time are measured.
 struct Stop {
   const char* kind;
   std::function<bool(const CountingPage::Seen& at, const CountingPage::Seen& now)> settled;
@@ -193,14 +206,8 @@ TEST(RoomScreenThreads, APageAtAQuestionNobodyAnswersGetsFewScreenBytesAndTheRoo
   // The opening's stages before its loop show fewer than a hundred screens;
   // three hundred in, it has gone round its loop of 46 steps several times.
   constexpr std::uint64_t kLoopSteps = 3 * 46;
-  // A question's word may reach the page just before the screen drawn for
-  // it: what is measured begins a moment after the question came.
-  const auto aMoment = [](const CountingPage::Seen&, const CountingPage::Seen&) {
-    std::this_thread::sleep_for(milliseconds(300));
-    return true;
-  };
   const auto aWhile = [](const CountingPage::Seen&, const CountingPage::Seen&) {
-    std::this_thread::sleep_for(milliseconds(500));
+    std::this_thread::sleep_for(milliseconds(1500));
     return true;
   };
   const Stop stops[] = {
@@ -218,13 +225,13 @@ TEST(RoomScreenThreads, APageAtAQuestionNobodyAnswersGetsFewScreenBytesAndTheRoo
        },
        10,
        {" "}},
-      {"count", aMoment, aWhile, 0, {"2"}},
-      {"name", aMoment, aWhile, 0, {"p", "\r"}},
-      {"throw", aMoment, aWhile, 0, {Keyboard::Extended(68)}},
-      {"quit", aMoment, aWhile, 0, {"j"}},
+      {"count", nullptr, aWhile, 0, {"2"}},
+      {"name", nullptr, aWhile, 0, {"p", "\r"}},
+      {"throw", nullptr, aWhile, 0, {Keyboard::Extended(68)}},
+      {"quit", nullptr, aWhile, 0, {"j"}},
       // The exit page comes whole (the pixel screen is selected anew): its
       // lines of text, each pixel a bit, and nothing after them.
-      {"exit", aMoment, aWhile, 0, {}, kMostExitPageBytes},
+      {"exit", nullptr, aWhile, 0, {}, kMostExitPageBytes},
   };
   std::uint64_t asked = 0;
   std::uint64_t answeredAt = 0;  // screen bytes
@@ -236,8 +243,12 @@ TEST(RoomScreenThreads, APageAtAQuestionNobodyAnswersGetsFewScreenBytesAndTheRoo
     if (stop.mostToShow != 0) {
       EXPECT_LE(at.screenBytes - answeredAt, stop.mostToShow);
     }
-    ASSERT_TRUE(
-        room.page->WaitFor([&](const auto& now) { return stop.settled(at, now); }, seconds(60)));
+    if (stop.settled) {
+      ASSERT_TRUE(
+          room.page->WaitFor([&](const auto& now) { return stop.settled(at, now); }, seconds(60)));
+    } else {
+      ASSERT_TRUE(room.page->QuietFor(seconds(1), seconds(60)));
+    }
     const CountingPage::Seen from = room.page->Now();
     CountingPage::Seen now;
     ASSERT_TRUE(room.page->WaitFor(
