@@ -1,11 +1,12 @@
-#include "hostkit/run/program_shell.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
+#include "hostkit/run/program_shell.h"
 #include "tests/support/test_support.h"
 
 namespace kegel {
@@ -46,6 +47,12 @@ TEST(ProgramShellThreads, TheProgramsEndAndItsSoundGoThroughTheShell) {
     shell.Start([&ended] { ended = true; });
     EXPECT_EQ(sound.started, 1);
     shell.Host().PushKey("a");
+    // Finishing before the program has taken its key would close it at the
+    // key wait instead: the test waits for its end first.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!ended.load() && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(shell.Finish(), 7);
     EXPECT_TRUE(ended.load());
     EXPECT_EQ(sound.stopped, 1);
