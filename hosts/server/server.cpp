@@ -288,7 +288,7 @@ Server::Found Server::FindRoom(const std::string& code, const std::string& addre
     FollowOn(code, *found->second);
     return {found->second, false, joinCodes_.CodeOf(code), false, code};
   }
-  if (config_.store && IsCodeText(code, 24)) {
+  if (config_.store && IsCodeText(code, kLongestRoomCode)) {
     Found taken = TakeOver(code);
     if (taken.room) FollowOn(code, *taken.room);
     if (taken.room || taken.elsewhere) return taken;
@@ -314,7 +314,7 @@ void Server::FollowOn(const std::string& code, Room& room) {
   for (int step = 0; step < kMostRoomsOn; ++step) {
     const auto here = nextRooms_.find(newest);
     std::string after = here != nextRooms_.end() ? here->second : config_.store->NextRoom(newest);
-    if (!IsCodeText(after, 24) || after == newest) break;
+    if (!IsCodeText(after, kLongestRoomCode) || after == newest) break;
     newest = std::move(after);
   }
   if (newest == known->second) return;
@@ -413,7 +413,8 @@ void Server::RemoveWorkingCopies() {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(config_.roomsFolder, error)) {
     std::error_code kind;
-    if (entry.is_directory(kind) && IsCodeText(entry.path().filename().string(), 24)) {
+    if (entry.is_directory(kind) &&
+        IsCodeText(entry.path().filename().string(), kLongestRoomCode)) {
       std::filesystem::remove_all(entry.path(), kind);
     }
   }
@@ -424,7 +425,8 @@ void Server::RestoreRooms() {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(config_.roomsFolder, error)) {
     std::error_code kind;
-    if (entry.is_directory(kind) && IsCodeText(entry.path().filename().string(), 24)) {
+    if (entry.is_directory(kind) &&
+        IsCodeText(entry.path().filename().string(), kLongestRoomCode)) {
       folders.push_back(entry.path());
     }
   }

@@ -26,7 +26,6 @@ namespace http = beast::http;
 namespace websocket = beast::websocket;
 using tcp = boost::asio::ip::tcp;
 
-constexpr std::size_t kLongestCode = 24;
 constexpr std::size_t kLongestToken = 40;
 
 bool OriginAllowed(const http::request<http::string_body>& request,
@@ -74,7 +73,7 @@ class RoomSocket final : public RoomClient,
         return Refuse(http::status::bad_request, request);
       }
     }
-    if (!IsCodeText(code_, kLongestCode) ||
+    if (!IsCodeText(code_, kLongestRoomCode) ||
         (!token_.empty() && !IsCodeText(token_, kLongestToken))) {
       return Refuse(http::status::bad_request, request);
     }

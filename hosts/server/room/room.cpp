@@ -32,8 +32,6 @@ constexpr const char* kRestoringName = "recording.new";
 constexpr const char* kSeatsName = "seats";
 constexpr const char* kSeatsHead = "kegelrace room 1";
 constexpr const char* kNextName = "next";
-// The longest room code (a prefix and its random letters).
-constexpr std::size_t kRoomLetters = 24;
 
 // Asks the room's computer player only at the questions of a computer seat.
 class ComputerGate final : public KeySource {
@@ -172,7 +170,7 @@ Result<std::shared_ptr<Room>> Room::Restore(Surroundings surroundings, std::stri
   }
   // The room its people went on to, when they did.
   std::ifstream next(folder / kNextName);
-  if (std::getline(next, line) && IsCodeText(line, kRoomLetters)) room->next_ = line;
+  if (std::getline(next, line) && IsCodeText(line, kLongestRoomCode)) room->next_ = line;
   // The recording is written anew as the program catches up with it, beside
   // the old one, which it replaces once it holds all of it.
   auto recorder =

@@ -17,5 +17,7 @@ std::string TokenDigest(const std::string& token);
 // Whether `text` could be a code or token of RandomCode's letters, 1 to
 // `most` long.
 bool IsCodeText(const std::string& text, std::size_t most);
+// The longest room code (a prefix and its random letters).
+constexpr std::size_t kLongestRoomCode = 24;
 
 }  // namespace kegel
